@@ -1,0 +1,11 @@
+// pyx: all four modes. The window viewer is handed to Run once it is part of the build.
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "pyx_version.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return pyx::app::Run(args, PYX_VERSION, nullptr);
+}

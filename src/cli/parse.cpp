@@ -1,0 +1,160 @@
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+
+#include "cli/options.h"
+#include "sys/quote.h"
+
+namespace pyx::cli {
+namespace {
+
+enum class FlagKind { Switch, Value, Watch };
+
+using ValueSetter = sys::Result<void> (*)(Options&, const std::string& value);
+using SwitchSetter = void (*)(Options&);
+
+struct Flag {
+  std::string_view name;
+  FlagKind kind;
+  SwitchSetter setSwitch = nullptr;
+  ValueSetter setValue = nullptr;
+};
+
+sys::Result<std::int64_t> parseInteger(std::string_view flag, const std::string& value) {
+  const std::string prefix = "flag -" + std::string(flag) + ": parsing " + sys::quote(value);
+  std::int64_t result = 0;
+  const char* first = value.data();
+  const char* last = value.data() + value.size();
+  // from_chars takes no leading "+"; a sign is only valid before at least one digit.
+  if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
+  const auto [end, error] = std::from_chars(first, last, result);
+  if (error == std::errc::result_out_of_range) return sys::fail(prefix + ": value out of range");
+  if (error != std::errc() || end != last || value.empty()) {
+    return sys::fail(prefix + ": invalid syntax");
+  }
+  return result;
+}
+
+std::optional<bool> parseTruth(std::string_view value) {
+  static constexpr std::array<std::string_view, 6> truths = {"1", "t", "T", "TRUE", "true", "True"};
+  static constexpr std::array<std::string_view, 6> falsehoods = {"0",     "f",     "F",
+                                                                 "FALSE", "false", "False"};
+  for (auto t : truths) {
+    if (value == t) return true;
+  }
+  for (auto f : falsehoods) {
+    if (value == f) return false;
+  }
+  return std::nullopt;
+}
+
+const std::array<Flag, 13> kFlags = {{
+    {"gui", FlagKind::Switch, [](Options& o) { o.GUI = true; }},
+    {"print", FlagKind::Switch, [](Options& o) { o.Print = true; }},
+    {"toc", FlagKind::Switch, [](Options& o) { o.TOC = true; }},
+    {"cdn", FlagKind::Switch, [](Options& o) { o.CDN = true; }},
+    {"version", FlagKind::Switch, [](Options& o) { o.Version = true; }},
+    {"h", FlagKind::Switch, [](Options& o) { o.Help = true; }},
+    {"help", FlagKind::Switch, [](Options& o) { o.Help = true; }},
+    {"o", FlagKind::Value, nullptr,
+     [](Options& o, const std::string& v) -> sys::Result<void> {
+       o.Out = v;
+       return {};
+     }},
+    {"out", FlagKind::Value, nullptr,
+     [](Options& o, const std::string& v) -> sys::Result<void> {
+       o.Out = v;
+       return {};
+     }},
+    {"theme", FlagKind::Value, nullptr,
+     [](Options& o, const std::string& v) -> sys::Result<void> {
+       o.Theme = v;
+       if (v == "auto" || v == "dark" || v == "light") return {};
+       return sys::fail("flag -theme: " + sys::quote(v) + " is not one of auto, dark, light");
+     }},
+    {"width", FlagKind::Value, nullptr,
+     [](Options& o, const std::string& v) -> sys::Result<void> {
+       auto width = parseInteger("width", v);
+       if (!width) return std::unexpected(width.error());
+       if (*width < 0) return sys::fail("flag -width: " + std::to_string(*width) + " must be >= 0");
+       o.Width = *width;
+       return {};
+     }},
+    {"line", FlagKind::Value, nullptr,
+     [](Options& o, const std::string& v) -> sys::Result<void> {
+       auto line = parseInteger("line", v);
+       if (!line) return std::unexpected(line.error());
+       o.Line = *line;
+       return {};
+     }},
+    {"watch", FlagKind::Watch},
+}};
+
+const Flag* findFlag(std::string_view name) {
+  for (const auto& flag : kFlags) {
+    if (flag.name == name) return &flag;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+sys::Result<Options> Parse(const std::vector<std::string>& args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      options.Args.insert(options.Args.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          args.end());
+      break;
+    }
+    if (arg == "-" || arg.empty() || arg.front() != '-') {
+      options.Args.push_back(arg);
+      continue;
+    }
+    std::string_view rest(arg);
+    rest.remove_prefix(rest.find_first_not_of('-') == std::string_view::npos
+                           ? rest.size()
+                           : rest.find_first_not_of('-'));
+    std::string_view name = rest;
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = rest.find('='); eq != std::string_view::npos) {
+      name = rest.substr(0, eq);
+      inlineValue = std::string(rest.substr(eq + 1));
+    }
+    const Flag* flag = findFlag(name);
+    if (!flag) return sys::fail("unknown flag " + sys::quote(arg) + " (try pyx -help)");
+    switch (flag->kind) {
+      case FlagKind::Switch:
+        flag->setSwitch(options);
+        break;
+      case FlagKind::Watch:
+        options.WatchOn = true;
+        if (!inlineValue) {
+          options.Watch = true;
+        } else if (const auto truth = parseTruth(*inlineValue)) {
+          options.Watch = *truth;
+        } else {
+          return sys::fail("flag -watch: parsing " + sys::quote(*inlineValue) + ": invalid syntax");
+        }
+        break;
+      case FlagKind::Value: {
+        if (!inlineValue) {
+          if (i + 1 >= args.size()) {
+            return sys::fail("flag -" + std::string(name) + " needs a value");
+          }
+          inlineValue = args[++i];
+        }
+        if (auto set = flag->setValue(options, *inlineValue); !set) {
+          return std::unexpected(set.error());
+        }
+        break;
+      }
+    }
+  }
+  if (options.GUI && !options.WatchOn) options.Watch = true;
+  return options;
+}
+
+}  // namespace pyx::cli

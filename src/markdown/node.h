@@ -1,0 +1,186 @@
+// The Markdown syntax tree: the one public header that every walker (the document model, the
+// HTML writer, the terminal renderer, the test renderer) reads. Nodes live in an arena owned by
+// the Tree; every position is a byte offset into the source the caller parsed, and text stays
+// raw: no escape or entity is resolved here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pyx::md {
+
+enum class NodeKind : std::uint8_t {
+  // blocks
+  Document,
+  Paragraph,
+  PlainText,  // the paragraph of a tight list item
+  Heading,
+  ThematicBreak,
+  FencedCode,
+  IndentedCode,
+  BlockQuote,
+  List,
+  ListItem,
+  HTMLBlock,
+  Table,
+  TableHeaderRow,
+  TableRow,
+  TableCell,
+  FootnoteList,
+  FootnoteDefinition,
+  DefinitionList,
+  DefinitionTerm,
+  DefinitionDescription,
+  // inlines
+  Text,
+  LiteralString,
+  CodeSpan,
+  Emphasis,
+  Strikethrough,
+  Link,
+  Autolink,
+  Image,
+  RawHTML,
+  TaskCheckBox,
+  FootnoteReference,
+  FootnoteBackReference,
+};
+
+bool isBlock(NodeKind kind);
+
+// A piece of the source. Its value is `padding` spaces, the bytes [start, stop), then "\n"
+// when forcedLineEnd is set and the bytes do not already end in one.
+struct Segment {
+  std::size_t start = 0;
+  std::size_t stop = 0;
+  std::uint32_t padding = 0;  // extra leading spaces where removing indentation split a tab
+  bool forcedLineEnd = false;
+};
+
+std::string segmentValue(const Segment& segment, std::string_view source);
+void appendSegment(std::string& out, const Segment& segment, std::string_view source);
+
+enum class Alignment : std::uint8_t { None, Left, Right, Center };
+
+struct Node {
+  NodeKind kind = NodeKind::Document;
+  Node* parent = nullptr;
+  Node* firstChild = nullptr;
+  Node* lastChild = nullptr;
+  Node* next = nullptr;
+  Node* prev = nullptr;
+
+  // Block lines (paragraph, heading, code, HTML block), the segments of raw inline HTML, or
+  // the single segment of a text node.
+  std::span<const Segment> lines;
+
+  // Text: a soft or hard line break follows this text.
+  bool softBreak = false;
+  bool hardBreak = false;
+
+  // Heading: 1..6. Emphasis: 1 (em) or 2 (strong).
+  int level = 0;
+
+  // Fenced code: the info string as written, trimmed; language is its first word.
+  std::string_view info;
+  std::string_view language;
+
+  // List: '.', ')' for ordered lists, '-', '+', '*' for bullet lists; start number; tight.
+  char marker = 0;
+  std::int64_t start = 0;
+  bool tight = false;
+
+  // Table cell.
+  Alignment align = Alignment::None;
+
+  // Link and image: raw destination and title; hasTitle tells an empty title from none.
+  // Autolink: destination holds the URL (with "http://" added for bare "www." addresses).
+  // LiteralString: destination holds the value.
+  std::string_view destination;
+  std::string_view title;
+  bool hasTitle = false;
+  bool email = false;  // autolink to an e-mail address (no "mailto:" in destination)
+
+  // Task check box.
+  bool checked = false;
+
+  // Footnote definition, reference and back-reference: the footnote's number (1, 2, ...).
+  // Reference and back-reference: which reference to that footnote this is (1, 2, ...).
+  int number = 0;
+  int refIndex = 0;
+  std::string_view label;  // footnote definition and reference: the label as written
+};
+
+struct Extensions {
+  bool tables = false;
+  bool strikethrough = false;
+  bool autolinks = false;
+  bool taskLists = false;
+  bool footnotes = false;
+  bool definitionLists = false;
+
+  static Extensions none() { return {}; }
+  static Extensions gfm() { return {true, true, true, true, false, false}; }
+  // GFM, footnotes and definition lists: the document model and the HTML export.
+  static Extensions all() { return {true, true, true, true, true, true}; }
+};
+
+class Arena;
+
+// One parse: owns every node, segment and supplied string. Movable, not copyable. The source
+// passed to parse() must outlive the tree's use, since all positions refer to it.
+class Tree {
+ public:
+  Tree();
+  ~Tree();
+  Tree(Tree&&) noexcept;
+  Tree& operator=(Tree&&) noexcept;
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  const Node* root() const { return root_; }
+  Node* root() { return root_; }
+
+ private:
+  friend class TreeBuilder;  // the parser fills the arena
+  std::unique_ptr<Arena> arena_;
+  Node* root_ = nullptr;
+};
+
+// Parses any input; never fails.
+Tree parse(std::string_view source, const Extensions& extensions);
+
+// One enter/exit walk over a subtree, without recursion. The visitor is called as
+// visit(node, entering) -> bool for every node, once entering and once leaving; returning false
+// from an entering call skips that node's children and its leaving call.
+template <class Visitor>
+void walk(const Node* root, Visitor&& visit) {
+  const Node* node = root;
+  bool entering = true;
+  while (node) {
+    if (entering) {
+      bool keep = visit(node, true);
+      if (keep && node->firstChild) {
+        node = node->firstChild;
+        continue;
+      }
+      if (keep) visit(node, false);
+    } else {
+      visit(node, false);
+    }
+    if (node == root) return;
+    if (node->next) {
+      node = node->next;
+      entering = true;
+    } else {
+      node = node->parent;
+      entering = false;
+    }
+  }
+}
+
+}  // namespace pyx::md

@@ -1,0 +1,31 @@
+// Whole-file reads and file status, with errors that name the operation and the path
+// ("stat nope.md: no such file or directory").
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "sys/error.h"
+
+namespace pyx::sys {
+
+// stat(2) (following links) or lstat(2) (not following them).
+Result<struct stat> fileStatus(const std::string& path);
+Result<struct stat> linkStatus(const std::string& path);
+
+// The whole content of a file.
+Result<std::string> readFile(const std::string& path);
+
+// Everything readable from a descriptor until end of file; `name` labels errors.
+Result<std::string> readAll(int fd, const std::string& name);
+
+// The names in a directory, without "." and "..", in byte order.
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;  // the entry itself, links not followed
+};
+Result<std::vector<DirEntry>> readDirectory(const std::string& path);
+
+}  // namespace pyx::sys
