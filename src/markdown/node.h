@@ -75,8 +75,15 @@ struct Node {
   Node* prev = nullptr;
 
   // Block lines (paragraph, heading, code, HTML block), the segments of raw inline HTML, or
-  // the single segment of a text node.
+  // the single segment of a text node. Table cells and definition terms carry their one
+  // content segment here as well, an autolink its text as written (without angle brackets),
+  // and a footnote reference its "[^label]".
   std::span<const Segment> lines;
+
+  // HTML block of the kinds that end on a marker (script, pre, style, textarea, comment,
+  // processing instruction, declaration, CDATA): the line holding the end marker when it is
+  // not the first line; it is kept apart from `lines`. Null otherwise.
+  const Segment* closingLine = nullptr;
 
   // Text: a soft or hard line break follows this text.
   bool softBreak = false;

@@ -1,0 +1,38 @@
+#include "app/output.h"
+#include "app/run.h"
+#include "render/ansi.h"
+#include "sys/path.h"
+
+namespace pyx::app {
+namespace {
+
+// Relative links and images resolve against the document's directory; standard input has none.
+std::string baseDirectory(const std::string& path) {
+  if (path.empty() || path == "-") return "";
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Options& options) {
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    const std::string& path = docs[i];
+    auto source = readDoc(path);
+    if (!source) return std::unexpected(source.error());
+    const bool colour = stdoutIsTTY();
+    auto rendered = render::ANSI(*source, options.Width, options.Theme, colour, baseDirectory(path));
+    if (!rendered) return std::unexpected(rendered.error());
+
+    std::string out;
+    if (docs.size() > 1) out += "=== " + sys::baseName(path) + " ===\n\n";
+    std::string_view text = *rendered;
+    while (text.ends_with('\n')) text.remove_suffix(1);
+    out.append(text);
+    out += i + 1 == docs.size() ? "\n" : "\n\n";
+    if (auto wrote = writeOut(out); !wrote) return wrote;
+  }
+  return {};
+}
+
+}  // namespace pyx::app

@@ -1,0 +1,11 @@
+#include "app/modes.h"
+#include "tui/viewer.h"
+
+namespace pyx::app {
+
+sys::Result<void> runViewer(const std::vector<std::string>& docs, const cli::Options& options,
+                            WindowHandOff openGUI) {
+  return tui::RunViewer(docs, options.Theme, options.Width, options.Line, std::move(openGUI));
+}
+
+}  // namespace pyx::app

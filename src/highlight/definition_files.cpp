@@ -1,0 +1,53 @@
+#include "highlight/definition_files.h"
+
+#include <srchilite/settings.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace pyx::highlight {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Installed layout: <prefix>/bin/pyx reads <prefix>/share/pyx/highlight.
+constexpr std::string_view kInstalledData = "../share/pyx/highlight";
+
+bool isDirectory(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::vector<std::string> findDirs() {
+  std::vector<std::string> dirs;
+  auto add = [&dirs](const fs::path& path) {
+    if (isDirectory(path)) dirs.push_back(path.lexically_normal().string());
+  };
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) add(exe.parent_path() / kInstalledData);
+#ifdef PYX_HIGHLIGHT_SOURCE_DATA
+  add(PYX_HIGHLIGHT_SOURCE_DATA);
+#endif
+  // The compiled-in directory rather than retrieveDataDir(), which would follow a user's
+  // source-highlight configuration file.
+  add(srchilite::Settings::getDefaultDataDir());
+  return dirs;
+}
+
+}  // namespace
+
+const std::vector<std::string>& definitionDirs() {
+  static const std::vector<std::string> dirs = findDirs();
+  return dirs;
+}
+
+std::string directoryOf(std::string_view definitionFile) {
+  for (const std::string& dir : definitionDirs()) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(dir) / definitionFile, ec)) return dir;
+  }
+  return {};
+}
+
+}  // namespace pyx::highlight

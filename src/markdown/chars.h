@@ -1,0 +1,62 @@
+// Byte classes of Markdown syntax, answered from one table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace pyx::md {
+
+enum CharClass : std::uint8_t {
+  kSpaceOrTab = 1,
+  kLineEnd = 2,
+  kAsciiPunct = 4,
+  kDigit = 8,
+  kAlpha = 16,
+  kHexDigit = 32,
+};
+
+inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+  std::array<std::uint8_t, 256> table{};
+  table[' '] = table['\t'] = kSpaceOrTab;
+  table['\n'] = table['\r'] = kLineEnd;
+  for (unsigned char c : std::string_view("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~")) {
+    table[c] |= kAsciiPunct;
+  }
+  for (int c = '0'; c <= '9'; ++c) table[c] |= kDigit | kHexDigit;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] |= kAlpha;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kAlpha;
+  for (int c = 'a'; c <= 'f'; ++c) table[c] |= kHexDigit;
+  for (int c = 'A'; c <= 'F'; ++c) table[c] |= kHexDigit;
+  return table;
+}();
+
+inline bool hasClass(char c, std::uint8_t mask) {
+  return (kCharClasses[static_cast<unsigned char>(c)] & mask) != 0;
+}
+inline bool isSpaceOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
+inline bool isLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+inline bool isAsciiPunct(char c) {
+  return hasClass(c, kAsciiPunct);
+}
+inline bool isDigit(char c) {
+  return hasClass(c, kDigit);
+}
+inline bool isAlpha(char c) {
+  return hasClass(c, kAlpha);
+}
+inline bool isAlnum(char c) {
+  return hasClass(c, kAlpha | kDigit);
+}
+inline bool isHexDigit(char c) {
+  return hasClass(c, kHexDigit);
+}
+inline char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+}  // namespace pyx::md

@@ -1,0 +1,395 @@
+// Block layout: each block is laid out at the width left inside the indentation of the blocks
+// around it, so margins, quote bars and list indents hold under wrapping.
+#include <algorithm>
+#include <limits>
+
+#include "markdown/node.h"
+#include "termrender/context.h"
+#include "termrender/page.h"
+#include "termrender/termrender.h"
+#include "termrender/visible.h"
+#include "termrender/width.h"
+
+namespace pyx::termrender {
+
+namespace {
+
+// Indentation stops moving content further in once fewer columns than this would remain.
+constexpr int kMinContentWidth = 10;
+// Blocks nested deeper than this are laid out without further nesting.
+constexpr int kMaxNesting = 48;
+
+const md::Extensions kExtensions{.tables = true,
+                                 .strikethrough = true,
+                                 .autolinks = true,
+                                 .taskLists = true,
+                                 .footnotes = false,
+                                 .definitionLists = true};
+
+std::string spaces(int count) {
+  return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
+}
+
+// A block-level text without the line ends that only say "on a line of its own".
+std::string_view withoutLineEnds(std::string_view text) {
+  while (text.starts_with('\n')) text.remove_prefix(1);
+  while (text.ends_with('\n')) text.remove_suffix(1);
+  return text;
+}
+
+const md::Node* taskBoxOf(const md::Node* item) {
+  const md::Node* first = item->firstChild;
+  if (!first ||
+      (first->kind != md::NodeKind::Paragraph && first->kind != md::NodeKind::PlainText)) {
+    return nullptr;
+  }
+  const md::Node* box = first->firstChild;
+  return box && box->kind == md::NodeKind::TaskCheckBox ? box : nullptr;
+}
+
+// Blocks that hold no other blocks.
+bool isLeafBlock(md::NodeKind kind) {
+  using K = md::NodeKind;
+  return kind == K::Paragraph || kind == K::PlainText || kind == K::Heading ||
+         kind == K::ThematicBreak || kind == K::FencedCode || kind == K::IndentedCode ||
+         kind == K::HTMLBlock || kind == K::Table || kind == K::DefinitionTerm;
+}
+
+class BlockRenderer {
+ public:
+  BlockRenderer(Context& context, int wrap, std::string& out)
+      : context_(context), style_(context.style), page_(out), width_(wrap) {}
+
+  void document(const md::Node* root) {
+    const int margin = style_[Element::Document].margin;
+    // The margin is kept on both sides, when the width leaves room for it.
+    const bool room = width_ - 2 * margin >= kMinContentWidth;
+    if (room) width_ -= margin;
+    indent(spaces(room ? margin : 0), spaces(room ? margin : 0), room ? margin : 0);
+    children(root, false);
+    outdent();
+  }
+
+ private:
+  void children(const md::Node* parent, bool tight) {
+    bool first = true;
+    for (const md::Node* child = parent->firstChild; child; child = child->next) {
+      if (!first && !tight) page_.separate();
+      first = false;
+      block(child, tight);
+    }
+  }
+
+  void block(const md::Node* node, bool tight) {
+    if (depth_ >= kMaxNesting && !isLeafBlock(node->kind)) {
+      flattened(node);
+      return;
+    }
+    ++depth_;
+    switch (node->kind) {
+      case md::NodeKind::Document:
+      case md::NodeKind::ListItem:
+      case md::NodeKind::FootnoteList:
+      case md::NodeKind::FootnoteDefinition:
+        children(node, tight);
+        break;
+      case md::NodeKind::Paragraph:
+      case md::NodeKind::PlainText:
+        paragraph(node, Element::Paragraph);
+        break;
+      case md::NodeKind::DefinitionTerm:
+        paragraph(node, Element::DefinitionTerm);
+        break;
+      case md::NodeKind::Heading:
+        heading(node);
+        break;
+      case md::NodeKind::ThematicBreak:
+        thematicBreak();
+        break;
+      case md::NodeKind::FencedCode:
+      case md::NodeKind::IndentedCode:
+        code(node);
+        break;
+      case md::NodeKind::HTMLBlock:
+        html(node);
+        break;
+      case md::NodeKind::BlockQuote:
+        quote(node);
+        break;
+      case md::NodeKind::List:
+        list(node);
+        break;
+      case md::NodeKind::Table:
+        table(node);
+        break;
+      case md::NodeKind::DefinitionList:
+        definitionList(node);
+        break;
+      case md::NodeKind::DefinitionDescription:
+        description(node);
+        break;
+      case md::NodeKind::TableHeaderRow:
+      case md::NodeKind::TableRow:
+      case md::NodeKind::TableCell:
+      case md::NodeKind::Text:
+      case md::NodeKind::LiteralString:
+      case md::NodeKind::CodeSpan:
+      case md::NodeKind::Emphasis:
+      case md::NodeKind::Strikethrough:
+      case md::NodeKind::Link:
+      case md::NodeKind::Autolink:
+      case md::NodeKind::Image:
+      case md::NodeKind::RawHTML:
+      case md::NodeKind::TaskCheckBox:
+      case md::NodeKind::FootnoteReference:
+      case md::NodeKind::FootnoteBackReference:
+        // Only reached inside the blocks that own them.
+        break;
+    }
+    --depth_;
+  }
+
+  // Deep nesting: the leaf blocks inside, one after another, without more indentation.
+  void flattened(const md::Node* node) {
+    bool first = true;
+    md::walk(node, [&](const md::Node* n, bool entering) {
+      if (!entering) return true;
+      if (!isLeafBlock(n->kind)) return true;
+      if (!first) page_.separate();
+      first = false;
+      block(n, false);
+      return false;
+    });
+  }
+
+  void emit() {
+    for (const Line& line : lines_) page_.line(line);
+    lines_.clear();
+  }
+
+  void wrapAndEmit() {
+    wrapSpans(spans_, width_, context_.mode, lines_);
+    spans_.clear();
+    emit();
+  }
+
+  // Opens an indentation of `columns` columns; when too little width would remain, the content
+  // stays where it is and a marker gets a line of its own.
+  void indent(std::string first, std::string rest, int columns) {
+    if (width_ - columns >= kMinContentWidth || columns == 0) {
+      page_.open(std::move(first), std::move(rest));
+      width_ -= columns;
+      indents_.push_back(columns);
+      return;
+    }
+    if (const std::string marker = trimTrailingSpaces(first); !marker.empty()) {
+      page_.line(marker);
+    }
+    page_.open(std::string(), std::string());
+    indents_.push_back(0);
+  }
+
+  void outdent() {
+    page_.close();
+    width_ += indents_.back();
+    indents_.pop_back();
+  }
+
+  void paragraph(const md::Node* node, Element element) {
+    collectInlines(node, context_.look(context_.document, element), context_, spans_);
+    wrapAndEmit();
+  }
+
+  void heading(const md::Node* node) {
+    const int level = std::clamp(node->level, 1, 6);
+    const Element element = static_cast<Element>(static_cast<int>(Element::H1) + level - 1);
+    const TextStyle look =
+        context_.look(context_.look(context_.document, Element::Heading), element);
+    const ElementStyle& own = style_[element];
+    appendSpan(spans_, look, own.prefix, true);
+    collectInlines(node, look, context_, spans_);
+    appendSpan(spans_, look, own.suffix, true);
+    wrapAndEmit();
+  }
+
+  void thematicBreak() {
+    const TextStyle look = context_.look(context_.document, Element::ThematicBreak);
+    std::string_view format = style_[Element::ThematicBreak].format;
+    // Each line of the format is a line of the rule; its empty lines are blank lines.
+    while (true) {
+      const std::size_t end = format.find('\n');
+      const std::string_view part = format.substr(0, end);
+      if (part.empty()) {
+        page_.separate();
+      } else {
+        appendSpan(spans_, look, part, true);
+        wrapAndEmit();
+      }
+      if (end == std::string_view::npos) break;
+      format.remove_prefix(end + 1);
+    }
+  }
+
+  void code(const md::Node* node) {
+    std::string text;
+    for (const md::Segment& segment : node->lines)
+      md::appendSegment(text, segment, context_.source);
+    const int margin = style_[Element::CodeBlock].margin;
+    const bool room = width_ - 2 * margin >= kMinContentWidth;
+    if (room) width_ -= margin;
+    indent(spaces(margin), spaces(margin), margin);
+    codeBlockLines(text, node->language, width_, context_, lines_);
+    emit();
+    outdent();
+    if (room) width_ += margin;
+  }
+
+  void html(const md::Node* node) {
+    std::string text;
+    for (const md::Segment& segment : node->lines)
+      md::appendSegment(text, segment, context_.source);
+    std::string_view rest = text;
+    while (rest.ends_with('\n') || rest.ends_with('\r')) rest.remove_suffix(1);
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      std::string_view part = rest.substr(0, end);
+      if (part.ends_with('\r')) part.remove_suffix(1);
+      if (part.empty()) {
+        lines_.push_back(Line{});
+      } else {
+        std::string shown;
+        appendVisible(shown, part);
+        appendSpan(spans_, context_.look(context_.document, Element::HTML), shown);
+        splitPreformatted(spans_, width_, context_.mode, lines_);
+        spans_.clear();
+      }
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    emit();
+  }
+
+  void quote(const md::Node* node) {
+    const ElementStyle& own = style_[Element::BlockQuote];
+    std::string token;
+    for (int i = 0; i < own.indent; ++i) token += own.indentToken;
+    const int columns = static_cast<int>(displayWidth(token));
+    const std::string bar = context_.styled(token);
+    indent(bar, bar, columns);
+    children(node, false);
+    outdent();
+  }
+
+  void list(const md::Node* node) {
+    const bool ordered = node->marker == '.' || node->marker == ')';
+    std::int64_t count = 0;
+    for (const md::Node* item = node->firstChild; item; item = item->next) ++count;
+    const std::size_t numberWidth =
+        ordered ? std::to_string(node->start + std::max<std::int64_t>(count - 1, 0)).size() : 0;
+    const ElementStyle& task = style_[Element::Task];
+    std::int64_t number = node->start;
+    bool first = true;
+    for (const md::Node* item = node->firstChild; item; item = item->next, ++number) {
+      if (!first && !node->tight) page_.separate();
+      first = false;
+      std::string marker;
+      if (ordered) {
+        const std::string digits = std::to_string(number);
+        marker = spaces(static_cast<int>(numberWidth) - static_cast<int>(digits.size())) + digits;
+        marker += style_[Element::Enumeration].blockPrefix;
+      } else {
+        marker = style_[Element::Item].blockPrefix;
+      }
+      const md::Node* box = taskBoxOf(item);
+      if (box) {
+        // The box stands in for the bullet; a number stays in front of it.
+        const std::string_view shown = box->checked ? task.ticked : task.unticked;
+        marker = ordered ? marker + std::string(shown) : std::string(shown);
+        context_.shownTaskBox = box;
+      }
+      const int markerWidth = static_cast<int>(displayWidth(marker));
+      const int columns = std::max(markerWidth, style_[Element::List].levelIndent);
+      indent(context_.styled(marker) + spaces(columns - markerWidth), spaces(columns), columns);
+      children(item, node->tight);
+      outdent();
+    }
+  }
+
+  void table(const md::Node* node) {
+    tableLines(node, width_, context_, lines_);
+    emit();
+  }
+
+  void definitionList(const md::Node* node) {
+    bool first = true;
+    for (const md::Node* child = node->firstChild; child; child = child->next) {
+      // A description follows its term directly; a new term starts after a blank line.
+      if (!first && child->kind != md::NodeKind::DefinitionDescription) page_.separate();
+      first = false;
+      block(child, false);
+    }
+  }
+
+  void description(const md::Node* node) {
+    const std::string_view marker =
+        withoutLineEnds(style_[Element::DefinitionDescription].blockPrefix);
+    const int columns = static_cast<int>(displayWidth(marker));
+    indent(context_.styled(marker), spaces(columns), columns);
+    if (node->firstChild && !md::isBlock(node->firstChild->kind)) {
+      paragraph(node, Element::Paragraph);
+    } else {
+      children(node, true);
+    }
+    outdent();
+  }
+
+  Context& context_;
+  const Style& style_;
+  Page page_;
+  int width_;
+  std::vector<int> indents_;
+  int depth_ = 0;
+  std::vector<Line> lines_;
+  std::vector<Span> spans_;
+};
+
+}  // namespace
+
+std::string Context::styled(std::string_view text) const {
+  return styled(text, document);
+}
+
+std::string Context::styled(std::string_view text, const TextStyle& look) const {
+  std::string out;
+  appendStyled(out, look, text, mode);
+  return out;
+}
+
+sys::Result<Renderer> Renderer::withStyle(std::string_view name) {
+  const Style* style = styleNamed(name);
+  if (!style) return sys::fail("unknown style " + std::string(name));
+  return Renderer(*style);
+}
+
+void Renderer::setWordWrap(std::int64_t columns) {
+  if (columns <= 0 || columns >= kUnlimited) {
+    wrap_ = kUnlimited;
+  } else {
+    wrap_ = static_cast<int>(columns);
+  }
+}
+
+sys::Result<std::string> Renderer::render(std::string_view markdown) const {
+  const md::Tree tree = md::parse(markdown, kExtensions);
+  Context context{
+      *style_, markdown, mode_, base_, inherit(TextStyle{}, (*style_)[Element::Document]), nullptr};
+  std::string out;
+  out.reserve(markdown.size() + markdown.size() / 2);
+  const ElementStyle& document = (*style_)[Element::Document];
+  out += document.blockPrefix;
+  BlockRenderer(context, wrap_, out).document(tree.root());
+  out += document.blockSuffix;
+  return out;
+}
+
+}  // namespace pyx::termrender

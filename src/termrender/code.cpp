@@ -1,0 +1,129 @@
+// Code blocks: tokens from the highlighter, coloured by the style's code colours, laid out as
+// preformatted lines.
+#include <array>
+
+#include "highlight/highlight.h"
+#include "termrender/context.h"
+#include "termrender/visible.h"
+#include "termrender/width.h"
+
+namespace pyx::termrender {
+
+namespace {
+
+// Columns between tab stops in code.
+constexpr int kTabStop = 4;
+
+using TokenLooks = std::array<TextStyle, highlight::kTokenTypeCount>;
+
+Colour fromHighlight(const highlight::Colour& colour) {
+  return rgbColour((std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b);
+}
+
+TokenLooks tokenLooks(const Context& context) {
+  const TextStyle base = context.look(context.document, Element::CodeBlock);
+  TokenLooks looks;
+  looks.fill(base);
+  const highlight::Style* code = highlight::styleNamed(context.style.codeStyle);
+  if (!code) return looks;
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    const highlight::TokenStyle token = code->lookup(static_cast<highlight::TokenType>(i));
+    TextStyle& look = looks[i];
+    if (token.fg) look.fg = fromHighlight(*token.fg);
+    if (token.bg) {
+      look.bg = fromHighlight(*token.bg);
+    } else if (code->background()) {
+      look.bg = fromHighlight(*code->background());
+    }
+    look.bold = look.bold || token.bold;
+    look.italic = look.italic || token.italic;
+    look.underline = look.underline || token.underline;
+  }
+  return looks;
+}
+
+// Collects the spans of one code line at a time and lays each out when it ends.
+class CodeLines {
+ public:
+  CodeLines(int width, ColourMode mode, std::vector<Line>& out)
+      : width_(width), mode_(mode), out_(out) {}
+
+  // Appends text that holds no line end.
+  void add(const TextStyle& look, std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t tab = text.find('\t');
+      const std::string_view part = text.substr(0, tab);
+      if (!part.empty()) {
+        visible_.clear();
+        appendVisible(visible_, part);
+        column_ += static_cast<int>(displayWidth(visible_));
+        appendSpan(spans_, look, visible_);
+      }
+      if (tab == std::string_view::npos) return;
+      const int spaces = kTabStop - column_ % kTabStop;
+      appendSpan(spans_, look, std::string(static_cast<std::size_t>(spaces), ' '));
+      column_ += spaces;
+      text.remove_prefix(tab + 1);
+    }
+  }
+
+  void endLine() {
+    if (spans_.empty()) {
+      out_.push_back(Line{});
+    } else {
+      splitPreformatted(spans_, width_, mode_, out_);
+    }
+    spans_.clear();
+    column_ = 0;
+  }
+
+ private:
+  int width_;
+  ColourMode mode_;
+  std::vector<Line>& out_;
+  std::vector<Span> spans_;
+  std::string visible_;
+  int column_ = 0;
+};
+
+}  // namespace
+
+void codeBlockLines(std::string_view code, std::string_view language, int width,
+                    const Context& context, std::vector<Line>& out) {
+  std::string withoutCR;
+  if (code.find('\r') != std::string_view::npos) {
+    // CR LF line ends: the CR is part of the line end, not of the code.
+    withoutCR.reserve(code.size());
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      if (code[i] == '\r' && i + 1 < code.size() && code[i + 1] == '\n') continue;
+      withoutCR += code[i];
+    }
+    code = withoutCR;
+  }
+  while (code.ends_with('\n')) {
+    code.remove_suffix(1);
+  }
+  if (code.empty()) return;
+  const TokenLooks looks = tokenLooks(context);
+  const highlight::Lexer& lexer = highlight::chooseLexer(language, code);
+  auto tokens = highlight::tokenise(lexer, code);
+  if (!tokens) {
+    // A language whose definition cannot be loaded still shows its code, uncoloured.
+    tokens = std::vector<highlight::Token>{{highlight::TokenType::Text, std::string(code)}};
+  }
+  CodeLines lines(width, context.mode, out);
+  for (const highlight::Token& token : *tokens) {
+    const TextStyle& look = looks[static_cast<std::size_t>(token.type)];
+    std::string_view text = token.text;
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      lines.add(look, text.substr(0, end));
+      if (end == std::string_view::npos) break;
+      lines.endLine();
+      text.remove_prefix(end + 1);
+    }
+  }
+  lines.endLine();
+}
+
+}  // namespace pyx::termrender

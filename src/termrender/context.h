@@ -1,0 +1,47 @@
+// What the parts of one rendering share: the style, the source the tree refers to, how colours
+// are written, and the base for relative targets. Internal to the renderer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "markdown/node.h"
+#include "termrender/colour.h"
+#include "termrender/style.h"
+#include "termrender/wrap.h"
+
+namespace pyx::termrender {
+
+struct Context {
+  const Style& style;
+  std::string_view source;
+  ColourMode mode;
+  std::string_view base;
+  TextStyle document;  // the look of plain text
+  // A task box that its list item already shows as its marker.
+  const md::Node* shownTaskBox = nullptr;
+
+  TextStyle look(const TextStyle& outer, Element element) const {
+    return inherit(outer, style[element]);
+  }
+  // Text in the document's look with its escape sequences, reset at the end.
+  std::string styled(std::string_view text) const;
+  std::string styled(std::string_view text, const TextStyle& look) const;
+};
+
+// Appends the inline content of `parent` (its children) as spans, starting from `outer`.
+void collectInlines(const md::Node* parent, const TextStyle& outer, Context& context,
+                    std::vector<Span>& spans);
+
+// A link or image target as shown: escapes resolved and, when relative, joined to the base.
+std::string shownTarget(std::string_view rawTarget, std::string_view base);
+
+// The lines of a code block: highlighted, tabs expanded, broken at `width` columns.
+void codeBlockLines(std::string_view code, std::string_view language, int width,
+                    const Context& context, std::vector<Line>& out);
+
+// The lines of a table drawn with box-drawing borders within `width` columns.
+void tableLines(const md::Node* table, int width, Context& context, std::vector<Line>& out);
+
+}  // namespace pyx::termrender

@@ -1,0 +1,113 @@
+#include "termrender/page.h"
+
+#include <algorithm>
+
+#include "termrender/width.h"
+
+namespace pyx::termrender {
+
+std::string trimTrailingSpaces(std::string_view text) {
+  std::string result(text);
+  // Walk back over spaces and escape sequences; remove only the spaces.
+  std::size_t end = result.size();
+  while (end > 0) {
+    if (result[end - 1] == ' ') {
+      result.erase(end - 1, 1);
+      --end;
+      continue;
+    }
+    // An SGR sequence ends in 'm'; find its ESC and step over it.
+    if (result[end - 1] == 'm') {
+      const std::size_t esc = result.rfind('\x1b', end - 1);
+      if (esc != std::string::npos &&
+          escapeSequenceLength(std::string_view(result).substr(esc)) == end - esc) {
+        end = esc;
+        continue;
+      }
+    }
+    break;
+  }
+  // Drop a style that no longer covers any text: "ESC[...m" directly before "ESC[0m".
+  if (displayWidth(result) == 0) result.clear();
+  return result;
+}
+
+void Page::open(std::string first, std::string rest) {
+  Indent indent;
+  indent.firstTrimmed = trimTrailingSpaces(first);
+  indent.restTrimmed = trimTrailingSpaces(rest);
+  indent.first = std::move(first);
+  indent.rest = std::move(rest);
+  indents_.push_back(std::move(indent));
+  fresh_ = true;
+}
+
+void Page::close() {
+  if (indents_.empty()) return;
+  Indent& innermost = indents_.back();
+  if (!innermost.firstUsed && !innermost.firstTrimmed.empty()) {
+    // An item without content still shows its marker.
+    line(std::string_view());
+  }
+  indents_.pop_back();
+  fresh_ = false;
+}
+
+void Page::separate() {
+  if (fresh_) return;
+  blankPending_ = true;
+  blankDepth_ = indents_.size();
+}
+
+void Page::writeBlank() {
+  // The indentation of where the blank was asked for, up to the last one that shows something.
+  const std::size_t depth = std::min(blankDepth_, indents_.size());
+  std::size_t last = depth;
+  for (std::size_t i = depth; i > 0; --i) {
+    if (!indents_[i - 1].restTrimmed.empty()) {
+      last = i - 1;
+      break;
+    }
+  }
+  if (last < depth) {
+    for (std::size_t i = 0; i < last; ++i) out_ += indents_[i].rest;
+    out_ += indents_[last].restTrimmed;
+  }
+  out_ += '\n';
+}
+
+void Page::writePrefix() {
+  for (Indent& indent : indents_) {
+    if (!indent.firstUsed) {
+      out_ += indent.first;
+      indent.firstUsed = true;
+    } else {
+      out_ += indent.rest;
+    }
+  }
+}
+
+void Page::line(const Line& line) {
+  this->line(std::string_view(line.text));
+}
+
+void Page::line(std::string_view styledText) {
+  if (blankPending_) {
+    writeBlank();
+    blankPending_ = false;
+  }
+  const std::size_t start = out_.size();
+  writePrefix();
+  if (styledText.empty()) {
+    // No trailing spaces on a line without text.
+    std::string prefix = trimTrailingSpaces(std::string_view(out_).substr(start));
+    out_.resize(start);
+    out_ += prefix;
+  } else {
+    out_ += styledText;
+  }
+  out_ += '\n';
+  fresh_ = false;
+}
+
+}  // namespace pyx::termrender

@@ -1,0 +1,212 @@
+// Tables: box-drawing borders around cells whose columns shrink to fit the width, with cell
+// text wrapped inside its column. A table too wide for even one column per cell is shown row by
+// row as "header: value" lines instead.
+#include <algorithm>
+
+#include "termrender/context.h"
+
+namespace pyx::termrender {
+
+namespace {
+
+// Narrowest column the bordered layout accepts.
+constexpr int kMinColumnWidth = 1;
+// Columns each cell adds besides its text: a border and a space on each side, shared borders.
+constexpr int kCellOverhead = 3;
+
+struct Cell {
+  std::vector<Span> spans;
+};
+
+struct Row {
+  std::vector<Cell> cells;
+  bool header = false;
+};
+
+// Column widths within `room`: columns that need no more than an even share keep their
+// natural width, the others split what is left evenly.
+std::vector<int> fitColumns(const std::vector<int>& natural, int room) {
+  const std::size_t count = natural.size();
+  std::vector<int> widths(count, 0);
+  std::vector<bool> fixed(count, false);
+  int remaining = room;
+  std::size_t open = count;
+  bool changed = true;
+  while (changed && open > 0) {
+    changed = false;
+    const int share = remaining / static_cast<int>(open);
+    for (std::size_t c = 0; c < count; ++c) {
+      if (!fixed[c] && natural[c] <= share) {
+        widths[c] = natural[c];
+        fixed[c] = true;
+        remaining -= natural[c];
+        --open;
+        changed = true;
+      }
+    }
+  }
+  if (open > 0) {
+    const int share = remaining / static_cast<int>(open);
+    int extra = remaining % static_cast<int>(open);
+    for (std::size_t c = 0; c < count; ++c) {
+      if (fixed[c]) continue;
+      widths[c] = share + (extra > 0 ? 1 : 0);
+      if (extra > 0) --extra;
+    }
+  }
+  return widths;
+}
+
+std::string repeat(std::string_view piece, int times) {
+  std::string result;
+  result.reserve(piece.size() * static_cast<std::size_t>(std::max(times, 0)));
+  for (int i = 0; i < times; ++i) result += piece;
+  return result;
+}
+
+class TableDrawing {
+ public:
+  TableDrawing(const std::vector<Row>& rows, std::vector<int> widths,
+               std::vector<md::Alignment> aligns, const Context& context, std::vector<Line>& out)
+      : rows_(rows),
+        widths_(std::move(widths)),
+        aligns_(std::move(aligns)),
+        context_(context),
+        out_(out) {}
+
+  void draw() {
+    rule("┌", "┬", "┐");
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      row(rows_[r]);
+      if (rows_[r].header && r + 1 < rows_.size()) rule("├", "┼", "┤");
+    }
+    rule("└", "┴", "┘");
+  }
+
+ private:
+  void rule(std::string_view left, std::string_view middle, std::string_view right) {
+    std::string text(left);
+    int width = 1;
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      if (c > 0) {
+        text += middle;
+        ++width;
+      }
+      text += repeat("─", widths_[c] + 2);
+      width += widths_[c] + 2;
+    }
+    text += right;
+    out_.push_back({context_.styled(text), width + 1});
+  }
+
+  void row(const Row& row) {
+    std::vector<std::vector<Line>> cellLines(widths_.size());
+    std::size_t height = 1;
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      if (c < row.cells.size()) {
+        wrapSpans(row.cells[c].spans, widths_[c], context_.mode, cellLines[c]);
+      }
+      height = std::max(height, cellLines[c].size());
+    }
+    const std::string first = context_.styled("│ ");
+    const std::string between = context_.styled(" │ ");
+    const std::string last = context_.styled(" │");
+    for (std::size_t k = 0; k < height; ++k) {
+      Line line;
+      for (std::size_t c = 0; c < widths_.size(); ++c) {
+        line.text += c == 0 ? first : between;
+        const Line empty;
+        const Line& cell = k < cellLines[c].size() ? cellLines[c][k] : empty;
+        const int pad = std::max(widths_[c] - cell.width, 0);
+        int before = 0;
+        switch (aligns_[c]) {
+          case md::Alignment::None:
+          case md::Alignment::Left:
+            break;
+          case md::Alignment::Right:
+            before = pad;
+            break;
+          case md::Alignment::Center:
+            before = pad / 2;
+            break;
+        }
+        line.text.append(static_cast<std::size_t>(before), ' ');
+        line.text += cell.text;
+        line.text.append(static_cast<std::size_t>(pad - before), ' ');
+      }
+      line.text += last;
+      int width = 1;
+      for (int w : widths_) width += w + kCellOverhead;
+      line.width = width;
+      out_.push_back(std::move(line));
+    }
+  }
+
+  const std::vector<Row>& rows_;
+  std::vector<int> widths_;
+  std::vector<md::Alignment> aligns_;
+  const Context& context_;
+  std::vector<Line>& out_;
+};
+
+// Every row but the header as "header: value" lines, rows apart by a blank line.
+void stackedRows(const std::vector<Row>& rows, int width, const Context& context,
+                 std::vector<Line>& out) {
+  const Row* header = !rows.empty() && rows.front().header ? &rows.front() : nullptr;
+  bool firstRow = true;
+  for (const Row& row : rows) {
+    if (&row == header) continue;
+    if (!firstRow) out.push_back(Line{});
+    firstRow = false;
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      std::vector<Span> spans;
+      if (header && c < header->cells.size()) {
+        spans = header->cells[c].spans;
+        appendSpan(spans, context.document, ": ");
+      }
+      spans.insert(spans.end(), row.cells[c].spans.begin(), row.cells[c].spans.end());
+      wrapSpans(spans, width, context.mode, out);
+    }
+  }
+}
+
+}  // namespace
+
+void tableLines(const md::Node* table, int width, Context& context, std::vector<Line>& out) {
+  std::vector<Row> rows;
+  std::vector<md::Alignment> aligns;
+  for (const md::Node* rowNode = table->firstChild; rowNode; rowNode = rowNode->next) {
+    Row row;
+    row.header = rowNode->kind == md::NodeKind::TableHeaderRow;
+    std::size_t column = 0;
+    for (const md::Node* cellNode = rowNode->firstChild; cellNode; cellNode = cellNode->next) {
+      Cell cell;
+      collectInlines(cellNode, context.look(context.document, Element::Table), context, cell.spans);
+      row.cells.push_back(std::move(cell));
+      if (aligns.size() <= column) aligns.push_back(cellNode->align);
+      ++column;
+    }
+    rows.push_back(std::move(row));
+  }
+  const std::size_t columns = aligns.size();
+  if (columns == 0) return;
+
+  std::vector<int> natural(columns, kMinColumnWidth);
+  for (const Row& row : rows) {
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      natural[c] = std::max(natural[c], naturalWidth(row.cells[c].spans));
+    }
+  }
+  const int overhead = kCellOverhead * static_cast<int>(columns) + 1;
+  const int room = width - overhead;
+  if (room < kMinColumnWidth * static_cast<int>(columns)) {
+    stackedRows(rows, width, context, out);
+    return;
+  }
+  int total = 0;
+  for (int w : natural) total += w;
+  std::vector<int> widths = total <= room ? natural : fitColumns(natural, room);
+  TableDrawing(rows, std::move(widths), std::move(aligns), context, out).draw();
+}
+
+}  // namespace pyx::termrender

@@ -1,0 +1,45 @@
+// The terminal Markdown renderer: Markdown to text for a terminal, styled with SGR escape
+// sequences after one of the standard styles ("dark", "light"), wrapped to a width counted in
+// terminal columns, with margins, quotes, nested lists, bordered tables and highlighted code.
+// Relative link and image targets are shown joined to a base directory. Text of the document is
+// never passed to the terminal as control sequences. A Renderer is cheap to create and holds no
+// state between calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sys/error.h"
+#include "termrender/colour.h"
+
+namespace pyx::termrender {
+
+struct Style;
+
+class Renderer {
+ public:
+  // A renderer with the standard style of that name; an error for any other name.
+  static sys::Result<Renderer> withStyle(std::string_view name);
+
+  // Relative targets are shown joined to this directory; empty leaves them as written.
+  void setBaseURL(std::string_view base) { base_ = base; }
+  // Columns to wrap at; 0 (or less) turns wrapping off.
+  void setWordWrap(std::int64_t columns);
+  void setColourMode(ColourMode mode) { mode_ = mode; }
+
+  sys::Result<std::string> render(std::string_view markdown) const;
+
+ private:
+  explicit Renderer(const Style& style) : style_(&style) {}
+
+  const Style* style_;
+  std::string base_;
+  int wrap_ = kDefaultWrap;
+  ColourMode mode_ = ColourMode::Palette256;
+
+  // Columns a renderer wraps at until told otherwise.
+  static constexpr int kDefaultWrap = 80;
+};
+
+}  // namespace pyx::termrender

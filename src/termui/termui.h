@@ -1,0 +1,140 @@
+// The terminal UI loop. A Model with Init, Update and View runs on one event loop that owns the
+// terminal for the whole run: raw mode, optionally the alternate screen and cell-motion mouse
+// reporting, key and mouse decoding, size changes, and a redraw that rewrites only the lines
+// that changed. Messages are a std::variant; Update changes the model and answers with a
+// Command (nothing, quit, or a task to run); View returns the whole screen as text, rows
+// separated by "\n". The terminal is put back as it was on every way out, signals and crashes
+// included.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "sys/error.h"
+
+namespace pyx::termui {
+
+// The terminal's size in cells; sent at start and after every change.
+struct SizeMsg {
+  int width = 0;
+  int height = 0;
+};
+
+enum class KeyType {
+  KeyText,   // typed or pasted characters; `text` holds them
+  KeyNamed,  // a key without text of its own: arrows, "enter", "ctrl+c", the space bar " "
+};
+
+// One key press. `name` is what key tables compare: a typed character is its own name ("j"),
+// Alt puts "alt+" in front ("alt+j", "alt+up"), pasted text is wrapped in brackets ("[text]")
+// so that it never equals a one-character binding.
+struct KeyMsg {
+  KeyType type = KeyType::KeyNamed;
+  std::string name;
+  std::string text;  // the characters, in UTF-8, for KeyText
+  bool alt = false;
+  bool paste = false;
+};
+
+enum class MouseButton {
+  MouseNone,  // motion without a button held
+  MouseLeft,
+  MouseMiddle,
+  MouseRight,
+  MouseWheelUp,
+  MouseWheelDown,
+  MouseWheelLeft,
+  MouseWheelRight,
+  MouseBackward,
+  MouseForward,
+};
+
+enum class MouseAction {
+  MousePress,
+  MouseRelease,
+  MouseMotion,
+};
+
+// A mouse event at a cell, counted from 0 at the top left.
+struct MouseMsg {
+  int x = 0;
+  int y = 0;
+  MouseButton button = MouseButton::MouseNone;
+  MouseAction action = MouseAction::MousePress;
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+// Anything else a program wants to feed its own model (from a task or from another thread).
+struct CustomMsg {
+  std::any value;
+};
+
+using Msg = std::variant<SizeMsg, KeyMsg, MouseMsg, CustomMsg>;
+
+// Work a model asks the loop to do after Update. The loop runs it on its own thread once the
+// update is done; a message it returns is delivered to the model like any other.
+using Task = std::function<std::optional<Msg>()>;
+
+class Command {
+ public:
+  Command() = default;  // nothing to do
+  static Command Quit();
+  static Command Run(Task task);
+
+  bool quits() const { return quit_; }
+  const Task& task() const { return task_; }
+  bool empty() const { return !quit_ && !task_; }
+
+ private:
+  bool quit_ = false;
+  Task task_;
+};
+
+class Model {
+ public:
+  virtual ~Model() = default;
+  virtual Command Init() = 0;
+  virtual Command Update(const Msg& msg) = 0;
+  virtual std::string View() const = 0;
+};
+
+struct Options {
+  bool altScreen = false;  // draw on the alternate screen and leave the shell's screen alone
+  bool mouseCellMotion =
+      false;  // report presses, releases, wheel and motion while a button is held
+  // The terminal to read keys from and to draw on. -1 picks standard input (or /dev/tty when
+  // standard input is not a terminal) and standard output (or /dev/tty when it is not one).
+  int input = -1;
+  int output = -1;
+};
+
+// Runs one model until it quits. Only one program runs at a time in a process.
+class Program {
+ public:
+  Program(Model& model, Options options);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Sets up the terminal, runs the loop and restores the terminal. Fails when there is no
+  // terminal to take keys from or it cannot be set up, or when the terminal goes away.
+  sys::Result<void> Run();
+
+  // Delivers a message to the model from any thread; safe before, during and after Run.
+  void Send(Msg msg);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Shorthand for Program(model, options).Run().
+sys::Result<void> Run(Model& model, const Options& options);
+
+}  // namespace pyx::termui

@@ -1,0 +1,114 @@
+// What every key does in each of the viewer's four states.
+#include <string_view>
+#include <unordered_map>
+
+#include "tui/model.h"
+#include "tui/text.h"
+
+namespace pyx::tui {
+
+termui::Command Model::handleKey(const termui::KeyMsg& key) {
+  if (key.name == "ctrl+c") {
+    quitting_ = true;
+    return termui::Command::Quit();
+  }
+  if (help_) {
+    help_ = false;
+    return {};
+  }
+  if (search_.active) {
+    handleSearchKey(key);
+    return {};
+  }
+  if (list_) {
+    handleListKey(key.name);
+    return {};
+  }
+  msg_.clear();
+  return handleNormalKey(key.name);
+}
+
+void Model::handleSearchKey(const termui::KeyMsg& key) {
+  if (key.name == "esc") {
+    search_ = searchState{};
+    msg_.clear();
+  } else if (key.name == "enter") {
+    search_.active = false;
+    msg_ = search_.hits.empty() ? "no match" : "match 1/" + std::to_string(search_.hits.size());
+  } else if (key.name == "backspace") {
+    if (!search_.query.empty()) {
+      dropLastChar(search_.query);
+      search_.cur = 0;
+      runSearch();
+    }
+  } else if (key.type == termui::KeyType::KeyText && !key.text.empty()) {
+    search_.query += typedText(key.text);
+    search_.cur = 0;
+    runSearch();
+  }
+}
+
+void Model::handleListKey(const std::string& name) {
+  const auto last = static_cast<std::int64_t>(docs_.size()) - 1;
+  if (name == "T" || name == "esc") {
+    list_ = false;
+  } else if (name == "j" || name == "down") {
+    if (listCursor_ < last) ++listCursor_;
+  } else if (name == "k" || name == "up") {
+    if (listCursor_ > 0) --listCursor_;
+  } else if (name == "enter" && listCursor_ <= last) {
+    idx_ = listCursor_;
+    list_ = false;
+    // A document that fails to load keeps its error on screen.
+    if (load()) msg_.clear();
+  }
+}
+
+termui::Command Model::handleNormalKey(const std::string& name) {
+  using Action = void (*)(Model&);
+  // Captureless lambdas defined in a member have the member's access to the model.
+  static const std::unordered_map<std::string_view, Action> bindings = [] {
+    std::unordered_map<std::string_view, Action> t;
+    const auto bind = [&t](std::initializer_list<std::string_view> keys, Action a) {
+      for (std::string_view k : keys) t.emplace(k, a);
+    };
+    bind({"j", "down"}, [](Model& m) { m.scrollBy(1); });
+    bind({"k", "up"}, [](Model& m) { m.scrollBy(-1); });
+    bind({" ", "f", "pgdown"}, [](Model& m) { m.scrollBy(m.pageSize()); });
+    bind({"b", "pgup"}, [](Model& m) { m.scrollBy(-m.pageSize()); });
+    bind({"d"}, [](Model& m) { m.scrollBy(m.pageSize() / 2); });
+    bind({"u"}, [](Model& m) { m.scrollBy(-(m.pageSize() / 2)); });
+    bind({"g", "home"}, [](Model& m) { m.scrollTo(0); });
+    // Past the end on purpose: clamp turns it into the scroll limit.
+    bind({"G", "end"}, [](Model& m) { m.scrollTo(static_cast<std::int64_t>(m.raw().size())); });
+    bind({"/"}, [](Model& m) {
+      m.search_ = searchState{};
+      m.search_.active = true;
+    });
+    bind({"n"}, [](Model& m) { m.stepHit(1); });
+    bind({"N"}, [](Model& m) { m.stepHit(-1); });
+    bind({"]", "l"}, [](Model& m) { m.switchDoc(1); });
+    bind({"[", "h"}, [](Model& m) { m.switchDoc(-1); });
+    bind({"T"}, [](Model& m) {
+      m.list_ = true;
+      m.listCursor_ = m.idx_;
+    });
+    bind({"enter"}, [](Model& m) { m.openCurrentLine(); });
+    bind({"o"}, [](Model& m) { m.openWindow(); });
+    bind({"r"}, [](Model& m) {
+      // A reload that failed keeps its error instead of claiming success.
+      if (m.load()) m.msg_ = "reloaded";
+    });
+    bind({"q"}, [](Model& m) { m.quitting_ = true; });
+    bind({"?"}, [](Model& m) { m.help_ = true; });
+    bind({"esc"}, [](Model& m) {
+      m.search_.query.clear();
+      m.search_.hits.clear();
+    });
+    return t;
+  }();
+  if (const auto it = bindings.find(name); it != bindings.end()) it->second(*this);
+  return quitting_ ? termui::Command::Quit() : termui::Command{};
+}
+
+}  // namespace pyx::tui

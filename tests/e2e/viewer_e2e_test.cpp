@@ -1,0 +1,229 @@
+// The terminal viewer as a reader meets it: the real pyx-tui in a tmux pane, driven by keys,
+// with the screen read back after every step.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux.h"
+#include "support/temp_dir.h"
+
+namespace pyx::testing {
+namespace {
+
+// Paragraphs "para 001" to "para 200" under a heading.
+std::string longDocument() {
+  std::string s = "# Long\n\n";
+  for (int i = 1; i <= 200; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "para %03d", i);
+    s += std::string(buf) + "\n\n";
+  }
+  return s;
+}
+
+std::vector<std::string> rowsOf(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  return rows;
+}
+
+// The last non-empty row: the status line while one is shown.
+std::string lastRow(const std::string& screen) {
+  auto rows = rowsOf(screen);
+  while (!rows.empty() && rows.back().find_first_not_of(' ') == std::string::npos) rows.pop_back();
+  return rows.empty() ? "" : rows.back();
+}
+
+class ViewerE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+    dir.write("long.md", longDocument());
+    // Long enough to scroll, so that the first line can be brought to the top of the screen.
+    std::string links = "See other.md for more\n\n";
+    for (int i = 0; i < 40; ++i) links += "filler " + std::to_string(i) + "\n\n";
+    dir.write("links.md", links);
+    dir.write("other.md", "# Other\n\nThe other document\n");
+  }
+
+  // Starts the viewer on `args` and waits for `expect`. Skips while this build's Run does not
+  // start the viewer yet.
+  void open(const std::string& args, const std::string& expect, int width = 80, int height = 24,
+            const std::string& input = "") {
+    const std::string viewer = "exec " + std::string(PYX_TUI_BINARY) + " " + args;
+    const std::string line =
+        input.empty() ? "sh -c 'echo $$ > viewer.pid; " + viewer + "'"
+                      : "cat " + input + " | sh -c 'echo $$ > viewer.pid; " + viewer + "'";
+    tmux.emplace(dir.path(), width, height, "cd " + dir.path() + " && " + line);
+    ASSERT_TRUE(tmux->started());
+    screen = tmux->waitUntil([&](const std::string& s) {
+      return s.find(expect) != std::string::npos || s.find("exit ") != std::string::npos;
+    });
+    if (screen.find(expect) == std::string::npos &&
+        screen.find("not available in this build") != std::string::npos) {
+      GTEST_SKIP() << "this build does not start the terminal viewer yet";
+    }
+    ASSERT_NE(screen.find(expect), std::string::npos) << screen;
+  }
+
+  // Scrolls down a line at a time until the top row shows `text`.
+  void scrollToTop(const std::string& text) {
+    for (int i = 0; i < 20; ++i) {
+      screen = tmux->screen();
+      if (!rowsOf(screen).empty() && rowsOf(screen)[0].find(text) != std::string::npos) return;
+      const std::string before = screen;
+      tmux->keys({"j"});
+      screen = tmux->waitUntil([&](const std::string& s) { return s != before; }, 1000);
+    }
+    FAIL() << "never reached the top: " << text << "\n" << screen;
+  }
+
+  // Quits with `keys` and checks the exit status and that the terminal is back to normal.
+  void quitWith(std::initializer_list<std::string> keys, const std::string& status = "exit 0") {
+    tmux->keys(keys);
+    screen = tmux->waitFor(status);
+    EXPECT_NE(screen.find(status), std::string::npos) << screen;
+    EXPECT_EQ(tmux->leftNormal(), "");
+  }
+
+  TempDir dir;
+  std::optional<Tmux> tmux;
+  std::string screen;
+};
+
+#define OPEN(...)                                 \
+  do {                                            \
+    open(__VA_ARGS__);                            \
+    if (IsSkipped() || HasFatalFailure()) return; \
+  } while (0)
+
+TEST_F(ViewerE2E, OpensScrollsAndQuits) {
+  OPEN("long.md", "para 001");
+  EXPECT_EQ(tmux->format("#{alternate_on}"), "1");
+  tmux->keys({"G"});
+  screen = tmux->waitFor("para 200");
+  EXPECT_EQ(screen.find("para 001"), std::string::npos);
+  tmux->keys({"g"});
+  screen = tmux->waitFor("para 001");
+  EXPECT_EQ(screen.find("para 200"), std::string::npos);
+  tmux->keys({"Space"});
+  screen = tmux->waitGone("para 001");
+  EXPECT_EQ(screen.find("para 001"), std::string::npos);
+  tmux->keys({"b"});
+  tmux->waitFor("para 001");
+  // Ten wheel steps down (SGR reports, as the terminal sends them) scroll thirty lines.
+  for (int i = 0; i < 10; ++i) tmux->literal("\x1b[<65;5;5M");
+  screen = tmux->waitGone("para 001");
+  EXPECT_EQ(screen.find("para 001"), std::string::npos);
+  tmux->keys({"?"});
+  screen = tmux->waitFor("pyx keys");
+  tmux->keys({"x"});
+  tmux->waitGone("pyx keys");
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, SearchesIncrementallyAndStepsThroughHits) {
+  OPEN("long.md", "para 001");
+  tmux->keys({"/", "1"});
+  screen = tmux->waitFor("/1  1/");
+  tmux->keys({"5"});
+  // 015, 115 and 150 to 159.
+  screen = tmux->waitFor("/15  1/12");
+  EXPECT_EQ(lastRow(screen), " /15  1/12");
+  EXPECT_NE(screen.find("para 015"), std::string::npos);
+  tmux->keys({"Enter"});
+  screen = tmux->waitFor(" match 1/12");
+  tmux->keys({"n"});
+  screen = tmux->waitFor(" match 2/12");
+  EXPECT_NE(screen.find("para 115"), std::string::npos);
+  tmux->keys({"N", "N"});
+  screen = tmux->waitFor(" match 12/12");
+  EXPECT_NE(screen.find("para 159"), std::string::npos);
+  tmux->keys({"j"});  // the message goes, the query and its counts stay
+  screen = tmux->waitFor(" /15  12/12");
+  tmux->keys({"Escape"});
+  screen = tmux->waitGone("/15");
+  tmux->keys({"/", "z", "z", "Enter"});
+  screen = tmux->waitFor(" no match");
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, SwitchesDocumentsAndUsesTheList) {
+  OPEN("long.md links.md", "para 001");
+  tmux->keys({"]"});
+  screen = tmux->waitFor("See other.md");
+  EXPECT_EQ(lastRow(screen), " links.md");
+  tmux->keys({"T"});
+  screen = tmux->waitFor("documents");
+  EXPECT_NE(screen.find("> links.md   " + dir.path()), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  long.md   " + dir.path()), std::string::npos) << screen;
+  tmux->keys({"k", "Enter"});
+  screen = tmux->waitFor("para 001");
+  EXPECT_EQ(screen.find("documents"), std::string::npos);
+  tmux->keys({"["});  // wraps around to the last document
+  screen = tmux->waitFor("See other.md");
+  quitWith({"C-c"});
+}
+
+TEST_F(ViewerE2E, FollowsAMarkdownNameOnTheTopLine) {
+  OPEN("links.md", "See other.md");
+  scrollToTop("See other.md");
+  if (HasFatalFailure()) return;
+  tmux->keys({"Enter"});
+  screen = tmux->waitFor("The other document");
+  tmux->keys({"T"});  // the followed file joined the list
+  screen = tmux->waitFor("documents");
+  EXPECT_NE(screen.find("> other.md"), std::string::npos) << screen;
+  tmux->keys({"Escape"});
+  tmux->waitGone("documents");  // an ESC with q right behind it would read as alt+q
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, RendersAgainForANewSize) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
+  dir.write("wide.md", words + "END\n");
+  OPEN("wide.md", "END", 100, 20);
+  const auto rowsWithWords = [](const std::string& s) {
+    int n = 0;
+    for (const std::string& r : rowsOf(s)) n += r.find("word") != std::string::npos;
+    return n;
+  };
+  const int wideRows = rowsWithWords(screen);
+  tmux->resize(40, 20);
+  screen = tmux->waitUntil([&](const std::string& s) {
+    return rowsWithWords(s) > wideRows && s.find("END") != std::string::npos;
+  });
+  EXPECT_GT(rowsWithWords(screen), wideRows) << screen;
+  for (const std::string& r : rowsOf(screen)) EXPECT_LE(r.size(), 40u) << r;
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, ReadsTheDocumentFromStandardInput) {
+  OPEN("-", "para 001", 80, 24, "long.md");
+  tmux->keys({"G"});
+  tmux->waitFor("para 200");
+  tmux->keys({"r"});
+  screen = tmux->waitFor(" reloaded");
+  EXPECT_NE(screen.find("para 001"), std::string::npos);  // the same text, from the start
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, GivesTheTerminalBackWhenTerminated) {
+  OPEN("long.md", "para 001");
+  std::ifstream pidFile(dir / "viewer.pid");
+  pid_t pid = 0;
+  pidFile >> pid;
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  screen = tmux->waitFor("exit 143");
+  EXPECT_NE(screen.find("exit 143"), std::string::npos) << screen;
+  EXPECT_EQ(tmux->leftNormal(), "");
+}
+
+}  // namespace
+}  // namespace pyx::testing

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "termui/termui.h"
+
+namespace pyx::termui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Remembers every message and quits on "q"; shows the names of the keys so far.
+class Recorder : public Model {
+ public:
+  Command Init() override { return {}; }
+  Command Update(const Msg& msg) override {
+    std::lock_guard lock(mu);
+    if (const auto* k = std::get_if<KeyMsg>(&msg)) {
+      keys.push_back(k->name);
+      if (k->name == "q") return Command::Quit();
+      if (k->name == "t")
+        return Command::Run([] { return Msg{CustomMsg{std::string("from task")}}; });
+      if (k->name == "x") raise(SIGSEGV);
+    } else if (const auto* s = std::get_if<SizeMsg>(&msg)) {
+      sizes.push_back(*s);
+    } else if (const auto* m = std::get_if<MouseMsg>(&msg)) {
+      mice.push_back(*m);
+    } else if (const auto* c = std::get_if<CustomMsg>(&msg)) {
+      custom.push_back(std::any_cast<std::string>(c->value));
+    }
+    return {};
+  }
+  std::string View() const override {
+    std::lock_guard lock(mu);
+    std::string v = "keys:";
+    for (const auto& k : keys) v += " " + k;
+    return v + "\nend";
+  }
+
+  mutable std::mutex mu;
+  std::vector<std::string> keys;
+  std::vector<SizeMsg> sizes;
+  std::vector<MouseMsg> mice;
+  std::vector<std::string> custom;
+};
+
+// A pseudo terminal of 40 x 10 cells; the test plays the terminal on the master side.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  Pty() {
+    winsize ws{};
+    ws.ws_col = 40;
+    ws.ws_row = 10;
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  void type(std::string_view bytes) const {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Reads what the program drew until `want` shows up or a few seconds passed.
+  std::string readUntil(std::string& screen, std::string_view want) const {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (screen.find(want) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) screen.append(buf, static_cast<size_t>(n));
+    }
+    return screen;
+  }
+};
+
+bool sameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag;
+}
+
+Options ptyOptions(const Pty& pty) {
+  Options o;
+  o.altScreen = true;
+  o.mouseCellMotion = true;
+  o.input = pty.slave;
+  o.output = pty.slave;
+  return o;
+}
+
+TEST(Program, RunsAModelOnATerminalAndGivesItBack) {
+  Pty pty;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+  Recorder model;
+  Program program(model, ptyOptions(pty));
+  sys::Result<void> result;
+  std::thread loop([&] { result = program.Run(); });
+
+  std::string screen;
+  pty.readUntil(screen, "keys:");
+  termios during{};
+  tcgetattr(pty.slave, &during);
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u);  // raw while running
+
+  pty.type("a\x1b[A\x1b[<65;3;2M");
+  pty.readUntil(screen, "keys: a up");
+  pty.type("\x1b");  // a lone escape arrives after the short wait
+  pty.readUntil(screen, "up esc");
+  program.Send(CustomMsg{std::string("hello")});
+  pty.type("tq");
+  loop.join();
+  pty.readUntil(screen, "\x1b[?1049l");
+
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(model.keys, (std::vector<std::string>{"a", "up", "esc", "t", "q"}));
+  ASSERT_FALSE(model.sizes.empty());
+  EXPECT_EQ(model.sizes[0].width, 40);
+  EXPECT_EQ(model.sizes[0].height, 10);
+  ASSERT_EQ(model.mice.size(), 1u);
+  EXPECT_EQ(model.mice[0].button, MouseButton::MouseWheelDown);
+  EXPECT_EQ(model.mice[0].x, 2);
+  EXPECT_EQ(model.mice[0].y, 1);
+  EXPECT_EQ(model.custom, (std::vector<std::string>{"hello", "from task"}));
+
+  EXPECT_NE(screen.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(screen.find("\x1b[?1002h\x1b[?1006h"), std::string::npos);
+  EXPECT_NE(screen.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_NE(screen.find("\x1b[?25h"), std::string::npos);
+  termios after{};
+  tcgetattr(pty.slave, &after);
+  EXPECT_TRUE(sameMode(before, after));
+}
+
+TEST(Program, ReportsANewSizeAfterTheTerminalChanges) {
+  Pty pty;
+  Recorder model;
+  Program program(model, ptyOptions(pty));
+  std::thread loop([&] { (void)program.Run(); });
+  std::string screen;
+  pty.readUntil(screen, "keys:");
+
+  winsize ws{};
+  ws.ws_col = 60;
+  ws.ws_row = 20;
+  ioctl(pty.master, TIOCSWINSZ, &ws);
+  raise(SIGWINCH);  // the pty is not our controlling terminal, so the kernel does not send it
+  pty.type("z");
+  pty.readUntil(screen, "keys: z");
+  pty.type("q");
+  loop.join();
+
+  ASSERT_EQ(model.sizes.size(), 2u);
+  EXPECT_EQ(model.sizes[1].width, 60);
+  EXPECT_EQ(model.sizes[1].height, 20);
+}
+
+TEST(Program, FailsCleanlyWithoutATerminalAndCanRunAgain) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Recorder model;
+  Options o;
+  o.input = fds[0];
+  o.output = fds[1];
+  auto result = termui::Run(model, o);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_NE(result.error().message.find("terminal"), std::string::npos);
+  close(fds[0]);
+  close(fds[1]);
+
+  Pty pty;
+  Program program(model, ptyOptions(pty));
+  std::thread loop([&] { result = program.Run(); });
+  pty.type("q");
+  loop.join();
+  EXPECT_TRUE(result.has_value());
+}
+
+// A process that dies by a signal while running puts the terminal back first.
+TEST(Program, RestoresTheTerminalWhenKilledOrCrashing) {
+  struct Case {
+    const char* what;
+    int signal;  // sent from outside, or 0 to crash inside Update
+  };
+  for (const Case c : {Case{"terminated", SIGTERM}, Case{"hung up", SIGHUP}, Case{"crashed", 0}}) {
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Recorder model;
+      (void)termui::Run(model, ptyOptions(pty));
+      _exit(0);
+    }
+    std::string screen;
+    pty.readUntil(screen, "keys:");
+    if (c.signal != 0) {
+      kill(child, c.signal);
+    } else {
+      pty.type("x");
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    pty.readUntil(screen, "\x1b[?1049l");
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+    EXPECT_NE(screen.find("\x1b[?1049l"), std::string::npos) << c.what;
+    termios after{};
+    tcgetattr(pty.slave, &after);
+    EXPECT_TRUE(sameMode(before, after)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace pyx::termui
