@@ -6,7 +6,7 @@ if(GIT)
     COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${GIT} -C ${SOURCE_DIR} log -1 --abbrev=7
             --date=format-local:%Y%m%d --format=%cd-%h
     OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(rc EQUAL 0 AND out MATCHES "^[0-9]{8}-[0-9a-f]{7}$")
+  if(rc EQUAL 0 AND out MATCHES "^[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]$")
     set(version "${out}")
   endif()
 endif()

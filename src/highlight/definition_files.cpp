@@ -23,6 +23,8 @@ std::vector<std::string> findDirs() {
   auto add = [&dirs](const fs::path& path) {
     if (isDirectory(path)) dirs.push_back(path.lexically_normal().string());
   };
+  // Installed files first, so that an installed program never reads a source tree that may have
+  // moved on; a binary in the build tree has no share directory beside it and reads the sources.
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) add(exe.parent_path() / kInstalledData);

@@ -134,6 +134,8 @@ constexpr auto kLanguageRows = std::to_array<LanguageRow>({
     {"css.lang", "string", {T::Number}},
     {"desktop.lang", "type", {T::NameAttribute}},
     {"properties.lang", "type", {T::NameAttribute}},
+    {"makefile.lang", "type", {T::NameVariable}},  // "VAR ="
+    {"makefile.lang", "preproc", {T::Keyword}},    // ".PHONY:"
 });
 
 constexpr auto kElementNames = [] {

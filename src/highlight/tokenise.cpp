@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -42,7 +43,6 @@ constexpr std::size_t kMaxStateDepth = 256;
 // One compiled language: the start state and the token type of each element name.
 struct Compiled {
   HighlightStatePtr start;
-  std::string definition;  // file name, for the language-specific element rows
   std::unordered_map<std::string, ElementRule> rules;
 
   ElementRule ruleFor(const std::string& element) const {
@@ -84,7 +84,6 @@ std::expected<std::shared_ptr<const Compiled>, std::string> compiledFor(const Le
   } catch (const std::exception& e) {
     return std::unexpected(file + ": " + e.what());
   }
-  compiled->definition = file;
   for (std::string_view element : knownElements()) {
     compiled->rules.emplace(std::string(element), elementRule(file, element));
   }
@@ -296,7 +295,9 @@ class Scanner {
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(PYX_HIGHLIGHT_ASAN)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libsource-highlight\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libsource-highlight\n";
+}
 #endif
 
 std::expected<std::vector<Token>, std::string> tokenise(const Lexer& lexer, std::string_view code) {

@@ -211,11 +211,12 @@ void BlockParser::processLine() {
   lastMatched_ = container;
   findNextNonspace();
 
-  bool maybeLazy = isParagraphLike(tip_);
   bool started = false;
   while (!acceptsLinesDirectly(container->kind)) {
     findNextNonspace();
-    Start start = tryStarts(container, maybeLazy);
+    // While the open paragraph is still the tip, the line may yet continue it lazily; once a
+    // start has opened a new container it no longer can.
+    Start start = tryStarts(container, isParagraphLike(tip_));
     if (start == Start::None) {
       advanceToNextNonspace();
       break;

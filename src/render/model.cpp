@@ -12,6 +12,18 @@ namespace {
 
 constexpr std::int64_t kMaxTOCLevel = 3;  // deeper headings stay out of the contents
 
+// Parse numbers the lines of every block; counting line feeds from the top for each one would
+// make long documents quadratic, so Parse puts up one index of the source for its walk.
+thread_local const LineIndex* activeLines = nullptr;
+
+std::int64_t blockLine(const Doc& doc, const md::Node* node) {
+  if (activeLines && activeLines->source().data() == doc.Source.data() &&
+      activeLines->source().size() == doc.Source.size()) {
+    return activeLines->line(node);
+  }
+  return blockLine(doc, node);
+}
+
 const char* alignName(md::Alignment align) {
   switch (align) {
     case md::Alignment::None:
@@ -33,7 +45,7 @@ Block headingBlock(const Doc& doc, const md::Node* node) {
   b.Text = inlineText(node, doc.Source);
   b.Anchor = Slug(b.Text);
   b.Src = blockSource(node, doc.Source);
-  b.Line = srcLine(node, doc.Source);
+  b.Line = blockLine(doc, node);
   return b;
 }
 
@@ -42,7 +54,7 @@ Block paragraphBlock(const Doc& doc, const md::Node* node) {
   b.Kind = KindParagraph;
   b.Src = blockSource(node, doc.Source);
   b.Text = inlineText(node, doc.Source);
-  b.Line = srcLine(node, doc.Source);
+  b.Line = blockLine(doc, node);
   return b;
 }
 
@@ -51,7 +63,7 @@ Block codeBlock(const Doc& doc, const md::Node* node) {
   b.Kind = KindCode;
   if (node->kind == md::NodeKind::FencedCode) b.Lang = node->language;
   b.Code = linesSource(node, doc.Source);
-  b.Line = srcLine(node, doc.Source);
+  b.Line = blockLine(doc, node);
   return b;
 }
 
@@ -59,14 +71,14 @@ Block quoteBlock(Doc& doc, const md::Node* node) {
   Block b;
   b.Kind = KindQuote;
   b.Children = blocksOf(doc, node);
-  b.Line = srcLine(node, doc.Source);
+  b.Line = blockLine(doc, node);
   return b;
 }
 
 Block ruleBlock(const Doc& doc, const md::Node* node) {
   Block b;
   b.Kind = KindRule;
-  b.Line = srcLine(node, doc.Source);  // 0: breaks carry no lines
+  b.Line = blockLine(doc, node);  // 0: breaks carry no lines
   return b;
 }
 
@@ -221,7 +233,7 @@ Block listBlock(Doc& doc, const md::Node* list) {
   b.Kind = KindList;
   b.Ordered = list->marker == '.' || list->marker == ')';
   b.Start = list->start;
-  b.Line = srcLine(list, doc.Source);
+  b.Line = blockLine(doc, list);
   for (const md::Node* child = list->firstChild; child; child = child->next) {
     if (child->kind == md::NodeKind::ListItem) b.Items.push_back(listItem(doc, child));
   }
@@ -266,7 +278,10 @@ sys::Result<Doc> Parse(std::string_view path, std::string_view source) {
   doc.Source = source;
   // The tree refers to doc.Source by offset, so parse the copy that the Doc keeps.
   const md::Tree tree = parseMarkdown(doc.Source);
+  const LineIndex lines(doc.Source);
+  activeLines = &lines;
   doc.Blocks = blocksOf(doc, tree.root());
+  activeLines = nullptr;
   bool titled = false;
   for (std::size_t i = 0; i < doc.Blocks.size(); ++i) {
     const Block& b = doc.Blocks[i];

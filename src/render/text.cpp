@@ -130,6 +130,20 @@ std::int64_t srcLine(const md::Node* node, std::string_view src) {
   return 1 + static_cast<std::int64_t>(std::count(before.begin(), before.end(), '\n'));
 }
 
+LineIndex::LineIndex(std::string_view src) : src_(src) {
+  for (std::size_t at = src.find('\n'); at != std::string_view::npos; at = src.find('\n', at + 1)) {
+    lineFeeds_.push_back(at);
+  }
+}
+
+std::int64_t LineIndex::line(const md::Node* node) const {
+  if (node->lines.empty()) return 0;
+  const std::size_t start = node->lines.front().start;
+  if (start > src_.size()) return 0;
+  const auto before = std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), start);
+  return 1 + static_cast<std::int64_t>(before - lineFeeds_.begin());
+}
+
 std::string blockSource(const md::Node* node, std::string_view src) {
   std::string out;
   appendLines(node, src, out);

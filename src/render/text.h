@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "markdown/node.h"
 
@@ -15,6 +16,19 @@ namespace pyx::render {
 // 1-based line of the node's first line segment; 0 when the node has no lines (containers,
 // thematic breaks, tables) or the segment lies beyond the source. Only "\n" counts as a line end.
 std::int64_t srcLine(const md::Node* node, std::string_view src);
+
+// srcLine for many nodes of one source: the line starts are found once, so numbering every
+// block of a long document stays linear. Gives exactly what srcLine gives.
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view src);
+  std::int64_t line(const md::Node* node) const;
+  std::string_view source() const { return src_; }
+
+ private:
+  std::string_view src_;
+  std::vector<std::size_t> lineFeeds_;  // offsets of every "\n", ascending
+};
 
 // The node's line segments concatenated: the Markdown source of a heading's or paragraph's
 // inline content. Empty for a node without lines.

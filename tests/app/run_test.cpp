@@ -36,6 +36,13 @@ TEST(Run, HelpAndVersionWinOverInputs) {
 
   // Both programs of one build carry the same version.
   EXPECT_EQ(runProcess({PYX_BINARY, "-version"}).out, version.out);
+
+  // Built from a git checkout, it names the last commit's date and hash.
+  const auto git = runProcess({"/usr/bin/env", "TZ=UTC", "git", "-C", PYX_SOURCE_DIR, "log", "-1",
+                               "--abbrev=7", "--date=format-local:%Y%m%d", "--format=%cd-%h"});
+  if (git.status == 0 && !git.out.empty()) {
+    EXPECT_EQ(version.out, "pyx " + git.out);
+  }
 }
 
 TEST(Run, ErrorLinesAndStatuses) {
@@ -63,6 +70,57 @@ TEST(Run, ErrorLinesAndStatuses) {
     EXPECT_EQ(r.out, "") << c.args.front();
     EXPECT_EQ(r.status, c.status) << c.args.front();
   }
+}
+
+}  // namespace
+}  // namespace pyx::app
+
+namespace pyx::app {
+namespace {
+
+TEST(PrintMode, HeadersAndLineEnds) {
+  testing::TempDir dir;
+  dir.write("a.md", "alpha\n\n\n");
+  dir.write("b.md", "beta\n");
+  const auto two = tui({"-print", "a.md", "b.md"});
+  EXPECT_EQ(two.status, 0);
+  EXPECT_EQ(two.err, "");
+  // Output is a pipe, so no colour: the header, a blank line, the text, a blank line, ...
+  const std::string expected = "=== a.md ===\n\n" + tui({"-print", "a.md"}).out +
+                               "\n=== b.md ===\n\n" + tui({"-print", "b.md"}).out;
+  EXPECT_EQ(two.out, expected);
+  EXPECT_EQ(two.out.find('\x1b'), std::string::npos);
+
+  const auto one = tui({"-print", "a.md"});
+  EXPECT_TRUE(one.out.ends_with("alpha\n")) << one.out;
+  EXPECT_FALSE(one.out.ends_with("\n\n"));
+}
+
+TEST(PrintMode, StandardInputAndReadErrors) {
+  const auto piped = tui({"-print", "-"}, "# From stdin\n");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_NE(piped.out.find("From stdin"), std::string::npos);
+  EXPECT_EQ(piped.out.find("==="), std::string::npos);
+
+  testing::TempDir dir;
+  dir.write("ok.md", "fine\n");
+  dir.write("locked.md", "secret\n");
+  chmod((dir / "locked.md").c_str(), 0);
+  if (geteuid() != 0) {
+    const auto r = tui({"-print", "ok.md", "locked.md"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "pyx: open " + dir / "locked.md" + ": permission denied\n");
+    EXPECT_NE(r.out.find("fine"), std::string::npos);  // the earlier document stays printed
+  }
+}
+
+TEST(ExportMode, WinsOverPrint) {
+  testing::TempDir dir;
+  dir.write("a.md", "# Title\n");
+  const auto r = tui({"-o", "out.html", "-print", "a.md"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.html"));
 }
 
 }  // namespace

@@ -113,6 +113,21 @@ void escapeHref(std::string& out, std::string_view s) {
   }
 }
 
+std::string decodeText(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == '&') {
+      std::size_t n = decodeReference(s, i, out);
+      if (n != 0) {
+        i += n;
+        continue;
+      }
+    }
+    out += s[i++];
+  }
+  return out;
+}
+
 // Raw HTML is written with "\n" line ends whatever the source used.
 std::string unixLineEnds(std::string_view s) {
   std::string out;
@@ -346,7 +361,7 @@ class Renderer {
           escapeHtml(out_, child->destination);
           break;
         case NodeKind::Autolink:
-          escapeHtml(out_, value(child));
+          escapeHtml(out_, decodeText(value(child)));
           break;
         case NodeKind::Emphasis:
         case NodeKind::Strikethrough:
@@ -452,11 +467,12 @@ class Renderer {
         out_ += " />";
         break;
       case NodeKind::Autolink:
+        // Character references count in autolinks; backslash escapes do not.
         out_ += "<a href=\"";
         if (node->email) out_ += "mailto:";
-        escapeHref(out_, node->destination);
+        escapeHref(out_, decodeText(node->destination));
         out_ += "\">";
-        escapeHtml(out_, value(node));
+        escapeHtml(out_, decodeText(value(node)));
         out_ += "</a>";
         break;
       case NodeKind::RawHTML:
@@ -524,21 +540,6 @@ std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
-std::string decodeText(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == '&') {
-      std::size_t n = decodeReference(s, i, out);
-      if (n != 0) {
-        i += n;
-        continue;
-      }
-    }
-    out += s[i++];
   }
   return out;
 }

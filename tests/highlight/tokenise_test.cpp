@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "highlight/highlight.h"
 #include "highlight/test_support.h"
 
@@ -29,6 +31,33 @@ TEST(Tokenise, ConcatenatedTokensGiveBackTheInput) {
     for (std::string_view input : inputs) {
       auto tokens = tokensOf(language, input);
       EXPECT_EQ(joined(tokens), input) << language << ": " << dump(tokens);
+    }
+  }
+}
+
+// Soup of the characters and words that open and close constructs, in every language: the
+// scan must always give back its input, whatever states the soup leaves open or closes twice.
+TEST(Tokenise, RandomSyntaxSoupRoundTripsInEveryLanguage) {
+  const std::string_view alphabet = "abz09 \t\n\r\"'`\\/*#<>&;:=-+{}[]()!?.,@$%^|~_\xc3\xa9\xff";
+  const std::string_view pieces[] = {
+      "if ",     "class ", "def ", "<div ", "</",    "/*",   "*/",       "//",
+      "\"\"\"",  "'''",    "<!--", "-->",   "<?php", "?>",   "${",       "r#\"",
+      "\"#",     "@@ ",    "--- ", "key: ", "[a]\n", " = ",  "<script>", "</script>",
+      "<<EOF\n", "EOF\n",  "%{",   "%}",    "\\\n",  "```\n"};
+  std::mt19937 random(20240601);  // fixed: a failure must be repeatable
+  for (const Lexer* lexer : lexers()) {
+    for (int round = 0; round < 20; ++round) {
+      std::string code;
+      for (std::size_t n = random() % 200; n > 0; --n) {
+        if (random() % 4 == 0) {
+          code += pieces[random() % std::size(pieces)];
+        } else {
+          code += alphabet[random() % alphabet.size()];
+        }
+      }
+      auto tokens = tokenise(*lexer, code);
+      ASSERT_TRUE(tokens.has_value()) << lexer->name();
+      ASSERT_EQ(joined(*tokens), code) << lexer->name();
     }
   }
 }

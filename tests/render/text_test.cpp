@@ -28,9 +28,12 @@ const md::Node* firstParagraph(const md::Tree& tree) {
 }
 
 // The line of the last top-level block of the document.
+// LineIndex must agree with srcLine, which every case checks on the way.
 std::int64_t lastBlockLine(std::string_view src) {
   const md::Tree tree = parseMarkdown(src);
-  return srcLine(tree.root()->lastChild, src);
+  const std::int64_t line = srcLine(tree.root()->lastChild, src);
+  EXPECT_EQ(LineIndex(src).line(tree.root()->lastChild), line) << src;
+  return line;
 }
 
 TEST(SrcLine, CountsLineFeedsBeforeTheFirstSegment) {
@@ -64,8 +67,10 @@ TEST(SrcLine, SegmentAtOrBeyondTheEndOfTheSource) {
   node.kind = md::NodeKind::Paragraph;
   node.lines = {&segment, 1};
   EXPECT_EQ(srcLine(&node, src), 3);
+  EXPECT_EQ(LineIndex(src).line(&node), 3);
   segment.start = src.size() + 1;
   EXPECT_EQ(srcLine(&node, src), 0);
+  EXPECT_EQ(LineIndex(src).line(&node), 0);
 }
 
 TEST(BlockSource, SoftBrokenParagraph) {
