@@ -1,5 +1,7 @@
 #include "termrender/entities.h"
 
+#include "sys/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -99,22 +101,8 @@ int hexValue(char c) {
 }
 
 void appendCodePoint(std::string& out, char32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementChar;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  // NUL is not shown either: references to it read as the replacement character.
+  sys::appendUTF8(out, cp == 0 ? kReplacementChar : cp);
 }
 
 // Resolves the reference starting at text[0] == '&'; returns the bytes consumed, 0 if none.

@@ -12,24 +12,6 @@ constexpr char32_t kDeletePicture = 0x2421;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view kEscPicture = "\xE2\x90\x9B";   // U+241B
 
-void appendUTF8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool plainByte(unsigned char byte) {
   return byte >= 0x20 && byte < 0x7F;
 }
@@ -50,10 +32,10 @@ void appendVisible(std::string& out, std::string_view text) {
       out += ' ';
       ++i;
     } else if (byte < 0x20) {
-      appendUTF8(out, kControlPictures + byte);
+      sys::appendUTF8(out, kControlPictures + byte);
       ++i;
     } else if (byte == 0x7F) {
-      appendUTF8(out, kDeletePicture);
+      sys::appendUTF8(out, kDeletePicture);
       ++i;
     } else {
       const sys::DecodedChar decoded = sys::decodeUTF8(text.substr(i));
