@@ -1,11 +1,9 @@
 // Escaping, trimming and the address check shared by the page writers.
-#include <utf8proc.h>
 
 #include <array>
 
 #include "render/html.h"
 #include "render/html_writer.h"
-#include "sys/utf8.h"
 
 namespace pyx::render {
 
@@ -22,26 +20,6 @@ constexpr std::array<std::string_view, 256> escapeTable() {
   return table;
 }
 constexpr auto kEscapes = escapeTable();
-
-bool isUnicodeSpace(char32_t cp) {
-  switch (cp) {
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case ' ':
-    case 0x85:
-    case 0xA0:
-      return true;
-    default:
-      break;
-  }
-  if (cp < 0x80) return false;
-  const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
-  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-         category == UTF8PROC_CATEGORY_ZP;
-}
 
 // Bytes browsers drop from an address before reading its scheme: tab and line ends anywhere.
 bool isIgnoredInURL(char c) {
@@ -62,26 +40,6 @@ void appendEscaped(std::string& out, std::string_view text) {
     run = i + 1;
   }
   out.append(text.substr(run));
-}
-
-std::string_view trimSpace(std::string_view text) {
-  while (!text.empty()) {
-    const sys::DecodedChar c = sys::decodeUTF8(text);
-    if (!c.valid || !isUnicodeSpace(c.codePoint)) break;
-    text.remove_prefix(c.length);
-  }
-  while (!text.empty()) {
-    // Step back to the start of the last character: at most three continuation bytes.
-    std::size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < 4 &&
-           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-      --start;
-    }
-    const sys::DecodedChar c = sys::decodeUTF8(text.substr(start));
-    if (!c.valid || c.length != text.size() - start || !isUnicodeSpace(c.codePoint)) break;
-    text.remove_suffix(c.length);
-  }
-  return text;
 }
 
 std::string_view safeURL(std::string_view url, URLUse use) {

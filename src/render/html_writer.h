@@ -10,6 +10,7 @@
 
 #include "markdown/node.h"
 #include "render/html.h"
+#include "render/text.h"
 
 namespace pyx::render {
 
@@ -79,8 +80,5 @@ enum class URLUse : std::uint8_t { Link, Image };
 // images "data:image/..." is kept), judged the way browsers read it: leading control
 // characters and spaces skipped, tabs and line ends ignored, letters in any case.
 std::string_view safeURL(std::string_view url, URLUse use);
-
-// Unicode white space trimmed from both ends.
-std::string_view trimSpace(std::string_view text);
 
 }  // namespace pyx::render

@@ -58,27 +58,6 @@ std::size_t decode(std::string_view s, utf8proc_int32_t& cp) {
 
 constexpr std::size_t kMaxUTF8Length = 4;  // bytes in the longest UTF-8 sequence
 
-// Trims Unicode white space (line ends included) from both ends. Malformed bytes stop the trim.
-std::string_view trimSpace(std::string_view s) {
-  utf8proc_int32_t cp = 0;
-  while (!s.empty()) {
-    const std::size_t n = decode(s, cp);
-    if (n == 0 || !isUnicodeSpace(cp)) break;
-    s.remove_prefix(n);
-  }
-  while (!s.empty()) {
-    std::size_t start = s.size() - 1;
-    while (start > 0 && s.size() - start < kMaxUTF8Length &&
-           (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
-      --start;
-    }
-    const std::size_t n = decode(s.substr(start), cp);
-    if (n != s.size() - start || !isUnicodeSpace(cp)) break;
-    s.remove_suffix(n);
-  }
-  return s;
-}
-
 struct SpecialLower {
   utf8proc_int32_t from;
   std::string_view to;
@@ -121,6 +100,26 @@ void appendLines(const md::Node* node, std::string_view src, std::string& out) {
 }
 
 }  // namespace
+
+std::string_view trimSpace(std::string_view s) {
+  utf8proc_int32_t cp = 0;
+  while (!s.empty()) {
+    const std::size_t n = decode(s, cp);
+    if (n == 0 || !isUnicodeSpace(cp)) break;
+    s.remove_prefix(n);
+  }
+  while (!s.empty()) {
+    std::size_t start = s.size() - 1;
+    while (start > 0 && s.size() - start < kMaxUTF8Length &&
+           (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+      --start;
+    }
+    const std::size_t n = decode(s.substr(start), cp);
+    if (n != s.size() - start || !isUnicodeSpace(cp)) break;
+    s.remove_suffix(n);
+  }
+  return s;
+}
 
 std::int64_t srcLine(const md::Node* node, std::string_view src) {
   if (node->lines.empty()) return 0;

@@ -45,6 +45,9 @@ void collectText(const md::Node* node, std::string_view src, std::string& out);
 // collectText with runs of spaces and tabs collapsed to one space and white space trimmed.
 std::string inlineText(const md::Node* node, std::string_view src);
 
+// Unicode white space (line ends included) trimmed from both ends; malformed bytes stop the trim.
+std::string_view trimSpace(std::string_view text);
+
 // A heading anchor: lower-cased, reduced to a-z, 0-9, hyphens and spaces, spaces turned into
 // hyphens, hyphen runs collapsed, hyphens trimmed. May be empty; not made unique.
 std::string Slug(std::string_view text);
