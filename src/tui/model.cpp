@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "render/ansi.h"
 #include "sys/fs.h"
 #include "sys/path.h"
 #include "tui/text.h"
@@ -58,7 +59,7 @@ Model::Model(std::vector<std::string> docs, std::string theme, std::int64_t maxW
       openGUI_(std::move(openGUI)),
       services_(std::move(services)) {
   // Compile the patterns now rather than on the first key.
-  stripEscapes("");
+  render::escapeSequencePattern();
   webAddressPattern();
   markdownNamePattern();
 }
@@ -147,10 +148,10 @@ bool Model::load() {
     return false;
   }
 
-  std::vector<std::string> lines = renderedLines(*rendered);
+  std::vector<std::string> lines = render::Lines(*rendered);
   plain_.clear();
   plain_.reserve(lines.size());
-  for (const std::string& line : lines) plain_.push_back(stripEscapes(line));
+  for (const std::string& line : lines) plain_.push_back(render::stripEscapes(line));
   raw_ = std::move(lines);
   lowered_.reset();
 

@@ -35,9 +35,6 @@ struct Services {
 // The renderer, standard input and browser of the real program.
 Services defaultServices();
 
-// The renderer's split of its text into screen lines.
-std::vector<std::string> renderedLines(std::string_view rendered);
-
 struct searchState {
   bool active = false;  // the prompt is open and typed characters go to the query
   std::string query;

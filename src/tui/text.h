@@ -1,5 +1,4 @@
-// Text helpers of the viewer: plain lines without escape sequences, Unicode lower case for the
-// search, and the query's editing.
+// Text helpers of the viewer: Unicode lower case for the search and the query's editing.
 #pragma once
 
 #include <string>
@@ -12,10 +11,6 @@ namespace pyx::tui {
 // The patterns the viewer matches, compiled once.
 const RE2& webAddressPattern();    // http and https addresses
 const RE2& markdownNamePattern();  // file names ending in .md or .markdown
-
-// The line without the terminal renderer's escape sequences (CSI, OSC ended by BEL, character
-// set selections), as the search and the links see it.
-std::string stripEscapes(std::string_view line);
 
 // Unicode simple lower case, character by character; bytes that are not UTF-8 stay as they are.
 std::string lowerText(std::string_view text);

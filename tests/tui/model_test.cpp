@@ -557,8 +557,6 @@ TEST(OpenExternally, UsesBrowserOrTheFirstKnownProgram) {
 
 TEST(ViewerText, LowerCaseStripAndBackspace) {
   EXPECT_EQ(lowerText("AbC \xc3\x84\xc3\x96 \xce\xa3 \xff"), "abc \xc3\xa4\xc3\xb6 \xcf\x83 \xff");
-  EXPECT_EQ(stripEscapes("\x1b[1;31mred\x1b[0m \x1b]8;;http://x\x07link\x1b]8;;\x07 \x1b(Bz"),
-            "red link z");
   std::string q = "a\xe4\xb8\xad";
   dropLastChar(q);
   EXPECT_EQ(q, "a");
