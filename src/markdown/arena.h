@@ -52,8 +52,6 @@ class Arena {
     return {copyArray(text.data(), text.size()), text.size()};
   }
 
-  std::size_t bytesReserved() const { return reserved_; }
-
  private:
   // The first chunk suits a short note; later chunks double up to the cap, so a large
   // document needs few allocations and a small one wastes little.
@@ -66,14 +64,12 @@ class Arena {
     chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
     cursor_ = chunks_.back().get();
     end_ = cursor_ + size;
-    reserved_ += size;
   }
 
   std::vector<std::unique_ptr<std::byte[]>> chunks_;
   std::byte* cursor_ = nullptr;
   std::byte* end_ = nullptr;
   std::size_t next_ = kFirstChunk;
-  std::size_t reserved_ = 0;
 };
 
 }  // namespace pyx::md

@@ -10,6 +10,8 @@ namespace pyx::md {
 
 namespace {
 
+// Tabs advance to the next multiple of this many columns.
+constexpr std::size_t kTabStop = 4;
 // Columns of indentation that make a line indented code.
 constexpr std::size_t kCodeIndent = 4;
 // Digits an ordered list marker may have.
@@ -99,7 +101,8 @@ BlockParser::BlockParser(ParseContext& context)
 BlockNode* BlockParser::parse() {
   document_ = newBlock(arena_, NodeKind::Document);
   tip_ = document_;
-  bool hasCarriageReturn = std::memchr(source_.data(), '\r', source_.size()) != nullptr;
+  bool hasCarriageReturn =
+      !source_.empty() && std::memchr(source_.data(), '\r', source_.size()) != nullptr;
   // A byte order mark is not content.
   std::size_t pos = source_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   const char* data = source_.data();
@@ -144,7 +147,7 @@ void BlockParser::findNextNonspace() {
       ++columns;
     } else if (c == '\t') {
       ++i;
-      columns += 4 - columns % 4;
+      columns += kTabStop - columns % kTabStop;
     } else {
       break;
     }
@@ -158,7 +161,7 @@ void BlockParser::findNextNonspace() {
 void BlockParser::advanceOffset(std::size_t count, bool columns) {
   while (count > 0 && offset_ < lineEnd_) {
     if (source_[offset_] == '\t') {
-      std::size_t toTabStop = 4 - column_ % 4;
+      std::size_t toTabStop = kTabStop - column_ % kTabStop;
       if (columns) {
         partialTab_ = toTabStop > count;
         std::size_t step = toTabStop > count ? count : toTabStop;
@@ -286,14 +289,16 @@ BlockParser::Match BlockParser::continueBlock(BlockNode* block) {
       return Match::No;
     case NodeKind::ListItem:
     case NodeKind::DefinitionDescription: {
-      if (blank_) {
-        if (!block->firstChild) return Match::No;
-        advanceToNextNonspace();
-        return Match::Yes;
-      }
+      // An item starts with at most one blank line.
+      if (blank_ && !block->firstChild) return Match::No;
+      // A white-space line keeps what lies beyond the item's indentation, as code needs.
       std::size_t need = block->markerIndent + block->contentIndent;
       if (indent_ >= need) {
         advanceOffset(need, true);
+        return Match::Yes;
+      }
+      if (blank_) {
+        advanceToNextNonspace();
         return Match::Yes;
       }
       return Match::No;
@@ -686,7 +691,7 @@ bool BlockParser::startTable(BlockNode*& container) {
   std::string_view headerText = source_.substr(header.start, headerEnd - header.start);
   bool headerPipe = false;
   splitTableRow(headerText, cells_, headerPipe);
-  if (cells_.size() != aligns_.size() || !(headerPipe || delimiterPipe)) return false;
+  if (cells_.size() != aligns_.size()) return false;
 
   pending_.pop_back();
   auto* parent = asBlock(container->parent);
@@ -845,7 +850,7 @@ Segment BlockParser::leafSegment(bool withLineEnd) const {
   Segment segment;
   segment.start = offset_;
   if (partialTab_) {
-    segment.padding = static_cast<std::uint32_t>(4 - column_ % 4);
+    segment.padding = static_cast<std::uint32_t>(kTabStop - column_ % kTabStop);
     segment.start = offset_ + 1;
   }
   if (segment.start > lineEnd_) segment.start = lineEnd_;

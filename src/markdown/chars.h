@@ -13,7 +13,6 @@ enum CharClass : std::uint8_t {
   kAsciiPunct = 4,
   kDigit = 8,
   kAlpha = 16,
-  kHexDigit = 32,
 };
 
 inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
@@ -23,11 +22,9 @@ inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
   for (unsigned char c : std::string_view("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~")) {
     table[c] |= kAsciiPunct;
   }
-  for (int c = '0'; c <= '9'; ++c) table[c] |= kDigit | kHexDigit;
+  for (int c = '0'; c <= '9'; ++c) table[c] |= kDigit;
   for (int c = 'a'; c <= 'z'; ++c) table[c] |= kAlpha;
   for (int c = 'A'; c <= 'Z'; ++c) table[c] |= kAlpha;
-  for (int c = 'a'; c <= 'f'; ++c) table[c] |= kHexDigit;
-  for (int c = 'A'; c <= 'F'; ++c) table[c] |= kHexDigit;
   return table;
 }();
 
@@ -51,9 +48,6 @@ inline bool isAlpha(char c) {
 }
 inline bool isAlnum(char c) {
   return hasClass(c, kAlpha | kDigit);
-}
-inline bool isHexDigit(char c) {
-  return hasClass(c, kHexDigit);
 }
 inline char asciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c + 32) : c;

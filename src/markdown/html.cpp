@@ -158,12 +158,6 @@ std::size_t findEnd(std::string_view text, std::size_t from, std::string_view ma
 
 }  // namespace
 
-std::size_t scanHtmlTag(std::string_view text, std::size_t pos) {
-  if (pos + 1 >= text.size()) return 0;
-  if (text[pos + 1] == '/') return scanClosingTag(text, pos);
-  return scanOpenTag(text, pos);
-}
-
 int htmlBlockStart(std::string_view line, std::size_t pos, bool interruptsParagraph) {
   if (pos + 1 >= line.size() || line[pos] != '<') return 0;
   char next = line[pos + 1];

@@ -28,7 +28,4 @@ struct HtmlScanMemo {
 // is none. The text may span lines.
 std::size_t scanInlineHtml(std::string_view text, std::size_t pos, HtmlScanMemo& memo);
 
-// The end of an open tag or closing tag at `pos` (which holds '<'), or 0.
-std::size_t scanHtmlTag(std::string_view text, std::size_t pos);
-
 }  // namespace pyx::md

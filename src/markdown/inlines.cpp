@@ -46,7 +46,7 @@ InlineParser::InlineParser(ParseContext& context, FootnoteNumbering* footnotes)
     : context_(context), arena_(context.arena), footnotes_(footnotes) {
   for (char c : std::string_view("\n\r\\`*_[]!<")) special_[static_cast<unsigned char>(c)] = true;
   if (context.extensions.strikethrough) special_['~'] = true;
-  if (context.extensions.autolinks) special_['w'] = special_[':'] = special_['@'] = true;
+  if (context.extensions.autolinks) special_['w'] = special_[':'] = true;
 }
 
 void InlineParser::parse(Node* block, std::span<const Segment> lines, bool tableCell) {
@@ -115,7 +115,7 @@ void InlineParser::parse(Node* block, std::span<const Segment> lines, bool table
       case '<':
         pos = angleBracket(pos);
         break;
-      default: {  // 'w', ':' and '@' of bare autolinks
+      default: {  // 'w' and ':' of bare web addresses, not looked for inside brackets
         std::size_t end = brackets_.empty() ? bareAutolink(pos) : 0;
         pos = end != 0 ? end : pos + 1;
         break;
@@ -124,6 +124,9 @@ void InlineParser::parse(Node* block, std::span<const Segment> lines, bool table
   }
   flushText(size);
   processEmphasis(0);
+  if (context_.extensions.autolinks && size > 0 && std::memchr(data, '@', size) != nullptr) {
+    linkEmails();
+  }
 }
 
 SegmentNode* InlineParser::addText(std::size_t from, std::size_t to) {
@@ -564,16 +567,69 @@ std::size_t InlineParser::bareAutolink(std::size_t pos) {
     runStart_ = end;
     return end;
   }
-  // '@': the local part is the run of address characters just before it.
-  std::size_t start = pos;
-  while (start > runStart_ && isEmailLocalChar(text_[start - 1])) --start;
-  if (start == pos) return 0;
-  std::size_t end = scanEmailAutolink(text_, start);
-  if (end == 0) return 0;
-  flushText(start);
-  addAutolink(start, end, content_.stable(start, end, arena_), true);
-  runStart_ = end;
-  return end;
+  return 0;
+}
+
+// E-mail addresses are found in the text that emphasis and links leave, so that the
+// delimiters around an address do not count as part of it.
+void InlineParser::linkEmails() {
+  Node* node = block_->firstChild;
+  while (node) {
+    if (node->kind == NodeKind::Text) {
+      node = linkEmailsIn(static_cast<SegmentNode*>(node));
+    } else if (node->kind != NodeKind::Link && node->kind != NodeKind::CodeSpan &&
+               node->firstChild) {
+      node = node->firstChild;
+      continue;
+    }
+    while (node != block_ && !node->next) node = node->parent;
+    if (node == block_) return;
+    node = node->next;
+  }
+}
+
+// Splits the addresses out of one text node; returns the last node it leaves in its place.
+Node* InlineParser::linkEmailsIn(SegmentNode* text) {
+  std::string_view source = context_.source;
+  std::size_t from = text->segment.start;
+  std::size_t search = from;
+  while (true) {
+    std::string_view s = source.substr(from, text->segment.stop - from);
+    std::size_t at = s.find('@', search - from);
+    if (at == std::string_view::npos) return text;
+    std::size_t local = at;
+    while (local > 0 && isEmailLocalChar(s[local - 1])) --local;
+    std::size_t end = local < at ? scanEmailAutolink(s, local) : 0;
+    // In "a@b.c@d.e" the first '@' is not an address; the second may be. An address that
+    // runs on into the next text node (a delimiter left as text, as in "a@b.c_") is cut off
+    // there and does not count.
+    bool runsOn = end == s.size() && text->next && text->next->kind == NodeKind::Text &&
+                  text->next->lines.front().start == text->segment.stop &&
+                  text->segment.stop < source.size() &&
+                  (isAlnum(source[text->segment.stop]) || source[text->segment.stop] == '-' ||
+                   source[text->segment.stop] == '_' || source[text->segment.stop] == '.');
+    if (end == 0 || runsOn || (end < s.size() && s[end] == '@')) {
+      search = from + at + 1;
+      continue;
+    }
+    SegmentNode* link = newSegmentNode(arena_, NodeKind::Autolink, from + local, from + end);
+    link->destination = source.substr(from + local, end - local);
+    link->email = true;
+    insertAfter(text, link);
+    SegmentNode* rest = newSegmentNode(arena_, NodeKind::Text, from + end, text->segment.stop);
+    rest->softBreak = text->softBreak;
+    rest->hardBreak = text->hardBreak;
+    insertAfter(link, rest);
+    text->softBreak = text->hardBreak = false;
+    text->segment.stop = from + local;
+    if (local == 0) unlink(text);
+    if (rest->segment.start == rest->segment.stop && !rest->softBreak && !rest->hardBreak) {
+      unlink(rest);
+      return link;
+    }
+    text = rest;
+    from = search = rest->segment.start;
+  }
 }
 
 }  // namespace pyx::md

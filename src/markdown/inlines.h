@@ -73,6 +73,8 @@ class InlineParser {
   std::size_t angleBracket(std::size_t pos);
   std::size_t bareAutolink(std::size_t pos);
   void addAutolink(std::size_t from, std::size_t to, std::string_view destination, bool email);
+  void linkEmails();
+  Node* linkEmailsIn(SegmentNode* text);
 
   void processEmphasis(std::size_t bottom);
   void removeDelimiter(int index);

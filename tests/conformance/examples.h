@@ -1,4 +1,4 @@
-// Example files in the format of the CommonMark spec: a fence of 32 backticks and the word
+// Example files in the format of the CommonMark examples: a fence of 32 backticks and the word
 // "example" (optionally followed by the example's number), the Markdown, a line holding a
 // single ".", the expected HTML, and the closing fence; "→" stands for a tab.
 #pragma once

@@ -466,14 +466,19 @@ class Renderer {
         }
         out_ += " />";
         break;
-      case NodeKind::Autolink:
-        // Character references count in autolinks; backslash escapes do not.
+      case NodeKind::Autolink: {
+        // Character references count in autolinks between angle brackets, not in bare ones;
+        // backslash escapes count in neither.
+        bool angle = !node->lines.empty() && node->lines[0].start > 0 &&
+                     source_[node->lines[0].start - 1] == '<';
         out_ += "<a href=\"";
         if (node->email) out_ += "mailto:";
-        escapeHref(out_, decodeText(node->destination));
+        escapeHref(out_, angle ? decodeText(node->destination) : node->destination);
         out_ += "\">";
-        escapeHtml(out_, decodeText(value(node)));
+        escapeHtml(out_, angle ? decodeText(value(node)) : value(node));
         out_ += "</a>";
+        break;
+      }
         break;
       case NodeKind::RawHTML:
         out_ += unixLineEnds(value(node));
