@@ -478,8 +478,7 @@ class Renderer {
         escapeHtml(out_, angle ? decodeText(value(node)) : value(node));
         out_ += "</a>";
         break;
-      }
-        break;
+      } break;
       case NodeKind::RawHTML:
         out_ += unixLineEnds(value(node));
         break;
