@@ -21,7 +21,8 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
     auto source = readDoc(path);
     if (!source) return std::unexpected(source.error());
     const bool colour = stdoutIsTTY();
-    auto rendered = render::ANSI(*source, options.Width, options.Theme, colour, baseDirectory(path));
+    auto rendered =
+        render::ANSI(*source, options.Width, options.Theme, colour, baseDirectory(path));
     if (!rendered) return std::unexpected(rendered.error());
 
     std::string out;

@@ -1,5 +1,5 @@
-#include "app/modes.h"
 #include "tui/viewer.h"
+#include "app/modes.h"
 
 namespace pyx::app {
 
