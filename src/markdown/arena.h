@@ -1,14 +1,16 @@
 // The memory of one tree: a bump allocator that hands out nodes, segment arrays and copied
-// strings from a few large chunks and frees them all at once. Only trivially destructible
-// objects live here, so nothing is ever destroyed one by one.
+// strings from a few large chunks and releases them all at once. Only trivially destructible
+// objects live here, so nothing is ever destroyed one by one. Released chunks go to a small
+// process-wide pool that later trees draw from first.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pyx::md {
@@ -16,6 +18,7 @@ namespace pyx::md {
 class Arena {
  public:
   Arena() = default;
+  ~Arena();
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
@@ -58,15 +61,23 @@ class Arena {
   static constexpr std::size_t kFirstChunk = 16 * 1024;
   static constexpr std::size_t kMaxChunk = 4 * 1024 * 1024;
 
-  void grow(std::size_t atLeast) {
-    std::size_t size = next_ < atLeast ? atLeast : next_;
-    if (next_ < kMaxChunk) next_ *= 2;
-    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-    cursor_ = chunks_.back().get();
-    end_ = cursor_ + size;
-  }
+  // One block of memory, released when the chunk is destroyed.
+  struct Chunk {
+    std::byte* data = nullptr;
+    std::size_t size = 0;
+    bool mapped = false;  // from mmap rather than malloc
 
-  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    Chunk() = default;
+    Chunk(Chunk&& other) noexcept { *this = std::move(other); }
+    Chunk& operator=(Chunk&& other) noexcept;
+    ~Chunk();
+  };
+  friend struct ChunkPool;
+
+  void grow(std::size_t atLeast);
+  static Chunk allocateChunk(std::size_t size);
+
+  std::vector<Chunk> chunks_;
   std::byte* cursor_ = nullptr;
   std::byte* end_ = nullptr;
   std::size_t next_ = kFirstChunk;
