@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "render/ansi.h"
+#include "termrender/ansi.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   const std::int64_t width = argc > 2 ? std::atoll(argv[2]) : 80;
   const bool colour = argc > 3 && std::string(argv[3]) == "colour";
   const std::string theme = argc > 4 ? argv[4] : "dark";
-  auto rendered = pyx::render::ANSI(buffer.str(), width, theme, colour, "");
+  auto rendered = pyx::termrender::ANSI(buffer.str(), width, theme, colour, "");
   if (!rendered) {
     std::fprintf(stderr, "%s\n", rendered.error().message.c_str());
     return 1;

@@ -1,8 +1,9 @@
 #include "app/export_html.h"
 
 #include "app/run.h"
-#include "render/html.h"
-#include "render/model.h"
+#include "doc/model.h"
+#include "doc/parser.h"
+#include "html/html.h"
 #include "sys/atomic_file.h"
 #include "sys/path.h"
 
@@ -18,19 +19,17 @@ sys::Result<void> exportHTML(const std::vector<std::string>& docs, const cli::Op
   if (!source) return std::unexpected(source.error());
 
   const bool fromStdin = path.empty() || path == "-";
-  std::string title = fromStdin ? std::string("-") : sys::baseName(path);
-  if (auto doc = render::Parse(path, *source); doc && !doc->Title.empty()) title = doc->Title;
+  const md::Tree tree = doc::parseMarkdown(*source);
+  std::string title = doc::titleOf(tree.root(), *source);
+  if (title.empty()) title = fromStdin ? std::string("-") : sys::baseName(path);
 
-  render::HTMLOptions htmlOptions;
+  html::HTMLOptions htmlOptions;
   htmlOptions.Title = std::move(title);
   htmlOptions.CDN = options.CDN;
   htmlOptions.Version = std::string(version);
   htmlOptions.BaseDir = fromStdin ? std::string() : sys::dirName(path);
   htmlOptions.EmbedImages = true;
-  auto page = render::HTML(path, *source, htmlOptions);
-  if (!page) return std::unexpected(page.error());
-
-  return sys::writeFileAtomically(options.Out, *page);
+  return sys::writeFileAtomically(options.Out, html::HTML(path, tree, *source, htmlOptions));
 }
 
 }  // namespace pyx::app

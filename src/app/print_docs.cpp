@@ -1,7 +1,7 @@
 #include "app/output.h"
 #include "app/run.h"
-#include "render/ansi.h"
 #include "sys/path.h"
+#include "termrender/ansi.h"
 
 namespace pyx::app {
 namespace {
@@ -22,7 +22,7 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
     if (!source) return std::unexpected(source.error());
     const bool colour = stdoutIsTTY();
     auto rendered =
-        render::ANSI(*source, options.Width, options.Theme, colour, baseDirectory(path));
+        termrender::ANSI(*source, options.Width, options.Theme, colour, baseDirectory(path));
     if (!rendered) return std::unexpected(rendered.error());
 
     std::string out;

@@ -1,7 +1,6 @@
 // Syntax highlighting for code blocks: lexers found by language word or by looking at the code,
-// tokenising into typed tokens (adjacent tokens of one type merged), named colour styles with
-// fallback from a token type to its parent, and an HTML formatter in class mode together with
-// the stylesheet that colours its classes. Lexers come from GNU source-highlight's language
+// tokenising into typed tokens (adjacent tokens of one type merged) and named colour styles
+// with fallback from a token type to its parent. Lexers come from GNU source-highlight's language
 // definitions plus the program's own; they are loaded lazily on first use and cached for the
 // life of the process, so every object handed out here stays valid until exit. The caches are
 // guarded by a lock and everything else is read-only, so any thread may call any function.
@@ -9,12 +8,13 @@
 
 #include <array>
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "sys/error.h"
 
 namespace pyx::highlight {
 
@@ -115,7 +115,7 @@ const Lexer& chooseLexer(std::string_view word, std::string_view code);
 // Splits code into tokens. Adjacent tokens of one type are merged and the token texts
 // concatenated give back the input exactly. Fails only when the lexer's definition cannot be
 // loaded; the error text names the definition file.
-std::expected<std::vector<Token>, std::string> tokenise(const Lexer& lexer, std::string_view code);
+sys::Result<std::vector<Token>> tokenise(const Lexer& lexer, std::string_view code);
 
 struct Colour {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -171,21 +171,5 @@ const Style& fallbackStyle();
 
 // Names of every style, in a fixed order.
 std::vector<std::string_view> styleNames();
-
-// Class of the element that wraps formatted code: <pre class="chroma">.
-inline constexpr std::string_view kContainerClass = "chroma";
-
-// HTML-escapes & ' < > and the double quote; every other byte is copied.
-void appendEscaped(std::string& out, std::string_view text);
-
-// Tokens as HTML in class mode: <pre class="chroma"><code>, one <span class="..."> per non-Text
-// token, escaped text, </code></pre>. No colours inline and no final line end.
-std::string formatHTML(const std::vector<Token>& tokens);
-
-// The stylesheet for formatHTML's classes under a style: a rule for the container (colour and
-// background) and one rule per token type whose resolved look differs from plain text. Every
-// selector starts with scopeSelector and a space when scopeSelector is not empty, so
-// styleCSS(s, "") gives ".chroma { ... }" and ".chroma .k { ... }".
-std::string styleCSS(const Style& style, std::string_view scopeSelector);
 
 }  // namespace pyx::highlight

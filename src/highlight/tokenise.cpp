@@ -64,7 +64,7 @@ CompiledCache& cache() {
   return c;
 }
 
-std::expected<std::shared_ptr<const Compiled>, std::string> compiledFor(const Lexer& lexer) {
+sys::Result<std::shared_ptr<const Compiled>> compiledFor(const Lexer& lexer) {
   CompiledCache& c = cache();
   std::lock_guard lock(c.mutex);
   if (auto it = c.byFile.find(lexer.definitionFile()); it != c.byFile.end()) return it->second;
@@ -72,17 +72,17 @@ std::expected<std::shared_ptr<const Compiled>, std::string> compiledFor(const Le
   std::filesystem::path path(lexer.definitionFile());
   std::string file = path.filename().string();
   std::string dir = path.has_parent_path() ? path.parent_path().string() : directoryOf(file);
-  if (dir.empty()) return std::unexpected(file + ": language definition not found");
+  if (dir.empty()) return sys::fail(file + ": language definition not found");
   auto compiled = std::make_shared<Compiled>();
   try {
     compiled->start = c.manager.getHighlightState(dir, file);
   } catch (const srchilite::HighlightBuilderException& e) {
-    return std::unexpected(file + ":" + std::to_string(e.line) + ": " + e.message + ": " +
-                           e.causedBy.what());
+    return sys::fail(file + ":" + std::to_string(e.line) + ": " + e.message + ": " +
+                     e.causedBy.what());
   } catch (const srchilite::ParserException& e) {
-    return std::unexpected(file + ":" + std::to_string(e.line) + ": " + e.message);
+    return sys::fail(file + ":" + std::to_string(e.line) + ": " + e.message);
   } catch (const std::exception& e) {
-    return std::unexpected(file + ": " + e.what());
+    return sys::fail(file + ": " + e.what());
   }
   for (std::string_view element : knownElements()) {
     compiled->rules.emplace(std::string(element), elementRule(file, element));
@@ -300,7 +300,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-std::expected<std::vector<Token>, std::string> tokenise(const Lexer& lexer, std::string_view code) {
+sys::Result<std::vector<Token>> tokenise(const Lexer& lexer, std::string_view code) {
   std::vector<Token> tokens;
   if (lexer.definitionFile().empty()) {
     if (!code.empty()) tokens.push_back({TokenType::Text, std::string(code)});

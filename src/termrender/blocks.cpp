@@ -7,8 +7,8 @@
 #include "termrender/context.h"
 #include "termrender/page.h"
 #include "termrender/termrender.h"
-#include "termrender/visible.h"
-#include "termrender/width.h"
+#include "termtext/visible.h"
+#include "termtext/width.h"
 
 namespace pyx::termrender {
 
@@ -258,7 +258,7 @@ class BlockRenderer {
         lines_.push_back(Line{});
       } else {
         std::string shown;
-        appendVisible(shown, part);
+        termtext::appendVisible(shown, part);
         appendSpan(spans_, context_.look(context_.document, Element::HTML), shown);
         splitPreformatted(spans_, width_, context_.mode, lines_);
         spans_.clear();
@@ -273,7 +273,7 @@ class BlockRenderer {
     const ElementStyle& own = style_[Element::BlockQuote];
     std::string token;
     for (int i = 0; i < own.indent; ++i) token += own.indentToken;
-    const int columns = static_cast<int>(displayWidth(token));
+    const int columns = static_cast<int>(termtext::displayWidth(token));
     const std::string bar = context_.styled(token);
     indent(bar, bar, columns);
     children(node, false);
@@ -307,7 +307,7 @@ class BlockRenderer {
         marker = ordered ? marker + std::string(shown) : std::string(shown);
         context_.shownTaskBox = box;
       }
-      const int markerWidth = static_cast<int>(displayWidth(marker));
+      const int markerWidth = static_cast<int>(termtext::displayWidth(marker));
       const int columns = std::max(markerWidth, style_[Element::List].levelIndent);
       indent(context_.styled(marker) + spaces(columns - markerWidth), spaces(columns), columns);
       children(item, node->tight);
@@ -333,7 +333,7 @@ class BlockRenderer {
   void description(const md::Node* node) {
     const std::string_view marker =
         withoutLineEnds(style_[Element::DefinitionDescription].blockPrefix);
-    const int columns = static_cast<int>(displayWidth(marker));
+    const int columns = static_cast<int>(termtext::displayWidth(marker));
     indent(context_.styled(marker), spaces(columns), columns);
     if (node->firstChild && !md::isBlock(node->firstChild->kind)) {
       paragraph(node, Element::Paragraph);

@@ -4,8 +4,8 @@
 
 #include "highlight/highlight.h"
 #include "termrender/context.h"
-#include "termrender/visible.h"
-#include "termrender/width.h"
+#include "termtext/visible.h"
+#include "termtext/width.h"
 
 namespace pyx::termrender {
 
@@ -55,8 +55,8 @@ class CodeLines {
       const std::string_view part = text.substr(0, tab);
       if (!part.empty()) {
         visible_.clear();
-        appendVisible(visible_, part);
-        column_ += static_cast<int>(displayWidth(visible_));
+        termtext::appendVisible(visible_, part);
+        column_ += static_cast<int>(termtext::displayWidth(visible_));
         appendSpan(spans_, look, visible_);
       }
       if (tab == std::string_view::npos) return;

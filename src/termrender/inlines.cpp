@@ -5,7 +5,7 @@
 
 #include "termrender/context.h"
 #include "termrender/entities.h"
-#include "termrender/visible.h"
+#include "termtext/visible.h"
 
 namespace pyx::termrender {
 
@@ -26,12 +26,12 @@ void appendShown(std::vector<Span>& spans, const TextStyle& look, std::string_vi
   if (raw.empty()) return;
   std::string& text = spanText(spans, look, keepSpaces);
   if (!resolve || raw.find_first_of("\\&") == std::string_view::npos) {
-    appendVisible(text, raw);
+    termtext::appendVisible(text, raw);
     return;
   }
   std::string decoded;
   appendResolved(decoded, raw);
-  appendVisible(text, decoded);
+  termtext::appendVisible(text, decoded);
 }
 
 // A format's text with its slot filled in.
@@ -107,7 +107,7 @@ std::string altText(const md::Node* image, std::string_view source) {
   std::replace(raw.begin(), raw.end(), '\n', ' ');
   std::erase(raw, '\r');
   std::string text;
-  appendVisible(text, raw);
+  termtext::appendVisible(text, raw);
   return text;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "termrender/width.h"
+#include "termtext/escape.h"
+#include "termtext/width.h"
 
 namespace pyx::termrender {
 
@@ -20,7 +21,7 @@ std::string trimTrailingSpaces(std::string_view text) {
     if (result[end - 1] == 'm') {
       const std::size_t esc = result.rfind('\x1b', end - 1);
       if (esc != std::string::npos &&
-          escapeSequenceLength(std::string_view(result).substr(esc)) == end - esc) {
+          termtext::scanEscape(std::string_view(result).substr(esc)).length == end - esc) {
         end = esc;
         continue;
       }
@@ -28,7 +29,7 @@ std::string trimTrailingSpaces(std::string_view text) {
     break;
   }
   // Drop a style that no longer covers any text: "ESC[...m" directly before "ESC[0m".
-  if (displayWidth(result) == 0) result.clear();
+  if (termtext::displayWidth(result) == 0) result.clear();
   return result;
 }
 

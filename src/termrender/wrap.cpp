@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "sys/utf8.h"
-#include "termrender/width.h"
+#include "termtext/width.h"
 
 namespace pyx::termrender {
 
@@ -19,7 +19,7 @@ Char charAt(std::string_view text, std::size_t i) {
   const auto byte = static_cast<unsigned char>(text[i]);
   if (byte < 0x80) return {1, byte >= 0x20 && byte < 0x7F ? 1 : 0};
   const sys::DecodedChar decoded = sys::decodeUTF8(text.substr(i));
-  return {decoded.length, decoded.valid ? charWidth(decoded.codePoint) : 1};
+  return {decoded.length, decoded.valid ? termtext::charWidth(decoded.codePoint) : 1};
 }
 
 // Bytes [begin, end) of one span.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "termui/width.h"
+#include "termtext/width.h"
 
 namespace pyx::termui {
 
@@ -42,7 +42,7 @@ std::string Screen::frame(std::string_view view, int width, int height) {
   if (height >= 0 && source.size() > static_cast<size_t>(height)) source.resize(height);
   std::vector<std::string> rows;
   rows.reserve(source.size());
-  for (std::string_view r : source) rows.push_back(fitLine(r, width));
+  for (std::string_view r : source) rows.push_back(termtext::fitLine(r, width));
 
   std::string out;
   if (!drawn_) {

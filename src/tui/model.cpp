@@ -4,9 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "render/ansi.h"
 #include "sys/fs.h"
 #include "sys/path.h"
+#include "termrender/ansi.h"
+#include "termtext/escape.h"
 #include "tui/text.h"
 
 namespace pyx::tui {
@@ -59,7 +60,6 @@ Model::Model(std::vector<std::string> docs, std::string theme, std::int64_t maxW
       openGUI_(std::move(openGUI)),
       services_(std::move(services)) {
   // Compile the patterns now rather than on the first key.
-  render::escapeSequencePattern();
   webAddressPattern();
   markdownNamePattern();
 }
@@ -148,10 +148,10 @@ bool Model::load() {
     return false;
   }
 
-  std::vector<std::string> lines = render::Lines(*rendered);
+  std::vector<std::string> lines = termrender::Lines(*rendered);
   plain_.clear();
   plain_.reserve(lines.size());
-  for (const std::string& line : lines) plain_.push_back(render::stripEscapes(line));
+  for (const std::string& line : lines) plain_.push_back(termtext::stripEscapes(line));
   raw_ = std::move(lines);
   lowered_.reset();
 

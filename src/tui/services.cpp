@@ -2,8 +2,8 @@
 // and the browser.
 #include <unistd.h>
 
-#include "render/ansi.h"
 #include "sys/fs.h"
+#include "termrender/ansi.h"
 #include "tui/model.h"
 
 namespace pyx::tui {
@@ -19,7 +19,7 @@ sys::Result<std::string> readStdin() {
 }  // namespace
 
 Services defaultServices() {
-  return Services{render::ANSI, readStdin, openExternally};
+  return Services{termrender::ANSI, readStdin, openExternally};
 }
 
 }  // namespace pyx::tui

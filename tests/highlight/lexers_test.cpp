@@ -100,7 +100,7 @@ TEST(Lexers, EveryDefinitionLoadsAndRoundTrips) {
       "\xC3\xA9\xE2\x82\xAC \xFF\xFE\r\n";
   for (const Lexer* lexer : lexers()) {
     auto tokens = tokenise(*lexer, sample);
-    ASSERT_TRUE(tokens.has_value()) << lexer->name() << ": " << tokens.error();
+    ASSERT_TRUE(tokens.has_value()) << lexer->name() << ": " << tokens.error().message;
     EXPECT_EQ(testing::joined(*tokens), sample) << lexer->name();
   }
 }

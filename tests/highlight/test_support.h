@@ -30,7 +30,7 @@ inline std::vector<Token> tokensOf(std::string_view language, std::string_view c
   }
   auto tokens = tokenise(*lexer, code);
   if (!tokens) {
-    ADD_FAILURE() << tokens.error();
+    ADD_FAILURE() << tokens.error().message;
     return {};
   }
   return *tokens;

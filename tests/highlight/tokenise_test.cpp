@@ -178,7 +178,7 @@ TEST(Tokenise, ADefinitionThatMatchesNothingForeverDoesNotHang) {
   Lexer lexer("empty-match", PYX_HIGHLIGHT_FIXTURES "/empty_match.lang");
   const std::string code = "if a + b\nif\n";
   auto tokens = tokenise(lexer, code);
-  ASSERT_TRUE(tokens.has_value()) << tokens.error();
+  ASSERT_TRUE(tokens.has_value()) << tokens.error().message;
   EXPECT_EQ(joined(*tokens), code);
 }
 
@@ -186,12 +186,13 @@ TEST(Tokenise, ABrokenOrMissingDefinitionIsAnError) {
   Lexer broken("broken", PYX_HIGHLIGHT_FIXTURES "/broken.lang");
   auto tokens = tokenise(broken, "ab\n");
   ASSERT_FALSE(tokens.has_value());
-  EXPECT_NE(tokens.error().find("broken.lang"), std::string::npos) << tokens.error();
+  EXPECT_NE(tokens.error().message.find("broken.lang"), std::string::npos)
+      << tokens.error().message;
 
   Lexer missing("missing", "no-such-language.lang");
   auto none = tokenise(missing, "x\n");
   ASSERT_FALSE(none.has_value());
-  EXPECT_EQ(none.error(), "no-such-language.lang: language definition not found");
+  EXPECT_EQ(none.error().message, "no-such-language.lang: language definition not found");
 }
 
 }  // namespace

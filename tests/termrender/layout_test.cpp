@@ -58,7 +58,7 @@ TEST(Layout, NoLineWiderThanTheWrapWidth) {
     for (ColourMode mode : {ColourMode::None, ColourMode::TrueColour}) {
       const std::string out = render(doc, "dark", width, mode);
       for (const std::string& line : lines(out)) {
-        EXPECT_LE(displayWidth(withoutEscapes(line)), static_cast<std::size_t>(width))
+        EXPECT_LE(termtext::displayWidth(withoutEscapes(line)), static_cast<std::size_t>(width))
             << "width " << width << ": " << withoutEscapes(line);
       }
     }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "termrender/termrender.h"
-#include "termrender/width.h"
+#include "termtext/escape.h"
+#include "termtext/width.h"
 
 namespace pyx::termrender::testing {
 
@@ -33,15 +34,7 @@ inline std::string plain(std::string_view markdown, std::int64_t width = 80,
 
 // The text without its escape sequences.
 inline std::string withoutEscapes(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    if (std::size_t length = escapeSequenceLength(text.substr(i)); length > 0) {
-      i += length;
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
+  return termtext::stripEscapes(text);
 }
 
 inline std::vector<std::string> lines(std::string_view text) {

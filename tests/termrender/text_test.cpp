@@ -4,8 +4,8 @@
 
 #include "termrender/colour.h"
 #include "termrender/entities.h"
-#include "termrender/visible.h"
-#include "termrender/width.h"
+#include "termtext/visible.h"
+#include "termtext/width.h"
 
 namespace pyx::termrender {
 namespace {
@@ -24,7 +24,7 @@ TEST(DisplayWidth, CountsTerminalColumns) {
       {"\x1b(Bq", 1},                     // character-set selection
       {"\xff", 1},                        // an invalid byte shows as one replacement character
   };
-  for (const Case& c : cases) EXPECT_EQ(displayWidth(c.text), c.width) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(termtext::displayWidth(c.text), c.width) << c.text;
 }
 
 TEST(AppendVisible, ControlCharactersBecomeVisible) {
@@ -44,7 +44,7 @@ TEST(AppendVisible, ControlCharactersBecomeVisible) {
   };
   for (const Case& c : cases) {
     std::string out;
-    appendVisible(out, c.in);
+    termtext::appendVisible(out, c.in);
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(out.find('\x1b'), std::string::npos);
   }

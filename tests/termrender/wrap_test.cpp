@@ -2,8 +2,8 @@
 // carry their own styles.
 #include <gtest/gtest.h>
 
-#include "termrender/width.h"
 #include "termrender/wrap.h"
+#include "termtext/width.h"
 
 namespace pyx::termrender {
 namespace {
@@ -14,7 +14,7 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
   wrapSpans(spans, width, ColourMode::None, lines);
   std::vector<std::string> result;
   for (const Line& line : lines) {
-    EXPECT_EQ(static_cast<std::size_t>(line.width), displayWidth(line.text)) << line.text;
+    EXPECT_EQ(static_cast<std::size_t>(line.width), termtext::displayWidth(line.text)) << line.text;
     result.push_back(line.text);
   }
   return result;

@@ -1,0 +1,304 @@
+#include "doc/model.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "doc/parser.h"
+#include "doc/text.h"
+
+namespace pyx::doc {
+
+namespace {
+
+constexpr std::int64_t kMaxTOCLevel = 3;  // deeper headings stay out of the contents
+
+// Parse numbers the lines of every block; counting line feeds from the top for each one would
+// make long documents quadratic, so Parse puts up one index of the source for its walk.
+thread_local const LineIndex* activeLines = nullptr;
+
+std::int64_t blockLine(const Doc& doc, const md::Node* node) {
+  if (activeLines && activeLines->source().data() == doc.Source.data() &&
+      activeLines->source().size() == doc.Source.size()) {
+    return activeLines->line(node);
+  }
+  return blockLine(doc, node);
+}
+
+const char* alignName(md::Alignment align) {
+  switch (align) {
+    case md::Alignment::None:
+      return "";
+    case md::Alignment::Left:
+      return "left";
+    case md::Alignment::Right:
+      return "right";
+    case md::Alignment::Center:
+      return "center";
+  }
+  return "";
+}
+
+Block headingBlock(const Doc& doc, const md::Node* node) {
+  Block b;
+  b.Kind = KindHeading;
+  b.Level = node->level;
+  b.Text = inlineText(node, doc.Source);
+  b.Anchor = Slug(b.Text);
+  b.Src = blockSource(node, doc.Source);
+  b.Line = blockLine(doc, node);
+  return b;
+}
+
+Block paragraphBlock(const Doc& doc, const md::Node* node) {
+  Block b;
+  b.Kind = KindParagraph;
+  b.Src = blockSource(node, doc.Source);
+  b.Text = inlineText(node, doc.Source);
+  b.Line = blockLine(doc, node);
+  return b;
+}
+
+Block codeBlock(const Doc& doc, const md::Node* node) {
+  Block b;
+  b.Kind = KindCode;
+  if (node->kind == md::NodeKind::FencedCode) b.Lang = node->language;
+  b.Code = linesSource(node, doc.Source);
+  b.Line = blockLine(doc, node);
+  return b;
+}
+
+Block quoteBlock(Doc& doc, const md::Node* node) {
+  Block b;
+  b.Kind = KindQuote;
+  b.Children = blocksOf(doc, node);
+  b.Line = blockLine(doc, node);
+  return b;
+}
+
+Block ruleBlock(const Doc& doc, const md::Node* node) {
+  Block b;
+  b.Kind = KindRule;
+  b.Line = blockLine(doc, node);  // 0: breaks carry no lines
+  return b;
+}
+
+Block htmlBlock(const Doc& doc, const md::Node* node) {
+  Block b;
+  b.Kind = KindHTML;
+  b.HTML = linesSource(node, doc.Source);
+  return b;
+}
+
+std::vector<std::string> cellTexts(const Doc& doc, const md::Node* row) {
+  std::vector<std::string> cells;
+  for (const md::Node* cell = row->firstChild; cell; cell = cell->next) {
+    if (cell->kind == md::NodeKind::TableCell) cells.push_back(inlineText(cell, doc.Source));
+  }
+  return cells;
+}
+
+Item listItem(Doc& doc, const md::Node* node) {
+  Item item;
+  bool seenParagraph = false;
+  for (const md::Node* child = node->firstChild; child; child = child->next) {
+    switch (child->kind) {
+      case md::NodeKind::Paragraph:
+      case md::NodeKind::PlainText:
+        if (seenParagraph) {
+          item.Blocks.push_back(paragraphBlock(doc, child));
+        } else {
+          // The item's first paragraph is its own text, wherever it stands.
+          TaskBox box = cutTaskBox(child, blockSource(child, doc.Source));
+          item.Src = std::move(box.text);
+          if (box.found) item.Task = box.task;
+          seenParagraph = true;
+        }
+        break;
+      case md::NodeKind::List:
+        item.Blocks.push_back(listBlock(doc, child));
+        break;
+      case md::NodeKind::FencedCode:
+      case md::NodeKind::IndentedCode:
+        item.Blocks.push_back(codeBlock(doc, child));
+        break;
+      case md::NodeKind::ThematicBreak:
+        item.Blocks.push_back(ruleBlock(doc, child));
+        break;
+      case md::NodeKind::BlockQuote:
+        item.Blocks.push_back(quoteBlock(doc, child));
+        break;
+      // The window cannot show these inside an item, so they are dropped.
+      case md::NodeKind::Heading:
+      case md::NodeKind::HTMLBlock:
+      case md::NodeKind::Table:
+      case md::NodeKind::DefinitionList:
+      case md::NodeKind::Document:
+      case md::NodeKind::ListItem:
+      case md::NodeKind::TableHeaderRow:
+      case md::NodeKind::TableRow:
+      case md::NodeKind::TableCell:
+      case md::NodeKind::FootnoteList:
+      case md::NodeKind::FootnoteDefinition:
+      case md::NodeKind::DefinitionTerm:
+      case md::NodeKind::DefinitionDescription:
+      case md::NodeKind::Text:
+      case md::NodeKind::LiteralString:
+      case md::NodeKind::CodeSpan:
+      case md::NodeKind::Emphasis:
+      case md::NodeKind::Strikethrough:
+      case md::NodeKind::Link:
+      case md::NodeKind::Autolink:
+      case md::NodeKind::Image:
+      case md::NodeKind::RawHTML:
+      case md::NodeKind::TaskCheckBox:
+      case md::NodeKind::FootnoteReference:
+      case md::NodeKind::FootnoteBackReference:
+        break;
+    }
+  }
+  return item;
+}
+
+}  // namespace
+
+std::vector<Block> blocksOf(Doc& doc, const md::Node* container) {
+  std::vector<Block> blocks;
+  for (const md::Node* child = container->firstChild; child; child = child->next) {
+    switch (child->kind) {
+      case md::NodeKind::Heading:
+        blocks.push_back(headingBlock(doc, child));
+        break;
+      case md::NodeKind::Paragraph:
+      case md::NodeKind::PlainText:
+        blocks.push_back(paragraphBlock(doc, child));
+        break;
+      case md::NodeKind::FencedCode:
+      case md::NodeKind::IndentedCode:
+        blocks.push_back(codeBlock(doc, child));
+        break;
+      case md::NodeKind::BlockQuote:
+        blocks.push_back(quoteBlock(doc, child));
+        break;
+      case md::NodeKind::List:
+        blocks.push_back(listBlock(doc, child));
+        break;
+      case md::NodeKind::Table:
+        blocks.push_back(tableBlock(doc, child));
+        break;
+      case md::NodeKind::ThematicBreak:
+        blocks.push_back(ruleBlock(doc, child));
+        break;
+      case md::NodeKind::HTMLBlock:
+        blocks.push_back(htmlBlock(doc, child));
+        break;
+      case md::NodeKind::FootnoteDefinition: {
+        // A definition has no block of its own: its content stands in its place.
+        std::vector<Block> content = blocksOf(doc, child);
+        blocks.insert(blocks.end(), std::make_move_iterator(content.begin()),
+                      std::make_move_iterator(content.end()));
+        break;
+      }
+      case md::NodeKind::FootnoteList:
+        doc.Footnotes = blocksOf(doc, child);
+        break;
+      // No display block: definition lists among others.
+      case md::NodeKind::DefinitionList:
+      case md::NodeKind::Document:
+      case md::NodeKind::ListItem:
+      case md::NodeKind::TableHeaderRow:
+      case md::NodeKind::TableRow:
+      case md::NodeKind::TableCell:
+      case md::NodeKind::DefinitionTerm:
+      case md::NodeKind::DefinitionDescription:
+      case md::NodeKind::Text:
+      case md::NodeKind::LiteralString:
+      case md::NodeKind::CodeSpan:
+      case md::NodeKind::Emphasis:
+      case md::NodeKind::Strikethrough:
+      case md::NodeKind::Link:
+      case md::NodeKind::Autolink:
+      case md::NodeKind::Image:
+      case md::NodeKind::RawHTML:
+      case md::NodeKind::TaskCheckBox:
+      case md::NodeKind::FootnoteReference:
+      case md::NodeKind::FootnoteBackReference:
+        break;
+    }
+  }
+  return blocks;
+}
+
+Block listBlock(Doc& doc, const md::Node* list) {
+  Block b;
+  b.Kind = KindList;
+  b.Ordered = list->marker == '.' || list->marker == ')';
+  b.Start = list->start;
+  b.Line = blockLine(doc, list);
+  for (const md::Node* child = list->firstChild; child; child = child->next) {
+    if (child->kind == md::NodeKind::ListItem) b.Items.push_back(listItem(doc, child));
+  }
+  return b;
+}
+
+Block tableBlock(const Doc& doc, const md::Node* table) {
+  Block b;
+  b.Kind = KindTable;
+  for (const md::Node* row = table->firstChild; row; row = row->next) {
+    if (row->kind == md::NodeKind::TableHeaderRow) {
+      b.Header = cellTexts(doc, row);
+      for (const md::Node* cell = row->firstChild; cell; cell = cell->next) {
+        if (cell->kind == md::NodeKind::TableCell) b.Aligns.emplace_back(alignName(cell->align));
+      }
+    } else if (row->kind == md::NodeKind::TableRow) {
+      b.Rows.push_back(cellTexts(doc, row));
+    }
+  }
+  return b;
+}
+
+std::string titleOf(const md::Node* root, std::string_view source) {
+  for (const md::Node* child = root->firstChild; child; child = child->next) {
+    if (child->kind == md::NodeKind::Heading && child->level == 1) {
+      return inlineText(child, source);
+    }
+  }
+  return {};
+}
+
+TaskBox cutTaskBox(const md::Node* paragraph, std::string_view text) {
+  const md::Node* first = paragraph->firstChild;
+  if (!first || first->kind != md::NodeKind::TaskCheckBox) return {-1, std::string(text), false};
+  const std::int64_t checked = first->checked ? 1 : 0;
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  if (text.starts_with('[')) {
+    // "[ ]", "[x]" and the like: the closing bracket within the first few bytes.
+    const std::size_t close = text.find(']');
+    if (close <= 3) {
+      text.remove_prefix(close + 1);
+      text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    }
+  }
+  return {checked, std::string(text), true};
+}
+
+sys::Result<Doc> Parse(std::string_view path, std::string_view source) {
+  Doc doc;
+  doc.Path = path;
+  doc.Source = source;
+  // The tree refers to doc.Source by offset, so parse the copy that the Doc keeps.
+  const md::Tree tree = parseMarkdown(doc.Source);
+  const LineIndex lines(doc.Source);
+  activeLines = &lines;
+  doc.Blocks = blocksOf(doc, tree.root());
+  activeLines = nullptr;
+  doc.Title = titleOf(tree.root(), doc.Source);
+  for (std::size_t i = 0; i < doc.Blocks.size(); ++i) {
+    const Block& b = doc.Blocks[i];
+    if (b.Kind == KindHeading && b.Level <= kMaxTOCLevel) {
+      doc.TOC.push_back({b.Level, b.Text, b.Anchor, static_cast<std::int64_t>(i)});
+    }
+  }
+  return doc;
+}
+
+}  // namespace pyx::doc

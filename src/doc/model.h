@@ -1,0 +1,101 @@
+// The display-oriented document model: one Markdown document as a flat list of top-level
+// blocks (headings, paragraphs, code, tables, lists, quotes, rules, HTML), a table of contents
+// of the level 1-3 headings, the title and the content blocks of its footnotes. The window
+// viewer shows and searches documents through it and the HTML export takes its title from it.
+// A Doc is plain data: every string is its own copy and nothing refers into the syntax tree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "markdown/node.h"
+#include "sys/error.h"
+
+namespace pyx::doc {
+
+// What a Block is. The values are fixed: consumers compare against them.
+enum Kind : std::int64_t {
+  KindHeading = 0,
+  KindParagraph = 1,  // also the plain text block of a tight list item
+  KindCode = 2,
+  KindTable = 3,
+  KindList = 4,
+  KindQuote = 5,
+  KindRule = 6,
+  KindHTML = 7,
+};
+
+struct Item;
+
+// One display block; fields a kind does not use stay empty.
+struct Block {
+  doc::Kind Kind = KindHeading;
+  std::int64_t Level = 0;           // headings: 1..6
+  std::string Anchor;               // headings: Slug of Text, not made unique
+  std::string Src;                  // headings, paragraphs: Markdown source of the inline content
+  std::string Text;                 // headings, paragraphs: plain text
+  std::string Lang;                 // fenced code: the info string's first word
+  std::string Code;                 // code: the literal lines, each with its line end
+  bool Ordered = false;             // lists: marker "." or ")"
+  std::int64_t Start = 0;           // lists: start number
+  std::vector<Item> Items;          // lists
+  std::vector<std::string> Header;  // tables: plain text of the header cells
+  std::vector<std::vector<std::string>> Rows;  // tables: plain text of the body cells
+  std::vector<std::string> Aligns;             // tables: "left", "right", "center" or ""
+  std::string HTML;                            // HTML blocks: the raw lines
+  std::vector<Block> Children;                 // quotes
+  std::int64_t Line = 0;  // 1-based source line the block starts on; 0 when it has none
+};
+
+// One list item: its first paragraph as Markdown source (task box cut off) and the rest.
+struct Item {
+  std::string Src;
+  std::int64_t Task = -1;  // -1: no task box; 0: unchecked; 1: checked
+  std::vector<Block> Blocks;
+};
+
+// One contents entry, naming a heading of Doc::Blocks by index.
+struct TOCEntry {
+  std::int64_t Level = 0;  // 1..3
+  std::string Text;
+  std::string Anchor;
+  std::int64_t Block = 0;
+};
+
+struct Doc {
+  std::string Path;
+  std::string Title;  // Text of the first top-level level-1 heading; empty without one
+  std::vector<Block> Blocks;
+  std::vector<TOCEntry> TOC;
+  std::vector<Block> Footnotes;  // content blocks of every footnote definition, in order
+  std::string Source;            // the parsed bytes; the tree's offsets refer to them
+};
+
+// Makes the model of one document. Accepts any bytes; the error result is never set, but the
+// signature keeps callers ready for one.
+sys::Result<Doc> Parse(std::string_view path, std::string_view source);
+
+// The steps of Parse, open for tests. Each reads doc.Source to resolve the tree's offsets.
+
+// Blocks made from the children of a container node; meeting the footnote list sets
+// doc.Footnotes.
+std::vector<Block> blocksOf(Doc& doc, const md::Node* container);
+Block listBlock(Doc& doc, const md::Node* list);
+Block tableBlock(const Doc& doc, const md::Node* table);
+
+struct TaskBox {
+  std::int64_t task = -1;  // -1 when no box was found
+  std::string text;        // the source with the box and the spaces after it removed
+  bool found = false;
+};
+
+// The plain text of the first top-level level-1 heading under root, or empty: the document's
+// title. The export takes its page title from here without building a whole Doc.
+std::string titleOf(const md::Node* root, std::string_view source);
+
+// Cuts a leading task box off a paragraph's source when the paragraph starts with one.
+TaskBox cutTaskBox(const md::Node* paragraph, std::string_view text);
+
+}  // namespace pyx::doc

@@ -1,0 +1,207 @@
+// The walk over the syntax tree: what each kind of node writes before and after its children.
+#include <string>
+
+#include "doc/text.h"
+#include "html/writer.h"
+
+namespace pyx::html {
+
+namespace {
+
+using md::NodeKind;
+
+bool isOrdered(const md::Node* list) {
+  return list->marker == '.' || list->marker == ')';
+}
+
+}  // namespace
+
+void htmlRenderer::children(const md::Node* node) {
+  for (const md::Node* child = node->firstChild; child; child = child->next) write(child);
+}
+
+void htmlRenderer::write(const md::Node* node) {
+  md::walk(node, [this](const md::Node* n, bool entering) {
+    if (entering) return enter(n);
+    leave(n);
+    return true;
+  });
+}
+
+bool htmlRenderer::enter(const md::Node* n) {
+  switch (n->kind) {
+    case NodeKind::Document:
+    case NodeKind::TableHeaderRow:  // rows and cells are written by table()
+    case NodeKind::TableRow:
+    case NodeKind::TableCell:
+      return true;
+    case NodeKind::Paragraph:
+    case NodeKind::PlainText:
+      b_ += "<p>";
+      return true;
+    case NodeKind::Heading:
+      heading(n);
+      return true;
+    case NodeKind::ThematicBreak:
+      b_ += "<hr>\n";
+      return false;
+    case NodeKind::FencedCode:
+      codeBlock(n->language, doc::linesSource(n, src_));
+      return false;
+    case NodeKind::IndentedCode:
+      codeBlock({}, doc::linesSource(n, src_));
+      return false;
+    case NodeKind::BlockQuote:
+      b_ += "<blockquote>\n";
+      return true;
+    case NodeKind::List:
+      list(n);
+      return true;
+    case NodeKind::ListItem:
+      b_ += hasTaskBox(n) ? "<li class=\"task\">" : "<li>";
+      return true;
+    case NodeKind::HTMLBlock:
+      // Shown as its source, never passed through.
+      b_ += "<pre class=\"rawhtml\">";
+      appendEscaped(b_, doc::linesSource(n, src_));
+      b_ += "</pre>\n";
+      return false;
+    case NodeKind::Table:
+      table(n);
+      return false;
+    case NodeKind::FootnoteList:
+      b_ += "<section class=\"footnotes\">\n<hr>\n<ol>\n";
+      return true;
+    case NodeKind::FootnoteDefinition:
+      b_ += "<li id=\"fn-" + std::to_string(footnoteIndex(n)) + "\">";
+      return true;
+    case NodeKind::DefinitionList:
+      b_ += "<dl>\n";
+      return true;
+    case NodeKind::DefinitionTerm:
+      b_ += "<dt>";
+      return true;
+    case NodeKind::DefinitionDescription:
+      b_ += "<dd>";
+      return true;
+    case NodeKind::Text:
+      text(n);
+      return false;
+    case NodeKind::LiteralString:
+      appendEscaped(b_, n->destination);
+      return false;
+    case NodeKind::CodeSpan:
+      b_ += "<code>";
+      return true;
+    case NodeKind::Emphasis:
+      b_ += n->level == 2 ? "<strong>" : "<em>";
+      return true;
+    case NodeKind::Strikethrough:
+      b_ += "<del>";
+      return true;
+    case NodeKind::Link:
+      link(n);
+      return true;
+    case NodeKind::Autolink:
+      autolink(n);
+      return false;
+    case NodeKind::Image:
+      image(n);
+      return false;
+    case NodeKind::RawHTML:
+      // Shown as typed, never passed through.
+      for (const md::Segment& segment : n->lines)
+        appendEscaped(b_, md::segmentValue(segment, src_));
+      return false;
+    case NodeKind::TaskCheckBox:
+      b_ += n->checked ? "<input type=\"checkbox\" checked disabled> "
+                       : "<input type=\"checkbox\" disabled> ";
+      return false;
+    case NodeKind::FootnoteReference: {
+      const std::string number = std::to_string(footnoteIndex(n));
+      b_ += "<sup class=\"fnref\"><a href=\"#fn-" + number + "\" id=\"fnref-" + number + "\">[" +
+            number + "]</a></sup>";
+      return false;
+    }
+    case NodeKind::FootnoteBackReference:
+      return false;
+  }
+  return true;
+}
+
+void htmlRenderer::leave(const md::Node* n) {
+  switch (n->kind) {
+    case NodeKind::Paragraph:
+    case NodeKind::PlainText:
+      b_ += "</p>\n";
+      return;
+    case NodeKind::Heading:
+      b_ += "</h" + std::to_string(n->level) + ">\n";
+      return;
+    case NodeKind::BlockQuote:
+      b_ += "</blockquote>\n";
+      return;
+    case NodeKind::List:
+      b_ += isOrdered(n) ? "</ol>\n" : "</ul>\n";
+      return;
+    case NodeKind::ListItem:
+    case NodeKind::FootnoteDefinition:
+      b_ += "</li>\n";
+      return;
+    case NodeKind::FootnoteList:
+      b_ += "</ol>\n</section>\n";
+      return;
+    case NodeKind::DefinitionList:
+      b_ += "</dl>\n";
+      return;
+    case NodeKind::DefinitionTerm:
+      b_ += "</dt>\n";
+      return;
+    case NodeKind::DefinitionDescription:
+      b_ += "</dd>\n";
+      return;
+    case NodeKind::CodeSpan:
+      b_ += "</code>";
+      return;
+    case NodeKind::Emphasis:
+      b_ += n->level == 2 ? "</strong>" : "</em>";
+      return;
+    case NodeKind::Strikethrough:
+      b_ += "</del>";
+      return;
+    case NodeKind::Link:
+      b_ += "</a>";
+      return;
+    // Nothing around their children, or complete when entered.
+    case NodeKind::Document:
+    case NodeKind::TableHeaderRow:
+    case NodeKind::TableRow:
+    case NodeKind::TableCell:
+    case NodeKind::ThematicBreak:
+    case NodeKind::FencedCode:
+    case NodeKind::IndentedCode:
+    case NodeKind::HTMLBlock:
+    case NodeKind::Table:
+    case NodeKind::Text:
+    case NodeKind::LiteralString:
+    case NodeKind::Autolink:
+    case NodeKind::Image:
+    case NodeKind::RawHTML:
+    case NodeKind::TaskCheckBox:
+    case NodeKind::FootnoteReference:
+    case NodeKind::FootnoteBackReference:
+      return;
+  }
+}
+
+void htmlRenderer::list(const md::Node* n) {
+  if (!isOrdered(n)) {
+    b_ += "<ul>\n";
+    return;
+  }
+  b_ += "<ol";
+  if (n->start > 1) b_ += " start=\"" + std::to_string(n->start) + "\"";
+  b_ += ">\n";
+}
+
+}  // namespace pyx::html

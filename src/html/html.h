@@ -1,0 +1,40 @@
+// The HTML export's page writer: one Markdown document as a single self-contained HTML page
+// with its own stylesheet, the stylesheet of highlighted code (light, and dark under the
+// reader's dark colour scheme), heading anchors, footnotes, and local images embedded as data
+// URIs; with CDN set, the head also loads Mermaid (diagram blocks) and KaTeX (math) from a
+// public content delivery network. Raw HTML in the document is shown as text, never passed
+// through, and link or image addresses that could run script are written empty.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "markdown/node.h"
+
+namespace pyx::html {
+
+struct HTMLOptions {
+  std::string Title;         // page title, trimmed; when nothing is left the name passed to HTML
+  bool CDN = false;          // load the diagram and formula scripts
+  std::string Version;       // for the footer; "dev" when empty
+  std::string BaseDir;       // where relative image paths are resolved; empty: not embedded
+  bool EmbedImages = false;  // replace local image sources by data URIs
+};
+
+// The whole page for the document src, parsed into tree by the configured parser; name (the
+// document's path as the caller knows it) is only the fall-back title.
+std::string HTML(std::string_view name, const md::Tree& tree, std::string_view src,
+                 const HTMLOptions& opt);
+
+// The stylesheet of highlighted code: the light export style, then the dark one inside
+// "@media (prefers-color-scheme: dark)".
+std::string highlightCSS();
+
+// The page's own stylesheet (without the style element around it).
+std::string_view pageStylesheet();
+
+// HTML escaping as every writer of the page uses it: & ' < > and the double quote become
+// "&amp;", "&#39;", "&lt;", "&gt;" and "&#34;"; every other byte is copied.
+void appendEscaped(std::string& out, std::string_view text);
+
+}  // namespace pyx::html

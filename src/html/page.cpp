@@ -1,0 +1,61 @@
+// The page around the body: head, stylesheets, the optional CDN scripts and the footer.
+#include "html/html.h"
+#include "html/writer.h"
+
+namespace pyx::html {
+
+namespace {
+
+// Mermaid 11 and KaTeX 0.16.11, loaded by the reader's browser only when asked for.
+constexpr std::string_view kCDNScripts =
+    "<script type=\"module\">\n"
+    "import mermaid from \"https://cdn.jsdelivr.net/npm/mermaid@11/dist/mermaid.esm.min.mjs\";\n"
+    "mermaid.initialize({ startOnLoad: false });\n"
+    "document.querySelectorAll(\"pre.mermaid\").forEach(async (el) => {\n"
+    "  const { svg } = await mermaid.render(\"m\" + Math.random().toString(36).slice(2), "
+    "el.textContent);\n"
+    "  el.outerHTML = svg;\n"
+    "});\n"
+    "</script>\n"
+    "<link rel=\"stylesheet\" "
+    "href=\"https://cdn.jsdelivr.net/npm/katex@0.16.11/dist/katex.min.css\">\n"
+    "<script defer src=\"https://cdn.jsdelivr.net/npm/katex@0.16.11/dist/katex.min.js\"></script>\n"
+    "<script defer "
+    "src=\"https://cdn.jsdelivr.net/npm/katex@0.16.11/dist/contrib/auto-render.min.js\"\n"
+    "  onload=\"renderMathInElement(document.body, "
+    "{delimiters:[{left:'$$',right:'$$',display:true},{left:'$',right:'$',display:false}]})\">"
+    "</script>\n";
+
+}  // namespace
+
+std::string HTML(std::string_view name, const md::Tree& tree, std::string_view src,
+                 const HTMLOptions& opt) {
+  htmlRenderer renderer(src, opt);
+  renderer.children(tree.root());
+  const std::string body = renderer.takeBody();
+
+  std::string_view title = doc::trimSpace(opt.Title);
+  if (title.empty()) title = name;
+  const std::string_view version =
+      opt.Version.empty() ? std::string_view("dev") : std::string_view(opt.Version);
+  const std::string codeCSS = highlightCSS();
+
+  std::string page;
+  page.reserve(body.size() + pageStylesheet().size() + codeCSS.size() + kCDNScripts.size() + 1024);
+  page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  page += "<title>";
+  appendEscaped(page, title);
+  page += "</title>\n";
+  page.append("<style>\n").append(pageStylesheet()).append("\n</style>\n");
+  page.append("<style>\n").append(codeCSS).append("\n</style>\n");
+  if (opt.CDN) page += kCDNScripts;
+  page += "</head>\n<body>\n<main class=\"markdown-body\">\n";
+  page += body;
+  page += "\n</main>\n<footer>rendered by pyx ";
+  appendEscaped(page, version);
+  page += "</footer>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace pyx::html

@@ -1,0 +1,88 @@
+#include "termrender/ansi.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "termrender/termrender.h"
+#include "termtext/escape.h"
+
+namespace pyx::termrender {
+
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+
+// Colour modes that terminals announce in COLORTERM when they take 24-bit colours.
+bool trueColourTerminal() {
+  const char* value = std::getenv("COLORTERM");
+  if (!value) return false;
+  const std::string_view mode = value;
+  return mode == "truecolor" || mode == "24bit";
+}
+
+}  // namespace
+
+bool lightBackground() {
+  const char* value = std::getenv("COLORFGBG");
+  if (!value || !*value) return false;
+  std::string_view field = value;
+  if (const std::size_t semicolon = field.rfind(';'); semicolon != std::string_view::npos) {
+    field.remove_prefix(semicolon + 1);
+  }
+  const std::size_t first = field.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) return false;
+  field = field.substr(first, field.find_last_not_of(kWhiteSpace) - first + 1);
+  int number = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+  if (error != std::errc() || end != field.data() + field.size()) return false;
+  return number == 7 || number == 15;
+}
+
+std::string_view styleName(std::string_view theme, bool colour) {
+  if (!colour) return "dark";
+  if (theme == "dark") return "dark";
+  if (theme == "light") return "light";
+  return lightBackground() ? "light" : "dark";
+}
+
+sys::Result<std::string> ANSI(std::string_view source, std::int64_t width, std::string_view theme,
+                              bool colour, std::string_view baseDir) {
+  auto renderer = termrender::Renderer::withStyle(styleName(theme, colour));
+  if (!renderer) return std::unexpected(renderer.error());
+  if (!baseDir.empty()) renderer->setBaseURL(baseDir);
+  renderer->setWordWrap(width);
+  // Without colour nothing is styled to begin with; the removal below still guarantees it.
+  renderer->setColourMode(!colour                ? termrender::ColourMode::None
+                          : trueColourTerminal() ? termrender::ColourMode::TrueColour
+                                                 : termrender::ColourMode::Palette256);
+  auto rendered = renderer->render(preprocess(source));
+  if (!rendered) return rendered;
+  if (!colour && rendered->find('\x1b') != std::string::npos)
+    return termtext::stripEscapes(*rendered);
+  return rendered;
+}
+
+std::vector<std::string> Lines(std::string_view rendered) {
+  std::string text;
+  text.reserve(rendered.size());
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    if (rendered[i] == '\r' && i + 1 < rendered.size() && rendered[i + 1] == '\n') continue;
+    text += rendered[i];
+  }
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  std::vector<std::string> lines;
+  if (text.empty()) return lines;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) {
+      lines.emplace_back(text.substr(pos));
+      break;
+    }
+    lines.emplace_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace pyx::termrender

@@ -1,0 +1,103 @@
+#include "termtext/width.h"
+
+#include <utf8proc.h>
+
+#include "sys/utf8.h"
+#include "termtext/escape.h"
+
+namespace pyx::termtext {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::size_t kTabStop = 8;  // columns between tab stops, as terminals set them
+constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
+
+bool isC1(char32_t codePoint) {
+  return codePoint >= 0x80 && codePoint < 0xA0;
+}
+
+// Walks a line as a terminal would show it: onText(bytes, columns) for each character shown
+// (a tab as spaces, a malformed byte as U+FFFD), onStyle(sequence) for each SGR sequence;
+// everything else takes no room and is skipped. Stops when onText returns false.
+template <class Text, class Style>
+void walkLine(std::string_view s, Text onText, Style onStyle) {
+  std::size_t column = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (byte >= 0x20 && byte < 0x7f) {
+      if (!onText(s.substr(i, 1), 1)) return;
+      ++column;
+      ++i;
+      continue;
+    }
+    if (byte == static_cast<unsigned char>(kEsc)) {
+      const EscapeSequence escape = scanEscape(s.substr(i));
+      if (escape.style) onStyle(s.substr(i, escape.length));
+      i += escape.length;
+      continue;
+    }
+    if (byte == '\t') {
+      for (std::size_t spaces = kTabStop - column % kTabStop; spaces > 0; --spaces) {
+        if (!onText(std::string_view(" "), 1)) return;
+        ++column;
+      }
+      ++i;
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7f) {
+      ++i;
+      continue;
+    }
+    const sys::DecodedChar decoded = sys::decodeUTF8(s.substr(i));
+    if (!decoded.valid) {
+      if (!onText(kReplacement, 1)) return;
+      ++column;
+    } else if (!isC1(decoded.codePoint)) {  // C1 controls act like escapes: nothing shown
+      const auto columns = static_cast<std::size_t>(charWidth(decoded.codePoint));
+      if (!onText(s.substr(i, decoded.length), columns)) return;
+      column += columns;
+    }
+    i += decoded.length;
+  }
+}
+
+}  // namespace
+
+int charWidth(char32_t codePoint) {
+  if (codePoint >= 0x20 && codePoint < 0x7F) return 1;
+  if (codePoint < 0x20 || isC1(codePoint) || codePoint == 0x7F) return 0;
+  const int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(codePoint));
+  return width < 0 ? 0 : (width > 2 ? 2 : width);
+}
+
+std::size_t displayWidth(std::string_view text) {
+  std::size_t columns = 0;
+  walkLine(
+      text,
+      [&](std::string_view, std::size_t width) {
+        columns += width;
+        return true;
+      },
+      [](std::string_view) {});
+  return columns;
+}
+
+std::string fitLine(std::string_view line, std::size_t width) {
+  std::string out;
+  out.reserve(line.size());
+  std::size_t columns = 0;
+  walkLine(
+      line,
+      [&](std::string_view bytes, std::size_t columnsTaken) {
+        if (columns + columnsTaken > width) return false;
+        out.append(bytes);
+        columns += columnsTaken;
+        return true;
+      },
+      [&](std::string_view sequence) { out.append(sequence); });
+  return out;
+}
+
+}  // namespace pyx::termtext

@@ -1,0 +1,217 @@
+#include "doc/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "doc/parser.h"
+
+namespace pyx::doc {
+namespace {
+
+// The first node of one of the given kinds, in document order; null when there is none.
+const md::Node* findFirst(const md::Tree& tree, std::initializer_list<md::NodeKind> kinds) {
+  const md::Node* found = nullptr;
+  md::walk(tree.root(), [&](const md::Node* n, bool entering) {
+    if (!entering || found) return false;
+    for (md::NodeKind k : kinds) {
+      if (n->kind == k) found = n;
+    }
+    return !found;
+  });
+  return found;
+}
+
+const md::Node* firstParagraph(const md::Tree& tree) {
+  return findFirst(tree, {md::NodeKind::Paragraph, md::NodeKind::PlainText});
+}
+
+// The line of the last top-level block of the document.
+// LineIndex must agree with srcLine, which every case checks on the way.
+std::int64_t lastBlockLine(std::string_view src) {
+  const md::Tree tree = parseMarkdown(src);
+  const std::int64_t line = srcLine(tree.root()->lastChild, src);
+  EXPECT_EQ(LineIndex(src).line(tree.root()->lastChild), line) << src;
+  return line;
+}
+
+TEST(SrcLine, CountsLineFeedsBeforeTheFirstSegment) {
+  struct Case {
+    std::string src;
+    std::int64_t line;
+  };
+  const std::vector<Case> cases = {
+      {"alpha", 1},
+      {"one\n\nthree", 3},
+      {"\n\nthree", 3},
+      {"one\r\n\r\nthree", 3},  // CR LF counts once
+      {"one\r\rthree", 1},      // a lone CR is no line feed
+      {"# a\n\n```\n```\n\n    code\n", 6},
+      {"```\nx\n```", 2},  // fenced code starts after the fence
+      {"Title\n=====\n\n## Two", 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lastBlockLine(c.src), c.line) << c.src;
+}
+
+TEST(SrcLine, NodesWithoutLinesHaveNoLine) {
+  for (std::string src : {"> quote", "- item", "---", "| a |\n|---|\n| b |", "```\n```"}) {
+    EXPECT_EQ(lastBlockLine(src), 0) << src;
+  }
+}
+
+TEST(SrcLine, SegmentAtOrBeyondTheEndOfTheSource) {
+  const std::string src = "a\nb\n";
+  md::Segment segment{src.size(), src.size(), 0, false};
+  md::Node node;
+  node.kind = md::NodeKind::Paragraph;
+  node.lines = {&segment, 1};
+  EXPECT_EQ(srcLine(&node, src), 3);
+  EXPECT_EQ(LineIndex(src).line(&node), 3);
+  segment.start = src.size() + 1;
+  EXPECT_EQ(srcLine(&node, src), 0);
+  EXPECT_EQ(LineIndex(src).line(&node), 0);
+}
+
+TEST(BlockSource, SoftBrokenParagraph) {
+  const std::string src = "alpha\n  beta\n";
+  const md::Tree tree = parseMarkdown(src);
+  const md::Node* para = firstParagraph(tree);
+  ASSERT_NE(para, nullptr);
+  EXPECT_EQ(blockSource(para, src), "alpha\nbeta");
+  EXPECT_EQ(inlineText(para, src), "alpha beta");
+  std::string buffer = "> ";
+  collectText(para, src, buffer);
+  EXPECT_EQ(buffer, "> alpha beta");  // appends; no trimming or collapsing
+}
+
+TEST(BlockSource, LiteralLinesOfCodeAndHTML) {
+  struct Case {
+    std::string src;
+    std::string lines;
+  };
+  const std::vector<Case> cases = {
+      {"```\nx\n  y", "x\n  y\n"},  // unclosed at the end of the file: a line end is forced
+      {"  ```\n  a\n b\n```\n", "a\nb\n"},
+      {"    a\n\tb\n\n", "a\nb\n"},
+      {"<div>\n*x*\n</div>", "<div>\n*x*\n</div>"},
+      {"```\n```\n", ""},
+  };
+  for (const Case& c : cases) {
+    const md::Tree tree = parseMarkdown(c.src);
+    EXPECT_EQ(linesSource(tree.root()->firstChild, c.src), c.lines) << c.src;
+  }
+}
+
+TEST(BlockSource, SegmentPaddingAndForcedLineEnds) {
+  const std::string src = "abcd";
+  const md::Segment segments[] = {{1, 3, 2, true}, {3, 4, 0, false}};
+  md::Node node;
+  node.kind = md::NodeKind::IndentedCode;
+  node.lines = segments;
+  EXPECT_EQ(blockSource(&node, src), "  bc\nd");
+  EXPECT_EQ(blockSource(&node, src), linesSource(&node, src));
+  node.lines = {};
+  EXPECT_EQ(blockSource(&node, src), "");
+}
+
+TEST(InlineText, PlainTextOfInlineContent) {
+  struct Case {
+    std::string src;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"a *b*  `c`", "a b c"},
+      {"see [the docs](x.md)", "see the docs"},
+      {"see <https://example.com>", "see"},
+      {"see https://example.com", "see"},
+      {"see www.example.com", "see"},
+      {"mail <me@example.com>", "mail"},
+      {"- [x] done", "done"},
+      {"- [ ]   todo *now*", "todo now"},
+      {"note[^1]\n\n[^1]: The note.", "note"},
+      {"![an *alt* text](i.png) after", "an alt text after"},
+      {"**strong** and ~~gone~~", "strong and gone"},
+      {"hard  \nbreak\\\nagain", "hard break again"},
+      {"a\t\t b", "a b"},
+      {"`a   b`", "a b"},
+      {"raw <b>bold</b> html", "raw bold html"},
+      {"&amp; \\*kept\\*", "&amp; \\*kept\\*"},  // escapes and entities stay as written
+      {"\xC2\xA0nbsp\xE2\x80\x83", "nbsp"},      // Unicode white space is trimmed
+      {"[^missing]", "[^missing]"},
+      {"Title {#intro}", "Title {#intro}"},
+  };
+  for (const Case& c : cases) {
+    const md::Tree tree = parseMarkdown(c.src);
+    const md::Node* para = firstParagraph(tree);
+    ASSERT_NE(para, nullptr) << c.src;
+    EXPECT_EQ(inlineText(para, c.src), c.text) << c.src;
+  }
+}
+
+TEST(InlineText, HeadingsAndCells) {
+  const std::string src = "## Hello *World* ##\n\n| *x*  y | `z` |\n|---|---|\n";
+  const md::Tree tree = parseMarkdown(src);
+  EXPECT_EQ(inlineText(findFirst(tree, {md::NodeKind::Heading}), src), "Hello World");
+  const md::Node* cell = findFirst(tree, {md::NodeKind::TableCell});
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(inlineText(cell, src), "x y");
+  EXPECT_EQ(inlineText(cell->next, src), "z");
+}
+
+TEST(InlineText, LiteralStringsAndEmptyContent) {
+  const std::string src = "ab";
+  const md::Segment segment{0, 2, 0, false};
+  md::Node para, text, literal;
+  para.kind = md::NodeKind::Paragraph;
+  para.firstChild = &text;
+  para.lastChild = &literal;
+  text.kind = md::NodeKind::Text;
+  text.parent = &para;
+  text.next = &literal;
+  text.lines = {&segment, 1};
+  text.softBreak = true;
+  literal.kind = md::NodeKind::LiteralString;
+  literal.parent = &para;
+  literal.prev = &text;
+  literal.destination = "lit";
+  EXPECT_EQ(inlineText(&para, src), "ab lit");
+  md::Node empty;
+  empty.kind = md::NodeKind::Paragraph;
+  EXPECT_EQ(inlineText(&empty, src), "");
+}
+
+TEST(Slug, Table) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"Hello, World!", "hello-world"},
+      {"  Foo -- Bar  ", "foo-bar"},
+      {"Q&A: Tips & Tricks", "qa-tips-tricks"},
+      {"1.2 Release", "12-release"},
+      {"Caf\xC3\xA9", "caf"},
+      {"-x-", "x"},
+      {"!!!", ""},
+      {"", ""},
+      {"Title {#intro}", "title-intro"},
+      {"a\tb\nc", "abc"},  // tabs and line ends are dropped, not turned into hyphens
+      {"a - - b", "a-b"},
+      {"snake_case", "snakecase"},
+      // Full Unicode lower-casing: these upper-case letters lower to ASCII letters.
+      {"\xC3\x80"
+       "B",
+       "b"},
+      {"\xC4\xB0stanbul", "istanbul"},  // capital I with dot above
+      {"\xE2\x84\xAA"
+       "elvin",
+       "kelvin"},                            // Kelvin sign
+      {"\xE2\x80\x83Wide\xC2\xA0", "wide"},  // Unicode white space at the ends
+      {"bad\xFF\xC3utf", "badutf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Slug(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace pyx::doc

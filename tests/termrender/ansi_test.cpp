@@ -1,0 +1,157 @@
+// Terminal text around the renderer: style choice, footnote pre-pass, colour removal and the
+// split into screen lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "termrender/ansi.h"
+#include "termtext/escape.h"
+
+namespace pyx::termrender {
+namespace {
+
+// Sets an environment variable for one scope and restores it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(LightBackground, ReadsTheLastFieldOfCOLORFGBG) {
+  struct Case {
+    const char* value;
+    bool light;
+  } cases[] = {
+      {nullptr, false},     {"", false},   {"0;15", true},  {"0;default;15", true}, {"15;0", false},
+      {"0;default", false}, {"0;7", true}, {"0; 7 ", true}, {"7x", false},          {"0;8", false},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env("COLORFGBG", c.value);
+    EXPECT_EQ(lightBackground(), c.light) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(StyleName, ThemeBackgroundAndColour) {
+  ScopedEnv env("COLORFGBG", "0;15");
+  EXPECT_EQ(styleName("dark", true), "dark");
+  EXPECT_EQ(styleName("light", true), "light");
+  EXPECT_EQ(styleName("auto", true), "light");
+  EXPECT_EQ(styleName("bogus", true), "light");
+  EXPECT_EQ(styleName("light", false), "dark");
+  ScopedEnv dark("COLORFGBG", "15;0");
+  EXPECT_EQ(styleName("auto", true), "dark");
+}
+
+TEST(Preprocess, ReferencesAndDefinitions) {
+  const std::string out = preprocess(
+      "See a[^a] and b[^b], a again[^a].\n"
+      "\n"
+      "[^a]: First note.\n"
+      "[^b]:   Second\n"
+      "    continued here\n"
+      "after\n");
+  EXPECT_EQ(out,
+            "See a[1] and b[2], a again[1].\n"
+            "\n"
+            "after\n"
+            "\n"
+            "---\n\n**Footnotes**\n\n"
+            "1. First note.\n"
+            "2. Second continued here\n");
+}
+
+TEST(Preprocess, LeavesFencesAndIndentedDefinitionsAlone) {
+  // Undefined references are numbered; with no definition nothing is appended.
+  EXPECT_EQ(preprocess("x[^nope] y[^other] z[^nope]"), "x[1] y[2] z[1]");
+  EXPECT_EQ(preprocess("```\n[^a]: in fence [^a]\n```\n [^b]: indented\n"),
+            "```\n[^a]: in fence [^a]\n```\n [1]: indented\n");
+  // Any fence line flips the state: "~~~" closes a "```" block for the pre-pass.
+  EXPECT_EQ(preprocess("```\n~~~\n[^a]\n"), "```\n~~~\n[1]\n");
+  // A definition text is not searched for references; CR stays part of a line.
+  EXPECT_EQ(preprocess("t[^x]\r\n[^x]: see [^y]\r\n"),
+            "t[1]\r\n\n---\n\n**Footnotes**\n\n1. see [^y]\n");
+}
+
+TEST(Lines, SplitsScreenLines) {
+  using L = std::vector<std::string>;
+  EXPECT_EQ(Lines("a\r\nb\n"), (L{"a", "b"}));
+  EXPECT_EQ(Lines("a\n\n"), (L{"a", ""}));
+  EXPECT_EQ(Lines(""), L{});
+  EXPECT_EQ(Lines("\n"), L{});
+  EXPECT_EQ(Lines("x\n\ny"), (L{"x", "", "y"}));
+}
+
+TEST(ANSI, ColourOffIsPlainDarkLayout) {
+  const std::string source =
+      "## Title\n\n- one\n- two\n\n> quoted\n\n![logo](img/a.png)\n\n`code`\n";
+  auto plain = ANSI(source, 80, "light", false, "/d");
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(plain->find('\x1b'), std::string::npos);
+  EXPECT_NE(plain->find("## Title"), std::string::npos);
+  EXPECT_NE(plain->find("• one"), std::string::npos);
+  EXPECT_NE(plain->find("│ quoted"), std::string::npos);
+  EXPECT_NE(plain->find("Image: logo → /d/img/a.png"), std::string::npos);
+
+  auto coloured = ANSI(source, 80, "dark", true, "/d");
+  ASSERT_TRUE(coloured.has_value());
+  EXPECT_NE(coloured->find('\x1b'), std::string::npos);
+  EXPECT_EQ(termtext::stripEscapes(*coloured), *plain);
+}
+
+TEST(ANSI, ThemeChoosesTheStyle) {
+  ScopedEnv colorterm("COLORTERM", nullptr);
+  ScopedEnv fgbg("COLORFGBG", "0;15");
+  const std::string heading = "## H\n";
+  auto light = ANSI(heading, 80, "auto", true, "");
+  auto dark = ANSI(heading, 80, "dark", true, "");
+  ASSERT_TRUE(light && dark);
+  EXPECT_NE(light->find("38;5;27m"), std::string::npos);
+  EXPECT_NE(dark->find("38;5;39m"), std::string::npos);
+}
+
+TEST(ANSI, TrueColourFromCOLORTERM) {
+  const std::string code = "```go\nfunc main() {}\n```\n";
+  {
+    ScopedEnv colorterm("COLORTERM", "truecolor");
+    auto out = ANSI(code, 80, "dark", true, "");
+    ASSERT_TRUE(out);
+    EXPECT_NE(out->find("48;2;55;55;55"), std::string::npos);  // code background #373737
+  }
+  {
+    ScopedEnv colorterm("COLORTERM", nullptr);
+    auto out = ANSI(code, 80, "dark", true, "");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->find(";2;"), std::string::npos);
+    EXPECT_NE(out->find("48;5;237"), std::string::npos);
+  }
+}
+
+TEST(ANSI, FootnotesEndTheDocument) {
+  auto out = ANSI("Claim[^1].\n\n[^1]: Source.\n", 80, "dark", false, "");
+  ASSERT_TRUE(out);
+  EXPECT_NE(out->find("Claim[1]."), std::string::npos);
+  EXPECT_NE(out->find("--------"), std::string::npos);
+  EXPECT_NE(out->find("Footnotes"), std::string::npos);
+  EXPECT_NE(out->find("1. Source."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pyx::termrender
