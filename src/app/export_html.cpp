@@ -3,6 +3,7 @@
 #include "app/run.h"
 #include "doc/model.h"
 #include "doc/parser.h"
+#include "docs/docs.h"
 #include "html/html.h"
 #include "sys/atomic_file.h"
 #include "sys/path.h"
@@ -27,7 +28,7 @@ sys::Result<void> exportHTML(const std::vector<std::string>& docs, const cli::Op
   htmlOptions.Title = std::move(title);
   htmlOptions.CDN = options.CDN;
   htmlOptions.Version = std::string(version);
-  htmlOptions.BaseDir = fromStdin ? std::string() : sys::dirName(path);
+  htmlOptions.BaseDir = docs::baseDir(path);
   htmlOptions.EmbedImages = true;
   return sys::writeFileAtomically(options.Out, html::HTML(path, tree, *source, htmlOptions));
 }

@@ -1,20 +1,10 @@
 #include "app/output.h"
 #include "app/run.h"
+#include "docs/docs.h"
 #include "sys/path.h"
 #include "termrender/ansi.h"
 
 namespace pyx::app {
-namespace {
-
-// Relative links and images resolve against the document's directory; standard input has none.
-std::string baseDirectory(const std::string& path) {
-  if (path.empty() || path == "-") return "";
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-}  // namespace
-
 sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Options& options) {
   for (std::size_t i = 0; i < docs.size(); ++i) {
     const std::string& path = docs[i];
@@ -22,7 +12,7 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
     if (!source) return std::unexpected(source.error());
     const bool colour = stdoutIsTTY();
     auto rendered =
-        termrender::ANSI(*source, options.Width, options.Theme, colour, baseDirectory(path));
+        termrender::ANSI(*source, options.Width, options.Theme, colour, docs::baseDir(path));
     if (!rendered) return std::unexpected(rendered.error());
 
     std::string out;

@@ -22,6 +22,10 @@ sys::Result<std::vector<std::string>> Expand(const std::vector<std::string>& inp
 // True when the name's extension, lower-cased, is .md, .mkd, .mdown or .markdown.
 bool isMarkdown(std::string_view name);
 
+// The directory that a document's relative links and images resolve against: empty for
+// standard input ("-" or an empty path), the path's directory part otherwise.
+std::string baseDir(std::string_view path);
+
 // The Markdown files under a directory, depth-first, in byte order of the whole path.
 sys::Result<std::vector<std::string>> walk(const std::string& root);
 

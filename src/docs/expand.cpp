@@ -67,7 +67,7 @@ sys::Result<std::vector<std::string>> Expand(const std::vector<std::string>& inp
     }
     const auto status = sys::fileStatus(input);
     if (!status) {
-      if (!input.contains('*') && !input.contains('?') && !input.contains('[')) {
+      if (!sys::hasGlobMeta(input)) {
         return std::unexpected(inputError(input, status.error().message));
       }
       if (auto globbed = expandGlob(input, list); !globbed) return std::unexpected(globbed.error());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 
+#include "sys/fs.h"
 #include "sys/path.h"
 
 namespace pyx::sys {
@@ -46,13 +47,8 @@ class FileDescriptor {
 };
 
 Result<void> writeAllTo(int fd, std::string_view data, const std::string& name) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(osError("write", name, errno));
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
+  if (const int error = writeAll(fd, data); error != 0) {
+    return std::unexpected(osError("write", name, error));
   }
   return {};
 }

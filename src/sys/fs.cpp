@@ -54,6 +54,18 @@ Result<std::string> readFile(const std::string& path) {
   return data;
 }
 
+int writeAll(int fd, std::string_view data) noexcept {
+  while (!data.empty()) {
+    const ssize_t wrote = ::write(fd, data.data(), data.size());
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return 0;
+}
+
 Result<std::vector<DirEntry>> readDirectory(const std::string& path) {
   DIR* dir = ::opendir(path.c_str());
   if (!dir) return std::unexpected(osError("open", path, errno));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/error.h"
@@ -20,6 +21,10 @@ Result<std::string> readFile(const std::string& path);
 
 // Everything readable from a descriptor until end of file; `name` labels errors.
 Result<std::string> readAll(int fd, const std::string& name);
+
+// Writes all of data to fd, retrying short and interrupted writes. Returns 0 or the errno of
+// the failed write. Uses nothing but write(2), so a signal handler may call it.
+int writeAll(int fd, std::string_view data) noexcept;
 
 // The names in a directory, without "." and "..", in byte order.
 struct DirEntry {

@@ -149,6 +149,17 @@ void globInDirectory(const std::string& dir, std::string_view pattern,
   }
 }
 
+// A pattern without wildcards names one path; its backslashes only escape the next character.
+std::string literalPath(std::string_view pattern) {
+  std::string path;
+  path.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\' && i + 1 < pattern.size()) ++i;
+    path += pattern[i];
+  }
+  return path;
+}
+
 // The directory part of a pattern as Go-style tools split it: "" becomes ".", a trailing "/"
 // goes away except for the root.
 std::string patternDirectory(std::string_view dir) {
@@ -159,7 +170,8 @@ std::string patternDirectory(std::string_view dir) {
 
 void globInto(std::string_view pattern, std::vector<std::string>& out) {
   if (!hasGlobMeta(pattern)) {
-    if (linkStatus(std::string(pattern))) out.emplace_back(pattern);
+    std::string path = literalPath(pattern);
+    if (linkStatus(path)) out.push_back(std::move(path));
     return;
   }
   const std::size_t slash = pattern.rfind('/');
@@ -168,7 +180,7 @@ void globInto(std::string_view pattern, std::vector<std::string>& out) {
   const std::string dir =
       patternDirectory(slash == std::string_view::npos ? "" : pattern.substr(0, slash + 1));
   if (!hasGlobMeta(dir)) {
-    globInDirectory(dir, file, out);
+    globInDirectory(literalPath(dir), file, out);
     return;
   }
   std::vector<std::string> dirs;
@@ -179,7 +191,7 @@ void globInto(std::string_view pattern, std::vector<std::string>& out) {
 }  // namespace
 
 bool hasGlobMeta(std::string_view text) {
-  return text.find_first_of("*?[\\") != std::string_view::npos;
+  return text.find_first_of(kGlobMeta) != std::string_view::npos;
 }
 
 Result<bool> globMatch(std::string_view pattern, std::string_view name) {

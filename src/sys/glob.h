@@ -16,6 +16,9 @@ inline constexpr std::string_view kBadPattern = "syntax error in pattern";
 // Whether the name matches the whole pattern; an error for a malformed pattern.
 Result<bool> globMatch(std::string_view pattern, std::string_view name);
 
+// The characters that make a text a pattern; a backslash alone only escapes.
+inline constexpr std::string_view kGlobMeta = "*?[";
+
 // True when the text holds a character that makes it a pattern.
 bool hasGlobMeta(std::string_view text);
 

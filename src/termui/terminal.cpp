@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "sys/fs.h"
+
 namespace pyx::termui {
 
 namespace {
@@ -55,22 +57,10 @@ Saved saved;
 std::atomic<bool> inUse{false};  // one terminal per process
 alignas(16) char altStack[kAltStackSize];
 
-void writeAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 // Uses only write and tcsetattr, so a signal handler may call it.
 void restoreTerminal() {
   if (!saved.active.exchange(false)) return;
-  writeAll(saved.out, saved.leave, saved.leaveLength);
+  sys::writeAll(saved.out, std::string_view(saved.leave, saved.leaveLength));
   tcsetattr(saved.in, TCSANOW, &saved.mode);
 }
 
@@ -223,13 +213,8 @@ std::optional<SizeMsg> Terminal::size() const {
 }
 
 sys::Result<void> Terminal::write(std::string_view bytes) const {
-  while (!bytes.empty()) {
-    const ssize_t w = ::write(out_, bytes.data(), bytes.size());
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(sys::osError("write", "terminal", errno));
-    }
-    bytes.remove_prefix(static_cast<size_t>(w));
+  if (const int error = sys::writeAll(out_, bytes); error != 0) {
+    return std::unexpected(sys::osError("write", "terminal", error));
   }
   return {};
 }

@@ -1,4 +1,5 @@
 // Moving between documents: switching, following names on the top line, and the window.
+#include "docs/docs.h"
 #include "sys/fs.h"
 #include "sys/path.h"
 #include "tui/model.h"
@@ -30,7 +31,7 @@ void Model::openCurrentLine() {
   if (RE2::PartialMatch(line, markdownNamePattern(), &found)) {
     // Relative names are next to the shown document; for standard input, here.
     const std::string target =
-        found.starts_with('/') ? found : sys::joinPath(sys::dirName(path_), found);
+        found.starts_with('/') ? found : sys::joinPath(docs::baseDir(path_), found);
     if (!sys::fileStatus(target)) {
       msg_ = "no such file: " + found;
       return;

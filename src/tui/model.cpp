@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "docs/docs.h"
 #include "sys/fs.h"
 #include "sys/path.h"
 #include "termrender/ansi.h"
@@ -141,8 +142,8 @@ bool Model::load() {
     src_ = *stdinText_;
   }
 
-  const std::string baseDir = path_.empty() || path_ == "-" ? "" : sys::dirName(path_);
-  auto rendered = services_.render(*src_, contentWidth() - kWrapMargin, theme_, true, baseDir);
+  auto rendered =
+      services_.render(*src_, contentWidth() - kWrapMargin, theme_, true, docs::baseDir(path_));
   if (!rendered) {
     msg_ = "render: " + rendered.error().message;
     return false;
