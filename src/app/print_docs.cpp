@@ -11,13 +11,12 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
     auto source = readDoc(path);
     if (!source) return std::unexpected(source.error());
     const bool colour = stdoutIsTTY();
-    auto rendered =
+    const std::string rendered =
         termrender::ANSI(*source, options.Width, options.Theme, colour, docs::baseDir(path));
-    if (!rendered) return std::unexpected(rendered.error());
 
     std::string out;
     if (docs.size() > 1) out += "=== " + sys::baseName(path) + " ===\n\n";
-    std::string_view text = *rendered;
+    std::string_view text = rendered;
     while (text.ends_with('\n')) text.remove_suffix(1);
     out.append(text);
     out += i + 1 == docs.size() ? "\n" : "\n\n";

@@ -281,7 +281,7 @@ TaskBox cutTaskBox(const md::Node* paragraph, std::string_view text) {
   return {checked, std::string(text), true};
 }
 
-sys::Result<Doc> Parse(std::string_view path, std::string_view source) {
+Doc Parse(std::string_view path, std::string_view source) {
   Doc doc;
   doc.Path = path;
   doc.Source = source;

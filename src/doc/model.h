@@ -73,9 +73,8 @@ struct Doc {
   std::string Source;            // the parsed bytes; the tree's offsets refer to them
 };
 
-// Makes the model of one document. Accepts any bytes; the error result is never set, but the
-// signature keeps callers ready for one.
-sys::Result<Doc> Parse(std::string_view path, std::string_view source);
+// Makes the model of one document. Accepts any bytes.
+Doc Parse(std::string_view path, std::string_view source);
 
 // The steps of Parse, open for tests. Each reads doc.Source to resolve the tree's offsets.
 

@@ -45,20 +45,20 @@ std::string_view styleName(std::string_view theme, bool colour) {
   return lightBackground() ? "light" : "dark";
 }
 
-sys::Result<std::string> ANSI(std::string_view source, std::int64_t width, std::string_view theme,
-                              bool colour, std::string_view baseDir) {
-  auto renderer = termrender::Renderer::withStyle(styleName(theme, colour));
-  if (!renderer) return std::unexpected(renderer.error());
-  if (!baseDir.empty()) renderer->setBaseURL(baseDir);
-  renderer->setWordWrap(width);
+std::string ANSI(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
+                 std::string_view baseDir) {
+  Renderer renderer(styleName(theme, colour) == "light" ? StandardStyle::Light
+                                                        : StandardStyle::Dark);
+  if (!baseDir.empty()) renderer.setBaseURL(baseDir);
+  renderer.setWordWrap(width);
   // Without colour nothing is styled to begin with; the removal below still guarantees it.
-  renderer->setColourMode(!colour                ? termrender::ColourMode::None
-                          : trueColourTerminal() ? termrender::ColourMode::TrueColour
-                                                 : termrender::ColourMode::Palette256);
-  auto rendered = renderer->render(preprocess(source));
-  if (!rendered) return rendered;
-  if (!colour && rendered->find('\x1b') != std::string::npos)
-    return termtext::stripEscapes(*rendered);
+  renderer.setColourMode(!colour                ? ColourMode::None
+                         : trueColourTerminal() ? ColourMode::TrueColour
+                                                : ColourMode::Palette256);
+  std::string rendered = renderer.render(preprocess(source));
+  if (!colour && rendered.find('\x1b') != std::string::npos) {
+    return termtext::stripEscapes(rendered);
+  }
   return rendered;
 }
 

@@ -10,15 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "sys/error.h"
-
 namespace pyx::termrender {
 
 // Renders `source` wrapped at `width` columns (0: no wrapping). `theme` is "dark", "light" or
 // anything else for automatic choice; without `colour` the text carries no escape sequences.
 // Relative link and image targets are shown joined to `baseDir` when it is not empty.
-sys::Result<std::string> ANSI(std::string_view source, std::int64_t width, std::string_view theme,
-                              bool colour, std::string_view baseDir);
+std::string ANSI(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
+                 std::string_view baseDir);
 
 // The screen lines of rendered text: CR LF read as LF, one final line end dropped.
 std::vector<std::string> Lines(std::string_view rendered);

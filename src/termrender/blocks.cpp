@@ -365,6 +365,9 @@ std::string Context::styled(std::string_view text, const TextStyle& look) const 
   return out;
 }
 
+Renderer::Renderer(StandardStyle style)
+    : style_(styleNamed(style == StandardStyle::Light ? "light" : "dark")) {}
+
 sys::Result<Renderer> Renderer::withStyle(std::string_view name) {
   const Style* style = styleNamed(name);
   if (!style) return sys::fail("unknown style " + std::string(name));
@@ -379,7 +382,7 @@ void Renderer::setWordWrap(std::int64_t columns) {
   }
 }
 
-sys::Result<std::string> Renderer::render(std::string_view markdown) const {
+std::string Renderer::render(std::string_view markdown) const {
   const md::Tree tree = md::parse(markdown, kExtensions);
   Context context{
       *style_, markdown, mode_, base_, inherit(TextStyle{}, (*style_)[Element::Document]), nullptr};

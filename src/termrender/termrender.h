@@ -17,8 +17,13 @@ namespace pyx::termrender {
 
 struct Style;
 
+// The two standard styles: "dark" for dark terminal backgrounds, "light" for light ones.
+enum class StandardStyle : std::uint8_t { Dark, Light };
+
 class Renderer {
  public:
+  explicit Renderer(StandardStyle style);
+
   // A renderer with the standard style of that name; an error for any other name.
   static sys::Result<Renderer> withStyle(std::string_view name);
 
@@ -28,7 +33,7 @@ class Renderer {
   void setWordWrap(std::int64_t columns);
   void setColourMode(ColourMode mode) { mode_ = mode; }
 
-  sys::Result<std::string> render(std::string_view markdown) const;
+  std::string render(std::string_view markdown) const;
 
  private:
   explicit Renderer(const Style& style) : style_(&style) {}

@@ -59,6 +59,12 @@ Command Command::Run(Task task) {
   return c;
 }
 
+Command Command::Release(Task task) {
+  Command c = Run(std::move(task));
+  c.release_ = true;
+  return c;
+}
+
 struct Program::State {
   Model& model;
   Options options;
@@ -106,12 +112,28 @@ sys::Result<void> Program::Run() {
   std::deque<Msg> queue;
   bool quit = false;
 
+  SizeMsg size = kFallbackSize;
+  sys::Result<void> lost;  // set when the terminal could not be taken back after a release
+
   // Runs a command; a task's message comes next, before input that arrived meanwhile.
   auto perform = [&](const Command& c) {
     if (c.quits()) quit = true;
-    if (c.task()) {
+    if (!c.task()) return;
+    if (!c.releases()) {
       if (auto m = c.task()()) queue.push_front(std::move(*m));
+      return;
     }
+    term.release();
+    std::optional<Msg> m = c.task()();
+    if (lost = term.resume(); !lost) {
+      quit = true;
+      return;
+    }
+    decoder.flush();  // keys typed at the other program are not ours
+    screen.invalidate();
+    if (auto s = term.size()) size = *s;
+    queue.push_front(size);
+    if (m) queue.push_front(std::move(*m));
   };
   auto takeInbox = [&] {
     std::lock_guard lock(state_->mu);
@@ -126,7 +148,6 @@ sys::Result<void> Program::Run() {
     }
   };
 
-  SizeMsg size = kFallbackSize;
   perform(model.Init());
   if (auto s = term.size()) {
     size = *s;
@@ -140,6 +161,7 @@ sys::Result<void> Program::Run() {
       queue.pop_front();
       perform(model.Update(m));
     }
+    if (!lost) return lost;
     if (quit) break;
     if (auto w = term.write(screen.frame(model.View(), size.width, size.height)); !w) return w;
 

@@ -183,16 +183,29 @@ sys::Result<std::unique_ptr<Terminal>> Terminal::open(const Options& options, in
   saved.active.store(true);
   t->armed_ = true;
 
-  termios raw = mode;
-  cfmakeraw(&raw);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(t->in_, TCSANOW, &raw) != 0) {
+  t->raw_ = mode;
+  cfmakeraw(&t->raw_);
+  t->raw_.c_cc[VMIN] = 1;
+  t->raw_.c_cc[VTIME] = 0;
+  t->enter_ = std::move(enter);
+  if (tcsetattr(t->in_, TCSANOW, &t->raw_) != 0) {
     const int err = errno;
     return std::unexpected(sys::osError("set up", "terminal", err));
   }
-  if (auto w = t->write(enter); !w) return std::unexpected(w.error());
+  if (auto w = t->write(t->enter_); !w) return std::unexpected(w.error());
   return t;
+}
+
+void Terminal::release() {
+  restoreTerminal();
+}
+
+sys::Result<void> Terminal::resume() {
+  if (tcsetattr(in_, TCSANOW, &raw_) != 0) {
+    return std::unexpected(sys::osError("set up", "terminal", errno));
+  }
+  saved.active.store(true);
+  return write(enter_);
 }
 
 Terminal::~Terminal() {

@@ -6,7 +6,10 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include <termios.h>
 
 #include "sys/error.h"
 #include "termui/termui.h"
@@ -27,12 +30,19 @@ class Terminal {
   std::optional<SizeMsg> size() const;
   sys::Result<void> write(std::string_view bytes) const;
 
+  // Gives the terminal back as it was found, for another program to use for a while.
+  void release();
+  // Takes it again after release: raw mode and the run's screen and mouse modes.
+  sys::Result<void> resume();
+
  private:
   Terminal() = default;
   int in_ = -1;
   int out_ = -1;
   int opened_ = -1;     // /dev/tty when we opened it ourselves
   bool armed_ = false;  // modes changed and handlers installed, so there is something to undo
+  termios raw_{};       // the mode of the run
+  std::string enter_;   // what sets the run's screen and mouse modes
 };
 
 // The byte a resize writes into the wake pipe.

@@ -86,13 +86,19 @@ class Command {
   Command() = default;  // nothing to do
   static Command Quit();
   static Command Run(Task task);
+  // Runs a task that needs the terminal to itself (another program in the foreground): the
+  // loop gives the terminal back (normal screen, cooked mode, no mouse) while the task runs,
+  // then takes it again and redraws everything.
+  static Command Release(Task task);
 
   bool quits() const { return quit_; }
+  bool releases() const { return release_; }
   const Task& task() const { return task_; }
   bool empty() const { return !quit_ && !task_; }
 
  private:
   bool quit_ = false;
+  bool release_ = false;
   Task task_;
 };
 

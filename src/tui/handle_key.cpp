@@ -65,12 +65,21 @@ void Model::handleListKey(const std::string& name) {
 }
 
 termui::Command Model::handleNormalKey(const std::string& name) {
-  using Action = void (*)(Model&);
+  // Most keys only change the model; the few that reach outside it answer with a command.
+  using Action = termui::Command (*)(Model&);
+  using Change = void (*)(Model&);
+  struct Binding {
+    Action act = nullptr;
+    Change change = nullptr;
+  };
   // Captureless lambdas defined in a member have the member's access to the model.
-  static const std::unordered_map<std::string_view, Action> bindings = [] {
-    std::unordered_map<std::string_view, Action> t;
-    const auto bind = [&t](std::initializer_list<std::string_view> keys, Action a) {
-      for (std::string_view k : keys) t.emplace(k, a);
+  static const std::unordered_map<std::string_view, Binding> bindings = [] {
+    std::unordered_map<std::string_view, Binding> t;
+    const auto bind = [&t](std::initializer_list<std::string_view> keys, Change c) {
+      for (std::string_view k : keys) t.emplace(k, Binding{nullptr, c});
+    };
+    const auto bindCommand = [&t](std::initializer_list<std::string_view> keys, Action a) {
+      for (std::string_view k : keys) t.emplace(k, Binding{a, nullptr});
     };
     bind({"j", "down"}, [](Model& m) { m.scrollBy(1); });
     bind({"k", "up"}, [](Model& m) { m.scrollBy(-1); });
@@ -93,13 +102,16 @@ termui::Command Model::handleNormalKey(const std::string& name) {
       m.list_ = true;
       m.listCursor_ = m.idx_;
     });
-    bind({"enter"}, [](Model& m) { m.openCurrentLine(); });
-    bind({"o"}, [](Model& m) { m.openWindow(); });
+    bindCommand({"enter"}, [](Model& m) { return m.openCurrentLine(); });
+    bindCommand({"o"}, [](Model& m) { return m.openWindow(); });
     bind({"r"}, [](Model& m) {
       // A reload that failed keeps its error instead of claiming success.
       if (m.load()) m.msg_ = "reloaded";
     });
-    bind({"q"}, [](Model& m) { m.quitting_ = true; });
+    bindCommand({"q"}, [](Model& m) {
+      m.quitting_ = true;
+      return termui::Command::Quit();
+    });
     bind({"?"}, [](Model& m) { m.help_ = true; });
     bind({"esc"}, [](Model& m) {
       m.search_.query.clear();
@@ -107,8 +119,11 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     });
     return t;
   }();
-  if (const auto it = bindings.find(name); it != bindings.end()) it->second(*this);
-  return quitting_ ? termui::Command::Quit() : termui::Command{};
+  const auto it = bindings.find(name);
+  if (it == bindings.end()) return {};
+  if (it->second.act) return it->second.act(*this);
+  it->second.change(*this);
+  return {};
 }
 
 }  // namespace pyx::tui

@@ -19,14 +19,15 @@ void Model::switchDoc(std::int64_t delta) {
   if (load()) msg_ = sys::baseName(path_);
 }
 
-void Model::openCurrentLine() {
-  if (top_ < 0 || top_ >= static_cast<std::int64_t>(plain_.size())) return;
+termui::Command Model::openCurrentLine() {
+  if (top_ < 0 || top_ >= static_cast<std::int64_t>(plain_.size())) return {};
   const std::string& line = plain_[static_cast<size_t>(top_)];
   std::string found;
   if (RE2::PartialMatch(line, webAddressPattern(), &found)) {
-    auto opened = services_.openExternally(found);
-    msg_ = opened ? "opened " + found : opened.error().message;
-    return;
+    return termui::Command::Run([open = services_.openExternally, found]() -> termui::Msg {
+      auto opened = open(found);
+      return termui::CustomMsg{TaskDone{opened ? "opened " + found : opened.error().message}};
+    });
   }
   if (RE2::PartialMatch(line, markdownNamePattern(), &found)) {
     // Relative names are next to the shown document; for standard input, here.
@@ -34,10 +35,11 @@ void Model::openCurrentLine() {
         found.starts_with('/') ? found : sys::joinPath(docs::baseDir(path_), found);
     if (!sys::fileStatus(target)) {
       msg_ = "no such file: " + found;
-      return;
+      return {};
     }
     openPath(target);
   }
+  return {};
 }
 
 void Model::openPath(const std::string& p) {
@@ -53,12 +55,16 @@ void Model::openPath(const std::string& p) {
   load();
 }
 
-void Model::openWindow() {
+termui::Command Model::openWindow() {
   if (!openGUI_) {
     msg_ = "this build has no window mode";
-    return;
+    return {};
   }
-  if (auto shown = openGUI_(path_); !shown) msg_ = shown.error().message;
+  // The window takes the foreground; the terminal is handed back until it closes.
+  return termui::Command::Release([open = openGUI_, path = path_]() -> termui::Msg {
+    auto shown = open(path);
+    return termui::CustomMsg{TaskDone{shown ? std::string() : shown.error().message}};
+  });
 }
 
 }  // namespace pyx::tui

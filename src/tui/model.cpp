@@ -84,6 +84,8 @@ termui::Command Model::Update(const termui::Msg& msg) {
   } else if (const auto* mouse = std::get_if<termui::MouseMsg>(&msg)) {
     if (mouse->button == termui::MouseButton::MouseWheelUp) scrollBy(-kWheelStep);
     if (mouse->button == termui::MouseButton::MouseWheelDown) scrollBy(kWheelStep);
+  } else if (const auto* custom = std::get_if<termui::CustomMsg>(&msg)) {
+    if (const auto* done = std::any_cast<TaskDone>(&custom->value)) msg_ = done->message;
   }
   return {};
 }
@@ -114,42 +116,42 @@ void Model::scrollBy(std::int64_t d) {
   scrollTo(top_ + d);
 }
 
+sys::Result<std::string> Model::readSource() {
+  if (path_ != "-") return sys::readFile(path_);
+  // Standard input can be read once; its text then serves every reload, and coming back to it
+  // from another document.
+  if (!stdinText_) {
+    auto data = services_.readStdin();
+    if (!data) return std::unexpected(sys::wrapError("read stdin", data.error()));
+    stdinText_ = std::move(*data);
+  }
+  return *stdinText_;
+}
+
+void Model::dropDocument() {
+  src_.reset();
+  raw_.reset();
+  plain_.clear();
+  lowered_.reset();
+  search_.hits.clear();
+  search_.cur = 0;
+  top_ = 0;
+}
+
 bool Model::load() {
   if (docs_.empty()) return false;
   path_ = docs_[static_cast<size_t>(idx_)];
-  if (path_ != "-") {
-    src_.reset();
-    auto data = sys::readFile(path_);
-    if (!data) {
-      msg_ = data.error().message;
-      raw_.reset();
-      plain_.clear();
-      lowered_.reset();
-      return false;
-    }
-    src_ = std::move(*data);
-  } else {
-    // Standard input can be read once; its text then serves every reload, and coming back to
-    // it from another document.
-    if (!stdinText_) {
-      auto data = services_.readStdin();
-      if (!data) {
-        msg_ = "read stdin: " + data.error().message;
-        return false;
-      }
-      stdinText_ = std::move(*data);
-    }
-    src_ = *stdinText_;
-  }
-
-  auto rendered =
-      services_.render(*src_, contentWidth() - kWrapMargin, theme_, true, docs::baseDir(path_));
-  if (!rendered) {
-    msg_ = "render: " + rendered.error().message;
+  auto source = readSource();
+  if (!source) {
+    // Nothing of another document may stay on screen under this one's name.
+    dropDocument();
+    msg_ = source.error().message;
     return false;
   }
+  src_ = std::move(*source);
 
-  std::vector<std::string> lines = termrender::Lines(*rendered);
+  std::vector<std::string> lines = termrender::Lines(
+      services_.render(*src_, contentWidth() - kWrapMargin, theme_, true, docs::baseDir(path_)));
   plain_.clear();
   plain_.reserve(lines.size());
   for (const std::string& line : lines) plain_.push_back(termtext::stripEscapes(line));

@@ -21,9 +21,15 @@ namespace pyx::tui {
 using OpenGUIFunc = std::function<sys::Result<void>(const std::string& path)>;
 
 // Markdown source, wrap width, theme, colour flag and base directory to terminal text.
-using RenderFunc = std::function<sys::Result<std::string>(
-    std::string_view source, std::int64_t width, std::string_view theme, bool colour,
-    std::string_view baseDir)>;
+using RenderFunc =
+    std::function<std::string(std::string_view source, std::int64_t width, std::string_view theme,
+                              bool colour, std::string_view baseDir)>;
+
+// What a task of the viewer reports back to it: the message to show once the browser or the
+// window is done ("opened URL", or the error).
+struct TaskDone {
+  std::string message;
+};
 
 // What the model reaches outside itself; tests put their own in.
 struct Services {
@@ -72,8 +78,11 @@ class Model : public termui::Model {
   bool quitting() const { return quitting_; }
 
  private:
-  // Loads and renders docs[idx]; false when it could not (msg then says why).
+  // Loads and renders docs[idx]; false when it could not (msg then says why, and no document
+  // is shown).
   bool load();
+  sys::Result<std::string> readSource();
+  void dropDocument();
   void clamp();
   void scrollTo(std::int64_t n);
   void scrollBy(std::int64_t d);
@@ -85,9 +94,9 @@ class Model : public termui::Model {
   void runSearch();
   void jumpToHit();
   void switchDoc(std::int64_t delta);
-  void openCurrentLine();
+  termui::Command openCurrentLine();
   void openPath(const std::string& p);
-  void openWindow();
+  termui::Command openWindow();
   void stepHit(std::int64_t delta);
   std::string documentScreen() const;
   std::string listScreen() const;

@@ -11,9 +11,7 @@ namespace pyx::doc {
 namespace {
 
 Doc parse(std::string_view src) {
-  auto doc = Parse("notes/doc.md", src);
-  EXPECT_TRUE(doc.has_value());
-  return doc.value_or(Doc{});
+  return Parse("notes/doc.md", src);
 }
 
 std::vector<std::int64_t> kindsOf(const std::vector<Block>& blocks) {
@@ -309,7 +307,7 @@ TEST(CutTaskBox, CutsTheBoxFromTheSource) {
   EXPECT_EQ(none.text, "[x] kept");
 }
 
-TEST(Parse, MalformedInputNeverFails) {
+TEST(Parse, MalformedInputGivesADocument) {
   const std::vector<std::string> inputs = {
       std::string("\0\xff\xfe[", 4),
       std::string(5000, '>') + " deep",
@@ -325,8 +323,8 @@ TEST(Parse, MalformedInputNeverFails) {
       "\r\n\r\n# \r\n",
   };
   for (const std::string& in : inputs) {
-    const auto doc = Parse("x.md", in);
-    EXPECT_TRUE(doc.has_value());
+    const Doc doc = Parse("x.md", in);
+    EXPECT_EQ(doc.Source, in);
   }
 }
 

@@ -50,11 +50,10 @@ class ViewerE2E : public ::testing::Test {
     dir.write("other.md", "# Other\n\nThe other document\n");
   }
 
-  // Starts the viewer on `args` and waits for `expect`. Skips while this build's Run does not
-  // start the viewer yet.
+  // Starts the viewer on `args` and waits for `expect`.
   void open(const std::string& args, const std::string& expect, int width = 80, int height = 24,
-            const std::string& input = "") {
-    const std::string viewer = "exec " + std::string(PYX_TUI_BINARY) + " " + args;
+            const std::string& input = "", const std::string& binary = PYX_TUI_BINARY) {
+    const std::string viewer = "exec " + binary + " " + args;
     const std::string line =
         input.empty() ? "sh -c 'echo $$ > viewer.pid; " + viewer + "'"
                       : "cat " + input + " | sh -c 'echo $$ > viewer.pid; " + viewer + "'";
@@ -63,10 +62,6 @@ class ViewerE2E : public ::testing::Test {
     screen = tmux->waitUntil([&](const std::string& s) {
       return s.find(expect) != std::string::npos || s.find("exit ") != std::string::npos;
     });
-    if (screen.find(expect) == std::string::npos &&
-        screen.find("not available in this build") != std::string::npos) {
-      GTEST_SKIP() << "this build does not start the terminal viewer yet";
-    }
     ASSERT_NE(screen.find(expect), std::string::npos) << screen;
   }
 
@@ -211,6 +206,27 @@ TEST_F(ViewerE2E, ReadsTheDocumentFromStandardInput) {
   screen = tmux->waitFor(" reloaded");
   EXPECT_NE(screen.find("para 001"), std::string::npos);  // the same text, from the start
   quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, HandsTheTerminalToTheWindowAndTakesItBack) {
+  OPEN("long.md", "para 001", 80, 24, "", STUB_WINDOW_BINARY);
+  tmux->keys({"G"});
+  tmux->waitFor("para 200");
+  tmux->keys({"o"});
+  // The window's time: the shell's screen in cooked mode, the viewer nowhere.
+  screen = tmux->waitFor("stub window open");
+  EXPECT_NE(screen.find("stub window open (cooked)"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("para 200"), std::string::npos) << screen;
+  EXPECT_EQ(tmux->format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag}"), "0 0 0");
+  std::ofstream(dir / "window.close") << "\n";
+  // Back in the viewer: the same place, drawn anew, keys working.
+  screen = tmux->waitFor("para 200");
+  EXPECT_EQ(screen.find("stub window open"), std::string::npos) << screen;
+  EXPECT_EQ(tmux->format("#{alternate_on}"), "1");
+  tmux->keys({"g"});
+  tmux->waitFor("para 001");
+  quitWith({"q"});
+  EXPECT_EQ(dir.read("window.state"), "cooked " + (dir / "long.md") + "\n");
 }
 
 TEST_F(ViewerE2E, GivesTheTerminalBackWhenTerminated) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace pyx::testing {
@@ -39,6 +40,11 @@ class TempDir {
     const std::filesystem::path file = std::filesystem::path(path_) / name;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
+  }
+  // The content of a file in the scratch directory; empty when there is none.
+  std::string read(const std::string& name) const {
+    std::ifstream in(std::filesystem::path(path_) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void mkdir(const std::string& name) const {
     std::filesystem::create_directories(std::filesystem::path(path_) / name);

@@ -102,55 +102,49 @@ TEST(Lines, SplitsScreenLines) {
 TEST(ANSI, ColourOffIsPlainDarkLayout) {
   const std::string source =
       "## Title\n\n- one\n- two\n\n> quoted\n\n![logo](img/a.png)\n\n`code`\n";
-  auto plain = ANSI(source, 80, "light", false, "/d");
-  ASSERT_TRUE(plain.has_value());
-  EXPECT_EQ(plain->find('\x1b'), std::string::npos);
-  EXPECT_NE(plain->find("## Title"), std::string::npos);
-  EXPECT_NE(plain->find("• one"), std::string::npos);
-  EXPECT_NE(plain->find("│ quoted"), std::string::npos);
-  EXPECT_NE(plain->find("Image: logo → /d/img/a.png"), std::string::npos);
+  const std::string plain = ANSI(source, 80, "light", false, "/d");
+  EXPECT_EQ(plain.find('\x1b'), std::string::npos);
+  EXPECT_NE(plain.find("## Title"), std::string::npos);
+  EXPECT_NE(plain.find("• one"), std::string::npos);
+  EXPECT_NE(plain.find("│ quoted"), std::string::npos);
+  EXPECT_NE(plain.find("Image: logo → /d/img/a.png"), std::string::npos);
 
-  auto coloured = ANSI(source, 80, "dark", true, "/d");
-  ASSERT_TRUE(coloured.has_value());
-  EXPECT_NE(coloured->find('\x1b'), std::string::npos);
-  EXPECT_EQ(termtext::stripEscapes(*coloured), *plain);
+  const std::string coloured = ANSI(source, 80, "dark", true, "/d");
+  EXPECT_NE(coloured.find('\x1b'), std::string::npos);
+  EXPECT_EQ(termtext::stripEscapes(coloured), plain);
 }
 
 TEST(ANSI, ThemeChoosesTheStyle) {
   ScopedEnv colorterm("COLORTERM", nullptr);
   ScopedEnv fgbg("COLORFGBG", "0;15");
   const std::string heading = "## H\n";
-  auto light = ANSI(heading, 80, "auto", true, "");
-  auto dark = ANSI(heading, 80, "dark", true, "");
-  ASSERT_TRUE(light && dark);
-  EXPECT_NE(light->find("38;5;27m"), std::string::npos);
-  EXPECT_NE(dark->find("38;5;39m"), std::string::npos);
+  const std::string light = ANSI(heading, 80, "auto", true, "");
+  const std::string dark = ANSI(heading, 80, "dark", true, "");
+  EXPECT_NE(light.find("38;5;27m"), std::string::npos);
+  EXPECT_NE(dark.find("38;5;39m"), std::string::npos);
 }
 
 TEST(ANSI, TrueColourFromCOLORTERM) {
   const std::string code = "```go\nfunc main() {}\n```\n";
   {
     ScopedEnv colorterm("COLORTERM", "truecolor");
-    auto out = ANSI(code, 80, "dark", true, "");
-    ASSERT_TRUE(out);
-    EXPECT_NE(out->find("48;2;55;55;55"), std::string::npos);  // code background #373737
+    const std::string out = ANSI(code, 80, "dark", true, "");
+    EXPECT_NE(out.find("48;2;55;55;55"), std::string::npos);  // code background #373737
   }
   {
     ScopedEnv colorterm("COLORTERM", nullptr);
-    auto out = ANSI(code, 80, "dark", true, "");
-    ASSERT_TRUE(out);
-    EXPECT_EQ(out->find(";2;"), std::string::npos);
-    EXPECT_NE(out->find("48;5;237"), std::string::npos);
+    const std::string out = ANSI(code, 80, "dark", true, "");
+    EXPECT_EQ(out.find(";2;"), std::string::npos);
+    EXPECT_NE(out.find("48;5;237"), std::string::npos);
   }
 }
 
 TEST(ANSI, FootnotesEndTheDocument) {
-  auto out = ANSI("Claim[^1].\n\n[^1]: Source.\n", 80, "dark", false, "");
-  ASSERT_TRUE(out);
-  EXPECT_NE(out->find("Claim[1]."), std::string::npos);
-  EXPECT_NE(out->find("--------"), std::string::npos);
-  EXPECT_NE(out->find("Footnotes"), std::string::npos);
-  EXPECT_NE(out->find("1. Source."), std::string::npos);
+  const std::string out = ANSI("Claim[^1].\n\n[^1]: Source.\n", 80, "dark", false, "");
+  EXPECT_NE(out.find("Claim[1]."), std::string::npos);
+  EXPECT_NE(out.find("--------"), std::string::npos);
+  EXPECT_NE(out.find("Footnotes"), std::string::npos);
+  EXPECT_NE(out.find("1. Source."), std::string::npos);
 }
 
 }  // namespace

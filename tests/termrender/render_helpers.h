@@ -22,9 +22,7 @@ inline std::string render(std::string_view markdown, std::string_view style = "d
   renderer->setWordWrap(width);
   renderer->setColourMode(mode);
   if (!base.empty()) renderer->setBaseURL(base);
-  auto out = renderer->render(markdown);
-  EXPECT_TRUE(out.has_value());
-  return out ? *out : std::string();
+  return renderer->render(markdown);
 }
 
 inline std::string plain(std::string_view markdown, std::int64_t width = 80,

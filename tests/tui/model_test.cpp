@@ -71,14 +71,13 @@ struct RenderCall {
 
 class ViewerTest : public ::testing::Test {
  protected:
-  // The renderer shows the source as it is, `repeat` times per line, unless `renderError` is set.
+  // The renderer shows the source as it is, `repeat` times per line.
   Services services() {
     Services s;
     s.render = [this](std::string_view source, std::int64_t width, std::string_view theme,
-                      bool colour, std::string_view baseDir) -> sys::Result<std::string> {
+                      bool colour, std::string_view baseDir) {
       calls.push_back(
           {std::string(source), width, std::string(theme), colour, std::string(baseDir)});
-      if (!renderError.empty()) return sys::fail(renderError);
       if (repeat == 1) return std::string(source);
       std::string out;
       for (std::string_view line : termui::splitRows(source)) {
@@ -113,6 +112,12 @@ class ViewerTest : public ::testing::Test {
     return last;
   }
 
+  // Does what the loop does with a command: runs its task and hands the message back.
+  void perform(const Command& command) {
+    if (!command.task()) return;
+    if (auto msg = command.task()()) model->Update(*msg);
+  }
+
   // The screen's rows without the status line.
   std::vector<std::string> rows() const {
     const std::string view = model->View();
@@ -124,7 +129,6 @@ class ViewerTest : public ::testing::Test {
   testing::TempDir dir;
   std::optional<Model> model;
   std::vector<RenderCall> calls;
-  std::string renderError;
   int repeat = 1;
   int stdinReads = 0;
   std::optional<std::string> stdinText;
@@ -269,12 +273,28 @@ TEST_F(ViewerTest, ReloadShowsTheNewTextOrKeepsTheError) {
   EXPECT_EQ(model->View(), "open " + (dir / "a.md") + ": no such file or directory\n");
 }
 
-TEST_F(ViewerTest, RenderFailureKeepsThePreviousLines) {
-  dir.write("a.md", "text\n");
-  start({dir / "a.md"}, 80, 3);
-  renderError = "broken";
-  press({"r"});
-  EXPECT_EQ(model->View(), "text\n\n render: broken");
+TEST_F(ViewerTest, SwitchingToADocumentThatFailsShowsNothingOfTheLastOne) {
+  dir.write("a.md", "alpha\nbeta\n" + numbered(40));
+  dir.write("b.md", "b\n");
+  start({dir / "a.md", dir / "b.md"}, 80, 10);
+  press({"/", "b", "e", "enter", "j", "j"});
+  ASSERT_EQ(model->search().hits.size(), 1u);
+  ::unlink((dir / "b.md").c_str());
+  press({"]"});
+  EXPECT_EQ(model->path(), dir / "b.md");
+  EXPECT_TRUE(model->raw().empty());
+  EXPECT_TRUE(model->plain().empty());
+  EXPECT_TRUE(model->search().hits.empty());
+  EXPECT_EQ(model->top(), 0);
+  EXPECT_EQ(model->View(), "open " + (dir / "b.md") + ": no such file or directory\n");
+  press({"n", "G", "enter"});  // nothing to act on, nothing breaks
+  press({"["});
+  EXPECT_EQ(model->raw()[0], "alpha");
+
+  stdinText.reset();  // the same for standard input that cannot be read
+  start({"-"}, 80, 10);
+  EXPECT_TRUE(model->raw().empty());
+  EXPECT_EQ(model->View(), "read stdin: boom\n");
 }
 
 TEST_F(ViewerTest, StandardInputIsReadOnceAndKeptForReloads) {
@@ -452,15 +472,17 @@ TEST_F(ViewerTest, SwitchingWrapsAroundAndNamesTheDocument) {
 TEST_F(ViewerTest, EnterOpensTheAddressOnTheTopLine) {
   dir.write("a.md", "see (https://example.com/x?y=1) now\nplain\n" + numbered(30));
   start({dir / "a.md"});
-  press({"enter"});
+  const Command open = press({"enter"});
+  EXPECT_TRUE(opened.empty());  // the browser starts from the loop, never inside Update
+  perform(open);
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/x?y=1"});
   EXPECT_EQ(model->msg(), "opened https://example.com/x?y=1");
 
   browserError = "no browser found (set $BROWSER)";
-  press({"enter"});
+  perform(press({"enter"}));
   EXPECT_EQ(model->msg(), "no browser found (set $BROWSER)");
 
-  press({"j", "enter"});  // a line with neither does nothing
+  EXPECT_TRUE(press({"j", "enter"}).empty());  // a line with neither does nothing
   EXPECT_EQ(opened.size(), 2u);
   EXPECT_EQ(model->msg(), "");
 }
@@ -511,9 +533,12 @@ TEST_F(ViewerTest, WindowKeyHandsOverThePathOrSaysWhyNot) {
     if (shown.size() == 2) return sys::fail("no display");
     return {};
   });
-  press({"o"});
+  const Command window = press({"o"});
+  EXPECT_TRUE(window.releases());  // the terminal is handed back while the window is open
+  EXPECT_TRUE(shown.empty());
+  perform(window);
   EXPECT_EQ(model->msg(), "");
-  press({"o"});
+  perform(press({"o"}));
   EXPECT_EQ(model->msg(), "no display");
   EXPECT_EQ(shown, (std::vector<std::string>{dir / "a.md", dir / "a.md"}));
 }
