@@ -12,18 +12,6 @@ namespace {
 
 constexpr std::int64_t kMaxTOCLevel = 3;  // deeper headings stay out of the contents
 
-// Parse numbers the lines of every block; counting line feeds from the top for each one would
-// make long documents quadratic, so Parse puts up one index of the source for its walk.
-thread_local const LineIndex* activeLines = nullptr;
-
-std::int64_t blockLine(const Doc& doc, const md::Node* node) {
-  if (activeLines && activeLines->source().data() == doc.Source.data() &&
-      activeLines->source().size() == doc.Source.size()) {
-    return activeLines->line(node);
-  }
-  return blockLine(doc, node);
-}
-
 const char* alignName(md::Alignment align) {
   switch (align) {
     case md::Alignment::None:
@@ -38,47 +26,47 @@ const char* alignName(md::Alignment align) {
   return "";
 }
 
-Block headingBlock(const Doc& doc, const md::Node* node) {
+Block headingBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
   b.Kind = KindHeading;
   b.Level = node->level;
   b.Text = inlineText(node, doc.Source);
   b.Anchor = Slug(b.Text);
   b.Src = blockSource(node, doc.Source);
-  b.Line = blockLine(doc, node);
+  b.Line = lines.line(node);
   return b;
 }
 
-Block paragraphBlock(const Doc& doc, const md::Node* node) {
+Block paragraphBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
   b.Kind = KindParagraph;
   b.Src = blockSource(node, doc.Source);
   b.Text = inlineText(node, doc.Source);
-  b.Line = blockLine(doc, node);
+  b.Line = lines.line(node);
   return b;
 }
 
-Block codeBlock(const Doc& doc, const md::Node* node) {
+Block codeBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
   b.Kind = KindCode;
   if (node->kind == md::NodeKind::FencedCode) b.Lang = node->language;
   b.Code = linesSource(node, doc.Source);
-  b.Line = blockLine(doc, node);
+  b.Line = lines.line(node);
   return b;
 }
 
-Block quoteBlock(Doc& doc, const md::Node* node) {
+Block quoteBlock(Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
   b.Kind = KindQuote;
-  b.Children = blocksOf(doc, node);
-  b.Line = blockLine(doc, node);
+  b.Children = blocksOf(doc, lines, node);
+  b.Line = lines.line(node);
   return b;
 }
 
-Block ruleBlock(const Doc& doc, const md::Node* node) {
+Block ruleBlock(const LineIndex& lines, const md::Node* node) {
   Block b;
   b.Kind = KindRule;
-  b.Line = blockLine(doc, node);  // 0: breaks carry no lines
+  b.Line = lines.line(node);  // 0: breaks carry no lines
   return b;
 }
 
@@ -97,7 +85,7 @@ std::vector<std::string> cellTexts(const Doc& doc, const md::Node* row) {
   return cells;
 }
 
-Item listItem(Doc& doc, const md::Node* node) {
+Item listItem(Doc& doc, const LineIndex& lines, const md::Node* node) {
   Item item;
   bool seenParagraph = false;
   for (const md::Node* child = node->firstChild; child; child = child->next) {
@@ -105,7 +93,7 @@ Item listItem(Doc& doc, const md::Node* node) {
       case md::NodeKind::Paragraph:
       case md::NodeKind::PlainText:
         if (seenParagraph) {
-          item.Blocks.push_back(paragraphBlock(doc, child));
+          item.Blocks.push_back(paragraphBlock(doc, lines, child));
         } else {
           // The item's first paragraph is its own text, wherever it stands.
           TaskBox box = cutTaskBox(child, blockSource(child, doc.Source));
@@ -115,17 +103,17 @@ Item listItem(Doc& doc, const md::Node* node) {
         }
         break;
       case md::NodeKind::List:
-        item.Blocks.push_back(listBlock(doc, child));
+        item.Blocks.push_back(listBlock(doc, lines, child));
         break;
       case md::NodeKind::FencedCode:
       case md::NodeKind::IndentedCode:
-        item.Blocks.push_back(codeBlock(doc, child));
+        item.Blocks.push_back(codeBlock(doc, lines, child));
         break;
       case md::NodeKind::ThematicBreak:
-        item.Blocks.push_back(ruleBlock(doc, child));
+        item.Blocks.push_back(ruleBlock(lines, child));
         break;
       case md::NodeKind::BlockQuote:
-        item.Blocks.push_back(quoteBlock(doc, child));
+        item.Blocks.push_back(quoteBlock(doc, lines, child));
         break;
       // The window cannot show these inside an item, so they are dropped.
       case md::NodeKind::Heading:
@@ -161,45 +149,45 @@ Item listItem(Doc& doc, const md::Node* node) {
 
 }  // namespace
 
-std::vector<Block> blocksOf(Doc& doc, const md::Node* container) {
+std::vector<Block> blocksOf(Doc& doc, const LineIndex& lines, const md::Node* container) {
   std::vector<Block> blocks;
   for (const md::Node* child = container->firstChild; child; child = child->next) {
     switch (child->kind) {
       case md::NodeKind::Heading:
-        blocks.push_back(headingBlock(doc, child));
+        blocks.push_back(headingBlock(doc, lines, child));
         break;
       case md::NodeKind::Paragraph:
       case md::NodeKind::PlainText:
-        blocks.push_back(paragraphBlock(doc, child));
+        blocks.push_back(paragraphBlock(doc, lines, child));
         break;
       case md::NodeKind::FencedCode:
       case md::NodeKind::IndentedCode:
-        blocks.push_back(codeBlock(doc, child));
+        blocks.push_back(codeBlock(doc, lines, child));
         break;
       case md::NodeKind::BlockQuote:
-        blocks.push_back(quoteBlock(doc, child));
+        blocks.push_back(quoteBlock(doc, lines, child));
         break;
       case md::NodeKind::List:
-        blocks.push_back(listBlock(doc, child));
+        blocks.push_back(listBlock(doc, lines, child));
         break;
       case md::NodeKind::Table:
         blocks.push_back(tableBlock(doc, child));
         break;
       case md::NodeKind::ThematicBreak:
-        blocks.push_back(ruleBlock(doc, child));
+        blocks.push_back(ruleBlock(lines, child));
         break;
       case md::NodeKind::HTMLBlock:
         blocks.push_back(htmlBlock(doc, child));
         break;
       case md::NodeKind::FootnoteDefinition: {
         // A definition has no block of its own: its content stands in its place.
-        std::vector<Block> content = blocksOf(doc, child);
+        std::vector<Block> content = blocksOf(doc, lines, child);
         blocks.insert(blocks.end(), std::make_move_iterator(content.begin()),
                       std::make_move_iterator(content.end()));
         break;
       }
       case md::NodeKind::FootnoteList:
-        doc.Footnotes = blocksOf(doc, child);
+        doc.Footnotes = blocksOf(doc, lines, child);
         break;
       // No display block: definition lists among others.
       case md::NodeKind::DefinitionList:
@@ -228,14 +216,14 @@ std::vector<Block> blocksOf(Doc& doc, const md::Node* container) {
   return blocks;
 }
 
-Block listBlock(Doc& doc, const md::Node* list) {
+Block listBlock(Doc& doc, const LineIndex& lines, const md::Node* list) {
   Block b;
   b.Kind = KindList;
   b.Ordered = list->marker == '.' || list->marker == ')';
   b.Start = list->start;
-  b.Line = blockLine(doc, list);
+  b.Line = lines.line(list);
   for (const md::Node* child = list->firstChild; child; child = child->next) {
-    if (child->kind == md::NodeKind::ListItem) b.Items.push_back(listItem(doc, child));
+    if (child->kind == md::NodeKind::ListItem) b.Items.push_back(listItem(doc, lines, child));
   }
   return b;
 }
@@ -288,9 +276,7 @@ Doc Parse(std::string_view path, std::string_view source) {
   // The tree refers to doc.Source by offset, so parse the copy that the Doc keeps.
   const md::Tree tree = parseMarkdown(doc.Source);
   const LineIndex lines(doc.Source);
-  activeLines = &lines;
-  doc.Blocks = blocksOf(doc, tree.root());
-  activeLines = nullptr;
+  doc.Blocks = blocksOf(doc, lines, tree.root());
   doc.Title = titleOf(tree.root(), doc.Source);
   for (std::size_t i = 0; i < doc.Blocks.size(); ++i) {
     const Block& b = doc.Blocks[i];

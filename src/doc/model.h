@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/text.h"
 #include "markdown/node.h"
 #include "sys/error.h"
 
@@ -76,12 +77,13 @@ struct Doc {
 // Makes the model of one document. Accepts any bytes.
 Doc Parse(std::string_view path, std::string_view source);
 
-// The steps of Parse, open for tests. Each reads doc.Source to resolve the tree's offsets.
+// The steps of Parse, open for tests. Each reads doc.Source to resolve the tree's offsets;
+// `lines` is the line index of that source, which numbers the blocks.
 
 // Blocks made from the children of a container node; meeting the footnote list sets
 // doc.Footnotes.
-std::vector<Block> blocksOf(Doc& doc, const md::Node* container);
-Block listBlock(Doc& doc, const md::Node* list);
+std::vector<Block> blocksOf(Doc& doc, const LineIndex& lines, const md::Node* container);
+Block listBlock(Doc& doc, const LineIndex& lines, const md::Node* list);
 Block tableBlock(const Doc& doc, const md::Node* table);
 
 struct TaskBox {

@@ -307,6 +307,34 @@ TEST(CutTaskBox, CutsTheBoxFromTheSource) {
   EXPECT_EQ(none.text, "[x] kept");
 }
 
+// The steps of Parse called on their own, outside Parse, on a tree of the same source.
+TEST(Steps, WorkOnTheirOwn) {
+  Doc doc;
+  doc.Source = "# T\n\n> q\n\n1. a\n   - b\n\n| h | i |\n|:-:|--:|\n| 1 |\n";
+  const md::Tree tree = parseMarkdown(doc.Source);
+  const LineIndex lines(doc.Source);
+
+  const std::vector<Block> blocks = blocksOf(doc, lines, tree.root());
+  ASSERT_EQ(kindsOf(blocks), (std::vector<std::int64_t>{KindHeading, KindQuote, KindList,
+                                                         KindTable}));
+  EXPECT_EQ(blocks[1].Children.at(0).Line, 3);
+
+  const md::Node* list = tree.root()->firstChild->next->next;
+  const Block listed = listBlock(doc, lines, list);
+  EXPECT_EQ(listed.Line, 0);  // containers carry no lines of their own
+  ASSERT_EQ(listed.Items.size(), 1u);
+  EXPECT_EQ(listed.Items[0].Src, "a");
+  EXPECT_EQ(listed.Items[0].Blocks.at(0).Items.at(0).Src, "b");
+
+  const Block table = tableBlock(doc, list->next);
+  EXPECT_EQ(table.Header, (std::vector<std::string>{"h", "i"}));
+  EXPECT_EQ(table.Aligns, (std::vector<std::string>{"center", "right"}));
+  EXPECT_EQ(table.Rows, (std::vector<std::vector<std::string>>{{"1", ""}}));
+
+  EXPECT_EQ(titleOf(tree.root(), doc.Source), "T");
+  EXPECT_EQ(titleOf(parseMarkdown("## two\n").root(), "## two\n"), "");
+}
+
 TEST(Parse, MalformedInputGivesADocument) {
   const std::vector<std::string> inputs = {
       std::string("\0\xff\xfe[", 4),
