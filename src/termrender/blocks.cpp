@@ -19,13 +19,6 @@ constexpr int kMinContentWidth = 10;
 // Blocks nested deeper than this are laid out without further nesting.
 constexpr int kMaxNesting = 48;
 
-const md::Extensions kExtensions{.tables = true,
-                                 .strikethrough = true,
-                                 .autolinks = true,
-                                 .taskLists = true,
-                                 .footnotes = false,
-                                 .definitionLists = true};
-
 std::string spaces(int count) {
   return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
 }

@@ -13,6 +13,14 @@
 
 namespace pyx::termrender {
 
+// What the renderer parses: GFM and definition lists; footnotes are the pre-pass's.
+inline constexpr md::Extensions kExtensions{.tables = true,
+                                            .strikethrough = true,
+                                            .autolinks = true,
+                                            .taskLists = true,
+                                            .footnotes = false,
+                                            .definitionLists = true};
+
 struct Context {
   const Style& style;
   std::string_view source;
