@@ -96,22 +96,23 @@ TEST(PrintMode, HeadersAndLineEnds) {
   EXPECT_FALSE(one.out.ends_with("\n\n"));
 }
 
-TEST(PrintMode, StandardInputAndReadErrors) {
+TEST(PrintMode, StandardInputHasNoHeader) {
   const auto piped = tui({"-print", "-"}, "# From stdin\n");
   EXPECT_EQ(piped.status, 0);
   EXPECT_NE(piped.out.find("From stdin"), std::string::npos);
   EXPECT_EQ(piped.out.find("==="), std::string::npos);
+}
 
+TEST(PrintMode, AnUnreadableDocumentStopsAfterTheEarlierOnes) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   testing::TempDir dir;
   dir.write("ok.md", "fine\n");
   dir.write("locked.md", "secret\n");
   chmod((dir / "locked.md").c_str(), 0);
-  if (geteuid() != 0) {
-    const auto r = tui({"-print", "ok.md", "locked.md"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "pyx: open " + dir / "locked.md" + ": permission denied\n");
-    EXPECT_NE(r.out.find("fine"), std::string::npos);  // the earlier document stays printed
-  }
+  const auto r = tui({"-print", "ok.md", "locked.md"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "pyx: open " + dir / "locked.md" + ": permission denied\n");
+  EXPECT_NE(r.out.find("fine"), std::string::npos);  // the earlier document stays printed
 }
 
 TEST(ExportMode, WinsOverPrint) {

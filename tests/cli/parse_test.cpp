@@ -102,24 +102,33 @@ TEST(Parse, Errors) {
   }
 }
 
-TEST(HelpText, LayoutAndEnding) {
-  const std::string_view text = helpText;
-  EXPECT_TRUE(text.starts_with("pyx - markdown reader for the terminal and a native window\n\n"));
-  EXPECT_TRUE(text.ends_with("r reload  q quit"));
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  ASSERT_EQ(lines.size(), 23u);
-  for (int i : {3, 4, 5, 6}) EXPECT_NE(lines[i][29], ' ') << lines[i];
-  for (int i : {3, 4, 5, 6}) EXPECT_EQ(lines[i][28], ' ') << lines[i];
-  for (int i = 9; i <= 19; ++i) {
-    EXPECT_EQ(lines[i][18], ' ') << lines[i];
-    EXPECT_NE(lines[i][19], ' ') << lines[i];
-  }
+TEST(HelpText, IsExactlyTheText) {
+  // Descriptions start in column 30 under "usage:" and in column 20 under "flags:"; the last
+  // line has no line end.
+  EXPECT_EQ(helpText,
+            "pyx - markdown reader for the terminal and a native window\n"
+            "\n"
+            "usage:\n"
+            "  pyx FILE.md                read in the terminal (TUI)\n"
+            "  pyx FILE.md -gui           open in a native window\n"
+            "  pyx A.md B.md DIR/         several documents; [ and ] switch\n"
+            "  pyx -                      read from stdin (-print only)\n"
+            "\n"
+            "flags:\n"
+            "  -gui             open a native window instead of the TUI\n"
+            "  -print           print rendered ANSI to stdout and exit\n"
+            "  -o FILE          export a standalone HTML file and exit\n"
+            "  -theme NAME      auto (default), dark or light\n"
+            "  -width N         wrap width; 0 follows the terminal or window\n"
+            "  -watch           reload when the file changes (default on with -gui)\n"
+            "  -line N          start near source line N\n"
+            "  -toc             open the table of contents pane\n"
+            "  -cdn             let the exported HTML pull mermaid/KaTeX from a CDN\n"
+            "  -version         print the version\n"
+            "  -h, -help        this text\n"
+            "\n"
+            "keys (TUI):  j/k scroll  space/b page  g/G top/bottom  / search  n/N next hit\n"
+            "             [ ] document  T list  o open in window  r reload  q quit");
 }
 
 }  // namespace
