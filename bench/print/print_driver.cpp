@@ -24,11 +24,7 @@ int main(int argc, char** argv) {
   const std::int64_t width = argc > 2 ? std::atoll(argv[2]) : 80;
   const bool colour = argc > 3 && std::string(argv[3]) == "colour";
   const std::string theme = argc > 4 ? argv[4] : "dark";
-  auto rendered = pyx::termrender::ANSI(buffer.str(), width, theme, colour, "");
-  if (!rendered) {
-    std::fprintf(stderr, "%s\n", rendered.error().message.c_str());
-    return 1;
-  }
-  std::fwrite(rendered->data(), 1, rendered->size(), stdout);
+  const std::string rendered = pyx::termrender::ansi(buffer.str(), width, theme, colour, "");
+  std::fwrite(rendered.data(), 1, rendered.size(), stdout);
   return 0;
 }

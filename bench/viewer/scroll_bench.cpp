@@ -39,9 +39,9 @@ std::vector<pyx::termui::Msg> keySequence() {
   keys.emplace_back(textKey("G"));
   keys.emplace_back(textKey("g"));
   pyx::termui::MouseMsg wheel;
-  wheel.button = pyx::termui::MouseButton::MouseWheelDown;
+  wheel.button = pyx::termui::MouseButton::WheelDown;
   for (int i = 0; i < 5; ++i) keys.emplace_back(wheel);
-  wheel.button = pyx::termui::MouseButton::MouseWheelUp;
+  wheel.button = pyx::termui::MouseButton::WheelUp;
   for (int i = 0; i < 5; ++i) keys.emplace_back(wheel);
   return keys;
 }
@@ -49,16 +49,16 @@ std::vector<pyx::termui::Msg> keySequence() {
 void BM_ScrollKey(benchmark::State& state) {
   const std::string path = writeDocument(static_cast<int>(state.range(0)));
   pyx::tui::Model model({path}, "dark", 0, 0, {});
-  model.Init();
-  model.Update(pyx::termui::SizeMsg{kColumns, kRows});
+  model.init();
+  model.update(pyx::termui::SizeMsg{kColumns, kRows});
   unlink(path.c_str());
   pyx::termui::Screen screen;
-  screen.frame(model.View(), kColumns, kRows);
+  screen.frame(model.view(), kColumns, kRows);
   const std::vector<pyx::termui::Msg> keys = keySequence();
   size_t next = 0;
   for (auto _ : state) {
-    model.Update(keys[next]);
-    std::string bytes = screen.frame(model.View(), kColumns, kRows);
+    model.update(keys[next]);
+    std::string bytes = screen.frame(model.view(), kColumns, kRows);
     benchmark::DoNotOptimize(bytes);
     next = (next + 1) % keys.size();
   }

@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return pyx::app::Run(args, PYX_VERSION, nullptr);
+  return pyx::app::run(args, PYX_VERSION, nullptr);
 }

@@ -1,4 +1,4 @@
-#include "app/export_html.h"
+#include "app/modes.h"
 
 #include "app/run.h"
 #include "doc/model.h"
@@ -25,12 +25,12 @@ sys::Result<void> exportHTML(const std::vector<std::string>& docs, const cli::Op
   if (title.empty()) title = fromStdin ? std::string("-") : sys::baseName(path);
 
   html::HTMLOptions htmlOptions;
-  htmlOptions.Title = std::move(title);
-  htmlOptions.CDN = options.CDN;
-  htmlOptions.Version = std::string(version);
-  htmlOptions.BaseDir = docs::baseDir(path);
-  htmlOptions.EmbedImages = true;
-  return sys::writeFileAtomically(options.Out, html::HTML(path, tree, *source, htmlOptions));
+  htmlOptions.title = std::move(title);
+  htmlOptions.cdn = options.cdn;
+  htmlOptions.version = std::string(version);
+  htmlOptions.baseDir = docs::baseDir(path);
+  htmlOptions.embedImages = true;
+  return sys::writeFileAtomically(options.out, html::html(path, tree, *source, htmlOptions));
 }
 
 }  // namespace pyx::app

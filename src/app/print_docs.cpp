@@ -12,7 +12,7 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
     if (!source) return std::unexpected(source.error());
     const bool colour = stdoutIsTTY();
     const std::string rendered =
-        termrender::ANSI(*source, options.Width, options.Theme, colour, docs::baseDir(path));
+        termrender::ansi(*source, options.width, options.theme, colour, docs::baseDir(path));
 
     std::string out;
     if (docs.size() > 1) out += "=== " + sys::baseName(path) + " ===\n\n";

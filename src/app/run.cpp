@@ -23,26 +23,26 @@ int finish(const sys::Result<void>& result, int failureStatus) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::string_view version, const GUIFunc& gui) {
-  const auto parsed = cli::Parse(args);
+int run(const std::vector<std::string>& args, std::string_view version, const GUIFunc& gui) {
+  const auto parsed = cli::parse(args);
   if (!parsed) return report(parsed.error(), kFailure);
   const cli::Options& options = *parsed;
 
-  if (options.Version) {
+  if (options.version) {
     return finish(writeOut("pyx " + std::string(version) + "\n"), kFailure);
   }
-  if (options.Help) return finish(writeOut(cli::helpText), kFailure);
-  if (options.Args.empty()) {
-    (void)writeOut(cli::helpText);
+  if (options.help) return finish(writeOut(cli::kHelpText), kFailure);
+  if (options.args.empty()) {
+    (void)writeOut(cli::kHelpText);
     return kFailure;
   }
 
-  const auto docs = docs::Expand(options.Args);
+  const auto docs = docs::expand(options.args);
   if (!docs) return report(docs.error(), kInputFailure);
 
-  if (!options.Out.empty()) return finish(exportHTML(*docs, options, version), kFailure);
-  if (options.Print) return finish(printDocs(*docs, options), kInputFailure);
-  if (options.GUI) {
+  if (!options.out.empty()) return finish(exportHTML(*docs, options, version), kFailure);
+  if (options.print) return finish(printDocs(*docs, options), kInputFailure);
+  if (options.gui) {
     if (!gui) {
       return report({"this build has no window support (use the pyx binary, not pyx-tui)"},
                     kFailure);
@@ -51,7 +51,7 @@ int Run(const std::vector<std::string>& args, std::string_view version, const GU
     return finish(gui(*docs, options, version), kFailure);
   }
 
-  WindowHandOff openGUI;
+  tui::OpenGUIFunc openGUI;
   if (gui) {
     openGUI = [&gui, &options, version](const std::string& path) {
       return gui({path}, options, version);

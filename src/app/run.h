@@ -17,7 +17,7 @@ namespace pyx::app {
 using GUIFunc = std::function<sys::Result<void>(
     const std::vector<std::string>& docs, const cli::Options& options, std::string_view version)>;
 
-int Run(const std::vector<std::string>& args, std::string_view version, const GUIFunc& gui);
+int run(const std::vector<std::string>& args, std::string_view version, const GUIFunc& gui);
 
 // "-" reads standard input to its end; any other path reads the whole file.
 sys::Result<std::string> readDoc(const std::string& path);

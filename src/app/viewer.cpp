@@ -4,8 +4,8 @@
 namespace pyx::app {
 
 sys::Result<void> runViewer(const std::vector<std::string>& docs, const cli::Options& options,
-                            WindowHandOff openGUI) {
-  return tui::RunViewer(docs, options.Theme, options.Width, options.Line, std::move(openGUI));
+                            tui::OpenGUIFunc openGUI) {
+  return tui::runViewer(docs, options.theme, options.width, options.line, std::move(openGUI));
 }
 
 }  // namespace pyx::app

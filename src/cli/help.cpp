@@ -2,7 +2,7 @@
 
 namespace pyx::cli {
 
-const std::string_view helpText =
+const std::string_view kHelpText =
     "pyx - markdown reader for the terminal and a native window\n"
     "\n"
     "usage:\n"

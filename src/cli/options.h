@@ -13,24 +13,24 @@
 namespace pyx::cli {
 
 struct Options {
-  std::vector<std::string> Args;  // files, directories, globs or "-", in command-line order
-  bool GUI = false;
-  bool Print = false;
-  std::string Out;  // HTML export target; non-empty selects export
-  std::string Theme = "auto";
-  std::int64_t Width = 0;  // wrap width; never negative
-  bool Watch = false;
-  bool WatchOn = false;  // any form of the watch flag was given
-  std::int64_t Line = 0;
-  bool TOC = false;
-  bool CDN = false;
-  bool Version = false;
-  bool Help = false;
+  std::vector<std::string> args;  // files, directories, globs or "-", in command-line order
+  bool gui = false;
+  bool print = false;
+  std::string out;  // HTML export target; non-empty selects export
+  std::string theme = "auto";
+  std::int64_t width = 0;  // wrap width; never negative
+  bool watch = false;
+  bool watchOn = false;  // any form of the watch flag was given
+  std::int64_t line = 0;
+  bool toc = false;
+  bool cdn = false;
+  bool version = false;
+  bool help = false;
 };
 
-sys::Result<Options> Parse(const std::vector<std::string>& args);
+sys::Result<Options> parse(const std::vector<std::string>& args);
 
 // The help text; its last line has no newline after it.
-extern const std::string_view helpText;
+extern const std::string_view kHelpText;
 
 }  // namespace pyx::cli

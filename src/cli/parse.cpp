@@ -37,39 +37,40 @@ sys::Result<std::int64_t> parseInteger(std::string_view flag, const std::string&
 }
 
 std::optional<bool> parseTruth(std::string_view value) {
-  static constexpr std::array<std::string_view, 6> truths = {"1", "t", "T", "TRUE", "true", "True"};
-  static constexpr std::array<std::string_view, 6> falsehoods = {"0",     "f",     "F",
-                                                                 "FALSE", "false", "False"};
-  for (auto t : truths) {
+  static constexpr std::array<std::string_view, 6> kTruths = {"1",    "t",    "T",
+                                                              "TRUE", "true", "True"};
+  static constexpr std::array<std::string_view, 6> kFalsehoods = {"0",     "f",     "F",
+                                                                  "FALSE", "false", "False"};
+  for (auto t : kTruths) {
     if (value == t) return true;
   }
-  for (auto f : falsehoods) {
+  for (auto f : kFalsehoods) {
     if (value == f) return false;
   }
   return std::nullopt;
 }
 
 const std::array<Flag, 13> kFlags = {{
-    {"gui", FlagKind::Switch, [](Options& o) { o.GUI = true; }},
-    {"print", FlagKind::Switch, [](Options& o) { o.Print = true; }},
-    {"toc", FlagKind::Switch, [](Options& o) { o.TOC = true; }},
-    {"cdn", FlagKind::Switch, [](Options& o) { o.CDN = true; }},
-    {"version", FlagKind::Switch, [](Options& o) { o.Version = true; }},
-    {"h", FlagKind::Switch, [](Options& o) { o.Help = true; }},
-    {"help", FlagKind::Switch, [](Options& o) { o.Help = true; }},
+    {"gui", FlagKind::Switch, [](Options& o) { o.gui = true; }},
+    {"print", FlagKind::Switch, [](Options& o) { o.print = true; }},
+    {"toc", FlagKind::Switch, [](Options& o) { o.toc = true; }},
+    {"cdn", FlagKind::Switch, [](Options& o) { o.cdn = true; }},
+    {"version", FlagKind::Switch, [](Options& o) { o.version = true; }},
+    {"h", FlagKind::Switch, [](Options& o) { o.help = true; }},
+    {"help", FlagKind::Switch, [](Options& o) { o.help = true; }},
     {"o", FlagKind::Value, nullptr,
      [](Options& o, const std::string& v) -> sys::Result<void> {
-       o.Out = v;
+       o.out = v;
        return {};
      }},
     {"out", FlagKind::Value, nullptr,
      [](Options& o, const std::string& v) -> sys::Result<void> {
-       o.Out = v;
+       o.out = v;
        return {};
      }},
     {"theme", FlagKind::Value, nullptr,
      [](Options& o, const std::string& v) -> sys::Result<void> {
-       o.Theme = v;
+       o.theme = v;
        if (v == "auto" || v == "dark" || v == "light") return {};
        return sys::fail("flag -theme: " + sys::quote(v) + " is not one of auto, dark, light");
      }},
@@ -78,14 +79,14 @@ const std::array<Flag, 13> kFlags = {{
        auto width = parseInteger("width", v);
        if (!width) return std::unexpected(width.error());
        if (*width < 0) return sys::fail("flag -width: " + std::to_string(*width) + " must be >= 0");
-       o.Width = *width;
+       o.width = *width;
        return {};
      }},
     {"line", FlagKind::Value, nullptr,
      [](Options& o, const std::string& v) -> sys::Result<void> {
        auto line = parseInteger("line", v);
        if (!line) return std::unexpected(line.error());
-       o.Line = *line;
+       o.line = *line;
        return {};
      }},
     {"watch", FlagKind::Watch},
@@ -100,17 +101,17 @@ const Flag* findFlag(std::string_view name) {
 
 }  // namespace
 
-sys::Result<Options> Parse(const std::vector<std::string>& args) {
+sys::Result<Options> parse(const std::vector<std::string>& args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {
-      options.Args.insert(options.Args.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+      options.args.insert(options.args.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                           args.end());
       break;
     }
     if (arg == "-" || arg.empty() || arg.front() != '-') {
-      options.Args.push_back(arg);
+      options.args.push_back(arg);
       continue;
     }
     std::string_view rest(arg);
@@ -130,11 +131,11 @@ sys::Result<Options> Parse(const std::vector<std::string>& args) {
         flag->setSwitch(options);
         break;
       case FlagKind::Watch:
-        options.WatchOn = true;
+        options.watchOn = true;
         if (!inlineValue) {
-          options.Watch = true;
+          options.watch = true;
         } else if (const auto truth = parseTruth(*inlineValue)) {
-          options.Watch = *truth;
+          options.watch = *truth;
         } else {
           return sys::fail("flag -watch: parsing " + sys::quote(*inlineValue) + ": invalid syntax");
         }
@@ -153,7 +154,7 @@ sys::Result<Options> Parse(const std::vector<std::string>& args) {
       }
     }
   }
-  if (options.GUI && !options.WatchOn) options.Watch = true;
+  if (options.gui && !options.watchOn) options.watch = true;
   return options;
 }
 

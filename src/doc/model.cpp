@@ -28,59 +28,59 @@ const char* alignName(md::Alignment align) {
 
 Block headingBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
-  b.Kind = KindHeading;
-  b.Level = node->level;
-  b.Text = inlineText(node, doc.Source);
-  b.Anchor = Slug(b.Text);
-  b.Src = blockSource(node, doc.Source);
-  b.Line = lines.line(node);
+  b.kind = Kind::Heading;
+  b.level = node->level;
+  b.text = inlineText(node, doc.source);
+  b.anchor = slug(b.text);
+  b.src = blockSource(node, doc.source);
+  b.line = lines.line(node);
   return b;
 }
 
 Block paragraphBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
-  b.Kind = KindParagraph;
-  b.Src = blockSource(node, doc.Source);
-  b.Text = inlineText(node, doc.Source);
-  b.Line = lines.line(node);
+  b.kind = Kind::Paragraph;
+  b.src = blockSource(node, doc.source);
+  b.text = inlineText(node, doc.source);
+  b.line = lines.line(node);
   return b;
 }
 
 Block codeBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
-  b.Kind = KindCode;
-  if (node->kind == md::NodeKind::FencedCode) b.Lang = node->language;
-  b.Code = linesSource(node, doc.Source);
-  b.Line = lines.line(node);
+  b.kind = Kind::Code;
+  if (node->kind == md::NodeKind::FencedCode) b.lang = node->language;
+  b.code = linesSource(node, doc.source);
+  b.line = lines.line(node);
   return b;
 }
 
 Block quoteBlock(Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
-  b.Kind = KindQuote;
-  b.Children = blocksOf(doc, lines, node);
-  b.Line = lines.line(node);
+  b.kind = Kind::Quote;
+  b.children = blocksOf(doc, lines, node);
+  b.line = lines.line(node);
   return b;
 }
 
 Block ruleBlock(const LineIndex& lines, const md::Node* node) {
   Block b;
-  b.Kind = KindRule;
-  b.Line = lines.line(node);  // 0: breaks carry no lines
+  b.kind = Kind::Rule;
+  b.line = lines.line(node);  // 0: breaks carry no lines
   return b;
 }
 
 Block htmlBlock(const Doc& doc, const md::Node* node) {
   Block b;
-  b.Kind = KindHTML;
-  b.HTML = linesSource(node, doc.Source);
+  b.kind = Kind::HTML;
+  b.html = linesSource(node, doc.source);
   return b;
 }
 
 std::vector<std::string> cellTexts(const Doc& doc, const md::Node* row) {
   std::vector<std::string> cells;
   for (const md::Node* cell = row->firstChild; cell; cell = cell->next) {
-    if (cell->kind == md::NodeKind::TableCell) cells.push_back(inlineText(cell, doc.Source));
+    if (cell->kind == md::NodeKind::TableCell) cells.push_back(inlineText(cell, doc.source));
   }
   return cells;
 }
@@ -93,27 +93,27 @@ Item listItem(Doc& doc, const LineIndex& lines, const md::Node* node) {
       case md::NodeKind::Paragraph:
       case md::NodeKind::PlainText:
         if (seenParagraph) {
-          item.Blocks.push_back(paragraphBlock(doc, lines, child));
+          item.blocks.push_back(paragraphBlock(doc, lines, child));
         } else {
           // The item's first paragraph is its own text, wherever it stands.
-          TaskBox box = cutTaskBox(child, blockSource(child, doc.Source));
-          item.Src = std::move(box.text);
-          if (box.found) item.Task = box.task;
+          TaskBox box = cutTaskBox(child, blockSource(child, doc.source));
+          item.src = std::move(box.text);
+          if (box.found) item.task = box.task;
           seenParagraph = true;
         }
         break;
       case md::NodeKind::List:
-        item.Blocks.push_back(listBlock(doc, lines, child));
+        item.blocks.push_back(listBlock(doc, lines, child));
         break;
       case md::NodeKind::FencedCode:
       case md::NodeKind::IndentedCode:
-        item.Blocks.push_back(codeBlock(doc, lines, child));
+        item.blocks.push_back(codeBlock(doc, lines, child));
         break;
       case md::NodeKind::ThematicBreak:
-        item.Blocks.push_back(ruleBlock(lines, child));
+        item.blocks.push_back(ruleBlock(lines, child));
         break;
       case md::NodeKind::BlockQuote:
-        item.Blocks.push_back(quoteBlock(doc, lines, child));
+        item.blocks.push_back(quoteBlock(doc, lines, child));
         break;
       // The window cannot show these inside an item, so they are dropped.
       case md::NodeKind::Heading:
@@ -187,7 +187,7 @@ std::vector<Block> blocksOf(Doc& doc, const LineIndex& lines, const md::Node* co
         break;
       }
       case md::NodeKind::FootnoteList:
-        doc.Footnotes = blocksOf(doc, lines, child);
+        doc.footnotes = blocksOf(doc, lines, child);
         break;
       // No display block: definition lists among others.
       case md::NodeKind::DefinitionList:
@@ -218,27 +218,27 @@ std::vector<Block> blocksOf(Doc& doc, const LineIndex& lines, const md::Node* co
 
 Block listBlock(Doc& doc, const LineIndex& lines, const md::Node* list) {
   Block b;
-  b.Kind = KindList;
-  b.Ordered = list->marker == '.' || list->marker == ')';
-  b.Start = list->start;
-  b.Line = lines.line(list);
+  b.kind = Kind::List;
+  b.ordered = list->marker == '.' || list->marker == ')';
+  b.start = list->start;
+  b.line = lines.line(list);
   for (const md::Node* child = list->firstChild; child; child = child->next) {
-    if (child->kind == md::NodeKind::ListItem) b.Items.push_back(listItem(doc, lines, child));
+    if (child->kind == md::NodeKind::ListItem) b.items.push_back(listItem(doc, lines, child));
   }
   return b;
 }
 
 Block tableBlock(const Doc& doc, const md::Node* table) {
   Block b;
-  b.Kind = KindTable;
+  b.kind = Kind::Table;
   for (const md::Node* row = table->firstChild; row; row = row->next) {
     if (row->kind == md::NodeKind::TableHeaderRow) {
-      b.Header = cellTexts(doc, row);
+      b.header = cellTexts(doc, row);
       for (const md::Node* cell = row->firstChild; cell; cell = cell->next) {
-        if (cell->kind == md::NodeKind::TableCell) b.Aligns.emplace_back(alignName(cell->align));
+        if (cell->kind == md::NodeKind::TableCell) b.aligns.emplace_back(alignName(cell->align));
       }
     } else if (row->kind == md::NodeKind::TableRow) {
-      b.Rows.push_back(cellTexts(doc, row));
+      b.rows.push_back(cellTexts(doc, row));
     }
   }
   return b;
@@ -269,19 +269,19 @@ TaskBox cutTaskBox(const md::Node* paragraph, std::string_view text) {
   return {checked, std::string(text), true};
 }
 
-Doc Parse(std::string_view path, std::string_view source) {
+Doc parse(std::string_view path, std::string_view source) {
   Doc doc;
-  doc.Path = path;
-  doc.Source = source;
+  doc.path = path;
+  doc.source = source;
   // The tree refers to doc.Source by offset, so parse the copy that the Doc keeps.
-  const md::Tree tree = parseMarkdown(doc.Source);
-  const LineIndex lines(doc.Source);
-  doc.Blocks = blocksOf(doc, lines, tree.root());
-  doc.Title = titleOf(tree.root(), doc.Source);
-  for (std::size_t i = 0; i < doc.Blocks.size(); ++i) {
-    const Block& b = doc.Blocks[i];
-    if (b.Kind == KindHeading && b.Level <= kMaxTOCLevel) {
-      doc.TOC.push_back({b.Level, b.Text, b.Anchor, static_cast<std::int64_t>(i)});
+  const md::Tree tree = parseMarkdown(doc.source);
+  const LineIndex lines(doc.source);
+  doc.blocks = blocksOf(doc, lines, tree.root());
+  doc.title = titleOf(tree.root(), doc.source);
+  for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+    const Block& b = doc.blocks[i];
+    if (b.kind == Kind::Heading && b.level <= kMaxTOCLevel) {
+      doc.toc.push_back({b.level, b.text, b.anchor, static_cast<std::int64_t>(i)});
     }
   }
   return doc;

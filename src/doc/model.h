@@ -17,65 +17,65 @@
 namespace pyx::doc {
 
 // What a Block is. The values are fixed: consumers compare against them.
-enum Kind : std::int64_t {
-  KindHeading = 0,
-  KindParagraph = 1,  // also the plain text block of a tight list item
-  KindCode = 2,
-  KindTable = 3,
-  KindList = 4,
-  KindQuote = 5,
-  KindRule = 6,
-  KindHTML = 7,
+enum class Kind : std::uint8_t {
+  Heading = 0,
+  Paragraph = 1,  // also the plain text block of a tight list item
+  Code = 2,
+  Table = 3,
+  List = 4,
+  Quote = 5,
+  Rule = 6,
+  HTML = 7,
 };
 
 struct Item;
 
 // One display block; fields a kind does not use stay empty.
 struct Block {
-  doc::Kind Kind = KindHeading;
-  std::int64_t Level = 0;           // headings: 1..6
-  std::string Anchor;               // headings: Slug of Text, not made unique
-  std::string Src;                  // headings, paragraphs: Markdown source of the inline content
-  std::string Text;                 // headings, paragraphs: plain text
-  std::string Lang;                 // fenced code: the info string's first word
-  std::string Code;                 // code: the literal lines, each with its line end
-  bool Ordered = false;             // lists: marker "." or ")"
-  std::int64_t Start = 0;           // lists: start number
-  std::vector<Item> Items;          // lists
-  std::vector<std::string> Header;  // tables: plain text of the header cells
-  std::vector<std::vector<std::string>> Rows;  // tables: plain text of the body cells
-  std::vector<std::string> Aligns;             // tables: "left", "right", "center" or ""
-  std::string HTML;                            // HTML blocks: the raw lines
-  std::vector<Block> Children;                 // quotes
-  std::int64_t Line = 0;  // 1-based source line the block starts on; 0 when it has none
+  Kind kind = Kind::Heading;
+  std::int64_t level = 0;           // headings: 1..6
+  std::string anchor;               // headings: Slug of Text, not made unique
+  std::string src;                  // headings, paragraphs: Markdown source of the inline content
+  std::string text;                 // headings, paragraphs: plain text
+  std::string lang;                 // fenced code: the info string's first word
+  std::string code;                 // code: the literal lines, each with its line end
+  bool ordered = false;             // lists: marker "." or ")"
+  std::int64_t start = 0;           // lists: start number
+  std::vector<Item> items;          // lists
+  std::vector<std::string> header;  // tables: plain text of the header cells
+  std::vector<std::vector<std::string>> rows;  // tables: plain text of the body cells
+  std::vector<std::string> aligns;             // tables: "left", "right", "center" or ""
+  std::string html;                            // HTML blocks: the raw lines
+  std::vector<Block> children;                 // quotes
+  std::int64_t line = 0;  // 1-based source line the block starts on; 0 when it has none
 };
 
 // One list item: its first paragraph as Markdown source (task box cut off) and the rest.
 struct Item {
-  std::string Src;
-  std::int64_t Task = -1;  // -1: no task box; 0: unchecked; 1: checked
-  std::vector<Block> Blocks;
+  std::string src;
+  std::int64_t task = -1;  // -1: no task box; 0: unchecked; 1: checked
+  std::vector<Block> blocks;
 };
 
 // One contents entry, naming a heading of Doc::Blocks by index.
 struct TOCEntry {
-  std::int64_t Level = 0;  // 1..3
-  std::string Text;
-  std::string Anchor;
-  std::int64_t Block = 0;
+  std::int64_t level = 0;  // 1..3
+  std::string text;
+  std::string anchor;
+  std::int64_t block = 0;
 };
 
 struct Doc {
-  std::string Path;
-  std::string Title;  // Text of the first top-level level-1 heading; empty without one
-  std::vector<Block> Blocks;
-  std::vector<TOCEntry> TOC;
-  std::vector<Block> Footnotes;  // content blocks of every footnote definition, in order
-  std::string Source;            // the parsed bytes; the tree's offsets refer to them
+  std::string path;
+  std::string title;  // Text of the first top-level level-1 heading; empty without one
+  std::vector<Block> blocks;
+  std::vector<TOCEntry> toc;
+  std::vector<Block> footnotes;  // content blocks of every footnote definition, in order
+  std::string source;            // the parsed bytes; the tree's offsets refer to them
 };
 
 // Makes the model of one document. Accepts any bytes.
-Doc Parse(std::string_view path, std::string_view source);
+Doc parse(std::string_view path, std::string_view source);
 
 // The steps of Parse, open for tests. Each reads doc.Source to resolve the tree's offsets;
 // `lines` is the line index of that source, which numbers the blocks.

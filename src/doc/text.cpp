@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "sys/utf8.h"
+
 namespace pyx::doc {
 
 namespace {
@@ -20,13 +22,13 @@ RE2::Options byteOptions() {
 }
 
 const RE2& blankRun() {
-  static const RE2 pattern("[ \t]+", byteOptions());
-  return pattern;
+  static const RE2 kPattern("[ \t]+", byteOptions());
+  return kPattern;
 }
 
 const RE2& slugDropRun() {
-  static const RE2 pattern("[^a-z0-9\\- ]+", byteOptions());
-  return pattern;
+  static const RE2 kPattern("[^a-z0-9\\- ]+", byteOptions());
+  return kPattern;
 }
 
 bool isUnicodeSpace(utf8proc_int32_t cp) {
@@ -210,7 +212,34 @@ std::string inlineText(const md::Node* node, std::string_view src) {
   return std::string(trimSpace(text));
 }
 
-std::string Slug(std::string_view text) {
+std::string lowerText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {  // the common case, without decoding
+      out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A'))
+                                         : static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    const sys::DecodedChar d = sys::decodeUTF8(text.substr(i));
+    if (!d.valid) {
+      out.push_back(text[i]);
+      ++i;
+      continue;
+    }
+    utf8proc_uint8_t buf[4];
+    const auto lower = utf8proc_tolower(static_cast<utf8proc_int32_t>(d.codePoint));
+    const auto n = utf8proc_encode_char(lower, buf);
+    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+    i += d.length;
+  }
+  return out;
+}
+
+std::string slug(std::string_view text) {
   std::string slug = toLower(trimSpace(text));
   RE2::GlobalReplace(&slug, slugDropRun(), "");
   std::replace(slug.begin(), slug.end(), ' ', '-');

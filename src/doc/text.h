@@ -48,8 +48,12 @@ std::string inlineText(const md::Node* node, std::string_view src);
 // Unicode white space (line ends included) trimmed from both ends; malformed bytes stop the trim.
 std::string_view trimSpace(std::string_view text);
 
+// Unicode simple lower case, character by character, as search compares text; bytes that are
+// not UTF-8 stay as they are.
+std::string lowerText(std::string_view text);
+
 // A heading anchor: lower-cased, reduced to a-z, 0-9, hyphens and spaces, spaces turned into
 // hyphens, hyphen runs collapsed, hyphens trimmed. May be empty; not made unique.
-std::string Slug(std::string_view text);
+std::string slug(std::string_view text);
 
 }  // namespace pyx::doc

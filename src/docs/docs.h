@@ -12,12 +12,12 @@
 namespace pyx::docs {
 
 // Directory names a search never enters (compared with the directory's own name).
-inline constexpr std::array<std::string_view, 12> skipDirs = {
+inline constexpr std::array<std::string_view, 12> kSkipDirs = {
     ".git",  ".hg",         ".svn",  "node_modules", "vendor", "dist",
     "build", "__pycache__", ".venv", "venv",         ".idea",  ".vscode"};
 
 // Either exactly {"-"} or one or more absolute paths of regular files, in command-line order.
-sys::Result<std::vector<std::string>> Expand(const std::vector<std::string>& inputs);
+sys::Result<std::vector<std::string>> expand(const std::vector<std::string>& inputs);
 
 // True when the name's extension, lower-cased, is .md, .mkd, .mdown or .markdown.
 bool isMarkdown(std::string_view name);

@@ -56,7 +56,7 @@ sys::Result<void> expandDirectory(const std::string& dir, DocumentList& list) {
 
 }  // namespace
 
-sys::Result<std::vector<std::string>> Expand(const std::vector<std::string>& inputs) {
+sys::Result<std::vector<std::string>> expand(const std::vector<std::string>& inputs) {
   if (inputs.empty()) return sys::fail("no input file (try pyx -help)");
   DocumentList list;
   for (const auto& input : inputs) {

@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, 4> kMarkdownExtensions = {".md", ".mkd", 
                                                                  ".markdown"};
 
 bool isSkipped(std::string_view name) {
-  return std::find(skipDirs.begin(), skipDirs.end(), name) != skipDirs.end();
+  return std::find(kSkipDirs.begin(), kSkipDirs.end(), name) != kSkipDirs.end();
 }
 
 std::string joined(const std::string& dir, const std::string& name) {

@@ -40,8 +40,8 @@ std::vector<std::string> findDirs() {
 }  // namespace
 
 const std::vector<std::string>& definitionDirs() {
-  static const std::vector<std::string> dirs = findDirs();
-  return dirs;
+  static const std::vector<std::string> kDirs = findDirs();
+  return kDirs;
 }
 
 std::string directoryOf(std::string_view definitionFile) {

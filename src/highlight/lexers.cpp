@@ -133,8 +133,8 @@ struct Registry {
 };
 
 const Registry& registry() {
-  static const Registry r;
-  return r;
+  static const Registry kR;
+  return kR;
 }
 
 // Language words longer than this name no lexer; it also bounds the lower-case copy.

@@ -57,12 +57,12 @@ Style build(const StyleTable& table) {
 }
 
 const std::deque<Style>& styles() {
-  static const std::deque<Style> all = [] {
+  static const std::deque<Style> kAll = [] {
     std::deque<Style> built;
     for (const StyleTable& table : styleTables()) built.push_back(build(table));
     return built;
   }();
-  return all;
+  return kAll;
 }
 
 }  // namespace

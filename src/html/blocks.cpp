@@ -6,14 +6,14 @@
 
 namespace pyx::html {
 
-void htmlRenderer::heading(const md::Node* n) {
+void HtmlRenderer::heading(const md::Node* n) {
   b_ += "<h" + std::to_string(n->level) + " id=\"";
   appendEscaped(b_, uniqueSlug(doc::inlineText(n, src_)));
   b_ += "\">";
 }
 
-std::string htmlRenderer::uniqueSlug(std::string_view text) {
-  std::string slug = doc::Slug(text);
+std::string HtmlRenderer::uniqueSlug(std::string_view text) {
+  std::string slug = doc::slug(text);
   if (slug.empty()) slug = "section";
   auto [it, added] = slugs_.try_emplace(slug, 0);
   if (added) return slug;

@@ -16,11 +16,11 @@ bool isOrdered(const md::Node* list) {
 
 }  // namespace
 
-void htmlRenderer::children(const md::Node* node) {
+void HtmlRenderer::children(const md::Node* node) {
   for (const md::Node* child = node->firstChild; child; child = child->next) write(child);
 }
 
-void htmlRenderer::write(const md::Node* node) {
+void HtmlRenderer::write(const md::Node* node) {
   md::walk(node, [this](const md::Node* n, bool entering) {
     if (entering) return enter(n);
     leave(n);
@@ -28,7 +28,7 @@ void htmlRenderer::write(const md::Node* node) {
   });
 }
 
-bool htmlRenderer::enter(const md::Node* n) {
+bool HtmlRenderer::enter(const md::Node* n) {
   switch (n->kind) {
     case NodeKind::Document:
     case NodeKind::TableHeaderRow:  // rows and cells are written by table()
@@ -129,7 +129,7 @@ bool htmlRenderer::enter(const md::Node* n) {
   return true;
 }
 
-void htmlRenderer::leave(const md::Node* n) {
+void HtmlRenderer::leave(const md::Node* n) {
   switch (n->kind) {
     case NodeKind::Paragraph:
     case NodeKind::PlainText:
@@ -194,7 +194,7 @@ void htmlRenderer::leave(const md::Node* n) {
   }
 }
 
-void htmlRenderer::list(const md::Node* n) {
+void HtmlRenderer::list(const md::Node* n) {
   if (!isOrdered(n)) {
     b_ += "<ul>\n";
     return;

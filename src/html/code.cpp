@@ -17,7 +17,7 @@ std::string_view languageWord(std::string_view language) {
 
 }  // namespace
 
-void htmlRenderer::codeBlock(std::string_view language, std::string_view code) {
+void HtmlRenderer::codeBlock(std::string_view language, std::string_view code) {
   const std::string_view word = languageWord(language);
   if (word == "mermaid") {
     b_ += "<pre class=\"mermaid\">";

@@ -14,16 +14,16 @@
 namespace pyx::html {
 
 struct HTMLOptions {
-  std::string Title;         // page title, trimmed; when nothing is left the name passed to HTML
-  bool CDN = false;          // load the diagram and formula scripts
-  std::string Version;       // for the footer; "dev" when empty
-  std::string BaseDir;       // where relative image paths are resolved; empty: not embedded
-  bool EmbedImages = false;  // replace local image sources by data URIs
+  std::string title;         // page title, trimmed; when nothing is left the name passed to HTML
+  bool cdn = false;          // load the diagram and formula scripts
+  std::string version;       // for the footer; "dev" when empty
+  std::string baseDir;       // where relative image paths are resolved; empty: not embedded
+  bool embedImages = false;  // replace local image sources by data URIs
 };
 
 // The whole page for the document src, parsed into tree by the configured parser; name (the
 // document's path as the caller knows it) is only the fall-back title.
-std::string HTML(std::string_view name, const md::Tree& tree, std::string_view src,
+std::string html(std::string_view name, const md::Tree& tree, std::string_view src,
                  const HTMLOptions& opt);
 
 // The stylesheet of highlighted code: the light export style, then the dark one inside

@@ -5,7 +5,7 @@
 
 namespace pyx::html {
 
-void htmlRenderer::text(const md::Node* n) {
+void HtmlRenderer::text(const md::Node* n) {
   for (const md::Segment& segment : n->lines) {
     if (segment.padding == 0 && !segment.forcedLineEnd && segment.start <= segment.stop &&
         segment.stop <= src_.size()) {
@@ -21,7 +21,7 @@ void htmlRenderer::text(const md::Node* n) {
   }
 }
 
-void htmlRenderer::link(const md::Node* n) {
+void HtmlRenderer::link(const md::Node* n) {
   b_ += "<a href=\"";
   appendEscaped(b_, safeURL(n->destination, URLUse::Link));
   b_ += '"';
@@ -33,7 +33,7 @@ void htmlRenderer::link(const md::Node* n) {
   b_ += '>';
 }
 
-void htmlRenderer::autolink(const md::Node* n) {
+void HtmlRenderer::autolink(const md::Node* n) {
   b_ += "<a href=\"";
   appendEscaped(b_, safeURL(n->destination, URLUse::Link));
   b_ += "\">";
@@ -41,9 +41,9 @@ void htmlRenderer::autolink(const md::Node* n) {
   b_ += "</a>";
 }
 
-void htmlRenderer::image(const md::Node* n) {
+void HtmlRenderer::image(const md::Node* n) {
   std::optional<std::string> embedded;
-  if (opt_.EmbedImages) embedded = imageDataURI(opt_.BaseDir, n->destination);
+  if (opt_.embedImages) embedded = imageDataURI(opt_.baseDir, n->destination);
   const std::string_view source = embedded ? std::string_view(*embedded) : n->destination;
   b_ += "<img src=\"";
   appendEscaped(b_, safeURL(source, URLUse::Image));

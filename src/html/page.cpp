@@ -28,16 +28,16 @@ constexpr std::string_view kCDNScripts =
 
 }  // namespace
 
-std::string HTML(std::string_view name, const md::Tree& tree, std::string_view src,
+std::string html(std::string_view name, const md::Tree& tree, std::string_view src,
                  const HTMLOptions& opt) {
-  htmlRenderer renderer(src, opt);
+  HtmlRenderer renderer(src, opt);
   renderer.children(tree.root());
   const std::string body = renderer.takeBody();
 
-  std::string_view title = doc::trimSpace(opt.Title);
+  std::string_view title = doc::trimSpace(opt.title);
   if (title.empty()) title = name;
   const std::string_view version =
-      opt.Version.empty() ? std::string_view("dev") : std::string_view(opt.Version);
+      opt.version.empty() ? std::string_view("dev") : std::string_view(opt.version);
   const std::string codeCSS = highlightCSS();
 
   std::string page;
@@ -49,7 +49,7 @@ std::string HTML(std::string_view name, const md::Tree& tree, std::string_view s
   page += "</title>\n";
   page.append("<style>\n").append(pageStylesheet()).append("\n</style>\n");
   page.append("<style>\n").append(codeCSS).append("\n</style>\n");
-  if (opt.CDN) page += kCDNScripts;
+  if (opt.cdn) page += kCDNScripts;
   page += "</head>\n<body>\n<main class=\"markdown-body\">\n";
   page += body;
   page += "\n</main>\n<footer>rendered by pyx ";

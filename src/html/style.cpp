@@ -146,13 +146,13 @@ std::string_view pageStylesheet() {
 }
 
 std::string highlightCSS() {
-  static const std::string css = [] {
+  static const std::string kCss = [] {
     const highlight::Style& light = firstKnownStyle({"github", "friendly", "pygments"});
     const highlight::Style& dark = firstKnownStyle({"github-dark", "monokai", "dracula", "native"});
     return styleCSS(light, "") + "\n@media (prefers-color-scheme: dark) {\n" + styleCSS(dark, "") +
            "\n}\n";
   }();
-  return css;
+  return kCss;
 }
 
 }  // namespace pyx::html

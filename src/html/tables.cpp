@@ -21,7 +21,7 @@ std::string_view alignmentAttribute(md::Alignment align) {
 
 }  // namespace
 
-void htmlRenderer::table(const md::Node* n) {
+void HtmlRenderer::table(const md::Node* n) {
   b_ += "<table>\n";
   bool inBody = false;
   for (const md::Node* row = n->firstChild; row; row = row->next) {
@@ -41,7 +41,7 @@ void htmlRenderer::table(const md::Node* n) {
   b_ += "</table>\n";
 }
 
-void htmlRenderer::tableCells(const md::Node* row, std::string_view name) {
+void HtmlRenderer::tableCells(const md::Node* row, std::string_view name) {
   for (const md::Node* cell = row->firstChild; cell; cell = cell->next) {
     if (cell->kind != md::NodeKind::TableCell) continue;
     b_.append("<").append(name).append(alignmentAttribute(cell->align)).append(">");

@@ -16,9 +16,9 @@ namespace pyx::html {
 
 // Writes the body of one page. Every writer only appends to the body; the tree is walked without
 // recursion, so deeply nested documents cannot exhaust the stack.
-class htmlRenderer {
+class HtmlRenderer {
  public:
-  htmlRenderer(std::string_view src, HTMLOptions opt) : src_(src), opt_(std::move(opt)) {}
+  HtmlRenderer(std::string_view src, HTMLOptions opt) : src_(src), opt_(std::move(opt)) {}
 
   // Writes every child of node, in order; blocks and inlines alike.
   void children(const md::Node* node);

@@ -7,13 +7,12 @@
 
 namespace pyx::md {
 
-enum CharClass : std::uint8_t {
-  kSpaceOrTab = 1,
-  kLineEnd = 2,
-  kAsciiPunct = 4,
-  kDigit = 8,
-  kAlpha = 16,
-};
+// Class bits; a byte may have several.
+inline constexpr std::uint8_t kSpaceOrTab = 1;
+inline constexpr std::uint8_t kLineEnd = 2;
+inline constexpr std::uint8_t kAsciiPunct = 4;
+inline constexpr std::uint8_t kDigit = 8;
+inline constexpr std::uint8_t kAlpha = 16;
 
 inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
   std::array<std::uint8_t, 256> table{};

@@ -45,7 +45,7 @@ std::string_view styleName(std::string_view theme, bool colour) {
   return lightBackground() ? "light" : "dark";
 }
 
-std::string ANSI(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
+std::string ansi(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
                  std::string_view baseDir) {
   Renderer renderer(styleName(theme, colour) == "light" ? StandardStyle::Light
                                                         : StandardStyle::Dark);
@@ -62,7 +62,7 @@ std::string ANSI(std::string_view source, std::int64_t width, std::string_view t
   return rendered;
 }
 
-std::vector<std::string> Lines(std::string_view rendered) {
+std::vector<std::string> lines(std::string_view rendered) {
   std::string text;
   text.reserve(rendered.size());
   for (std::size_t i = 0; i < rendered.size(); ++i) {

@@ -15,11 +15,11 @@ namespace pyx::termrender {
 // Renders `source` wrapped at `width` columns (0: no wrapping). `theme` is "dark", "light" or
 // anything else for automatic choice; without `colour` the text carries no escape sequences.
 // Relative link and image targets are shown joined to `baseDir` when it is not empty.
-std::string ANSI(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
+std::string ansi(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
                  std::string_view baseDir);
 
 // The screen lines of rendered text: CR LF read as LF, one final line end dropped.
-std::vector<std::string> Lines(std::string_view rendered);
+std::vector<std::string> lines(std::string_view rendered);
 
 // Whether COLORFGBG reports a light background (its last field is 7 or 15).
 bool lightBackground();

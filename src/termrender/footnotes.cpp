@@ -26,13 +26,13 @@ re2::RE2::Options byteOptions() {
 }
 
 const re2::RE2& definitionPattern() {
-  static const re2::RE2 pattern(R"(^\[\^([^\]]+)\]:[ \t]*(.*)$)", byteOptions());
-  return pattern;
+  static const re2::RE2 kPattern(R"(^\[\^([^\]]+)\]:[ \t]*(.*)$)", byteOptions());
+  return kPattern;
 }
 
 const re2::RE2& referencePattern() {
-  static const re2::RE2 pattern(R"(\[\^([^\]]+)\])", byteOptions());
-  return pattern;
+  static const re2::RE2 kPattern(R"(\[\^([^\]]+)\])", byteOptions());
+  return kPattern;
 }
 
 std::string_view trimmed(std::string_view text) {

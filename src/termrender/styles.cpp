@@ -71,9 +71,9 @@ Style build(std::string_view name, const std::initializer_list<Entry>& own) {
 }  // namespace
 
 const Style* styleNamed(std::string_view name) {
-  static const Style dark = build("dark", kDark);
-  static const Style light = build("light", kLight);
-  for (const Style* style : {&dark, &light}) {
+  static const Style kDarkStyle = build("dark", kDark);
+  static const Style kLightStyle = build("light", kLight);
+  for (const Style* style : {&kDarkStyle, &kLightStyle}) {
     if (style->name == name) return style;
   }
   return nullptr;

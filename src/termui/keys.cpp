@@ -81,17 +81,17 @@ SequenceTable buildSequences() {
 }
 
 const SequenceTable& sequences() {
-  static const SequenceTable table = buildSequences();
-  return table;
+  static const SequenceTable kTable = buildSequences();
+  return kTable;
 }
 
 size_t longestSequence() {
-  static const size_t longest = [] {
+  static const size_t kLongest = [] {
     size_t n = 0;
     for (const auto& [seq, key] : sequences()) n = std::max(n, seq.size());
     return n;
   }();
-  return longest;
+  return kLongest;
 }
 
 // The longest known sequence at the start of b, if any.
@@ -160,24 +160,24 @@ MouseMsg mouseEvent(int code, int column, int row, bool release) {
   m.ctrl = (code & 16) != 0;
   const int low = code & 3;
   if (code & 64) {
-    constexpr MouseButton wheel[] = {MouseButton::MouseWheelUp, MouseButton::MouseWheelDown,
-                                     MouseButton::MouseWheelLeft, MouseButton::MouseWheelRight};
-    m.button = wheel[low];
+    constexpr MouseButton kWheel[] = {MouseButton::WheelUp, MouseButton::WheelDown,
+                                      MouseButton::WheelLeft, MouseButton::WheelRight};
+    m.button = kWheel[low];
   } else if (code & 128) {
-    constexpr MouseButton extra[] = {MouseButton::MouseBackward, MouseButton::MouseForward,
-                                     MouseButton::MouseNone, MouseButton::MouseNone};
-    m.button = extra[low];
+    constexpr MouseButton kExtra[] = {MouseButton::Backward, MouseButton::Forward,
+                                      MouseButton::None, MouseButton::None};
+    m.button = kExtra[low];
   } else {
-    constexpr MouseButton plain[] = {MouseButton::MouseLeft, MouseButton::MouseMiddle,
-                                     MouseButton::MouseRight, MouseButton::MouseNone};
-    m.button = plain[low];
+    constexpr MouseButton kPlain[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right,
+                                      MouseButton::None};
+    m.button = kPlain[low];
   }
   if (code & 32) {
-    m.action = MouseAction::MouseMotion;
+    m.action = MouseAction::Motion;
   } else if (release) {
-    m.action = MouseAction::MouseRelease;
+    m.action = MouseAction::Release;
   } else {
-    m.action = MouseAction::MousePress;
+    m.action = MouseAction::Press;
   }
   return m;
 }
@@ -218,7 +218,7 @@ size_t csiLength(std::string_view b) {
 
 KeyMsg namedKey(std::string name, bool alt) {
   KeyMsg k;
-  k.type = KeyType::KeyNamed;
+  k.type = KeyType::Named;
   k.name = std::move(name);
   k.alt = alt;
   return k;
@@ -226,7 +226,7 @@ KeyMsg namedKey(std::string name, bool alt) {
 
 KeyMsg textKey(std::string text, bool alt) {
   KeyMsg k;
-  k.type = KeyType::KeyText;
+  k.type = KeyType::Text;
   k.name = alt ? "alt+" + text : text;
   k.text = std::move(text);
   k.alt = alt;
@@ -235,7 +235,7 @@ KeyMsg textKey(std::string text, bool alt) {
 
 KeyMsg pasteKey(std::string text) {
   KeyMsg k;
-  k.type = KeyType::KeyText;
+  k.type = KeyType::Text;
   k.name = "[" + text + "]";
   k.text = std::move(text);
   k.paste = true;

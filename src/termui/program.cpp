@@ -47,20 +47,20 @@ struct WakePipe {
 
 }  // namespace
 
-Command Command::Quit() {
+Command Command::quit() {
   Command c;
   c.quit_ = true;
   return c;
 }
 
-Command Command::Run(Task task) {
+Command Command::run(Task task) {
   Command c;
   c.task_ = std::move(task);
   return c;
 }
 
-Command Command::Release(Task task) {
-  Command c = Run(std::move(task));
+Command Command::release(Task task) {
+  Command c = run(std::move(task));
   c.release_ = true;
   return c;
 }
@@ -79,7 +79,7 @@ Program::Program(Model& model, Options options) : state_(std::make_unique<State>
 
 Program::~Program() = default;
 
-void Program::Send(Msg msg) {
+void Program::send(Msg msg) {
   std::lock_guard lock(state_->mu);
   state_->inbox.push_back(std::move(msg));
   if (state_->wakeFd >= 0) {
@@ -88,7 +88,7 @@ void Program::Send(Msg msg) {
   }
 }
 
-sys::Result<void> Program::Run() {
+sys::Result<void> Program::run() {
   WakePipe wake;
   if (wake.read < 0) return std::unexpected(sys::osError("create", "pipe", errno));
   auto opened = Terminal::open(state_->options, wake.write);
@@ -148,7 +148,7 @@ sys::Result<void> Program::Run() {
     }
   };
 
-  perform(model.Init());
+  perform(model.init());
   if (auto s = term.size()) {
     size = *s;
     queue.emplace_back(size);
@@ -159,11 +159,11 @@ sys::Result<void> Program::Run() {
     while (!quit && !queue.empty()) {
       Msg m = std::move(queue.front());
       queue.pop_front();
-      perform(model.Update(m));
+      perform(model.update(m));
     }
     if (!lost) return lost;
     if (quit) break;
-    if (auto w = term.write(screen.frame(model.View(), size.width, size.height)); !w) return w;
+    if (auto w = term.write(screen.frame(model.view(), size.width, size.height)); !w) return w;
 
     std::array<pollfd, 2> fds{{{term.input(), POLLIN, 0}, {wake.read, POLLIN, 0}}};
     const int ready = poll(fds.data(), fds.size(), decoder.pending() ? kEscapeDelayMs : -1);
@@ -200,12 +200,12 @@ sys::Result<void> Program::Run() {
     }
   }
   // The model's last word, usually an empty screen, before the terminal is given back.
-  if (auto w = term.write(screen.frame(model.View(), size.width, size.height)); !w) return w;
+  if (auto w = term.write(screen.frame(model.view(), size.width, size.height)); !w) return w;
   return {};
 }
 
-sys::Result<void> Run(Model& model, const Options& options) {
-  return Program(model, options).Run();
+sys::Result<void> run(Model& model, const Options& options) {
+  return Program(model, options).run();
 }
 
 }  // namespace pyx::termui

@@ -25,46 +25,46 @@ struct SizeMsg {
 };
 
 enum class KeyType {
-  KeyText,   // typed or pasted characters; `text` holds them
-  KeyNamed,  // a key without text of its own: arrows, "enter", "ctrl+c", the space bar " "
+  Text,   // typed or pasted characters; `text` holds them
+  Named,  // a key without text of its own: arrows, "enter", "ctrl+c", the space bar " "
 };
 
 // One key press. `name` is what key tables compare: a typed character is its own name ("j"),
 // Alt puts "alt+" in front ("alt+j", "alt+up"), pasted text is wrapped in brackets ("[text]")
 // so that it never equals a one-character binding.
 struct KeyMsg {
-  KeyType type = KeyType::KeyNamed;
+  KeyType type = KeyType::Named;
   std::string name;
-  std::string text;  // the characters, in UTF-8, for KeyText
+  std::string text;  // the characters, in UTF-8, for KeyType::Text
   bool alt = false;
   bool paste = false;
 };
 
 enum class MouseButton {
-  MouseNone,  // motion without a button held
-  MouseLeft,
-  MouseMiddle,
-  MouseRight,
-  MouseWheelUp,
-  MouseWheelDown,
-  MouseWheelLeft,
-  MouseWheelRight,
-  MouseBackward,
-  MouseForward,
+  None,  // motion without a button held
+  Left,
+  Middle,
+  Right,
+  WheelUp,
+  WheelDown,
+  WheelLeft,
+  WheelRight,
+  Backward,
+  Forward,
 };
 
 enum class MouseAction {
-  MousePress,
-  MouseRelease,
-  MouseMotion,
+  Press,
+  Release,
+  Motion,
 };
 
 // A mouse event at a cell, counted from 0 at the top left.
 struct MouseMsg {
   int x = 0;
   int y = 0;
-  MouseButton button = MouseButton::MouseNone;
-  MouseAction action = MouseAction::MousePress;
+  MouseButton button = MouseButton::None;
+  MouseAction action = MouseAction::Press;
   bool shift = false;
   bool alt = false;
   bool ctrl = false;
@@ -84,12 +84,12 @@ using Task = std::function<std::optional<Msg>()>;
 class Command {
  public:
   Command() = default;  // nothing to do
-  static Command Quit();
-  static Command Run(Task task);
+  static Command quit();
+  static Command run(Task task);
   // Runs a task that needs the terminal to itself (another program in the foreground): the
   // loop gives the terminal back (normal screen, cooked mode, no mouse) while the task runs,
   // then takes it again and redraws everything.
-  static Command Release(Task task);
+  static Command release(Task task);
 
   bool quits() const { return quit_; }
   bool releases() const { return release_; }
@@ -105,9 +105,9 @@ class Command {
 class Model {
  public:
   virtual ~Model() = default;
-  virtual Command Init() = 0;
-  virtual Command Update(const Msg& msg) = 0;
-  virtual std::string View() const = 0;
+  virtual Command init() = 0;
+  virtual Command update(const Msg& msg) = 0;
+  virtual std::string view() const = 0;
 };
 
 struct Options {
@@ -130,10 +130,10 @@ class Program {
 
   // Sets up the terminal, runs the loop and restores the terminal. Fails when there is no
   // terminal to take keys from or it cannot be set up, or when the terminal goes away.
-  sys::Result<void> Run();
+  sys::Result<void> run();
 
   // Delivers a message to the model from any thread; safe before, during and after Run.
-  void Send(Msg msg);
+  void send(Msg msg);
 
  private:
   struct State;
@@ -141,6 +141,6 @@ class Program {
 };
 
 // Shorthand for Program(model, options).Run().
-sys::Result<void> Run(Model& model, const Options& options);
+sys::Result<void> run(Model& model, const Options& options);
 
 }  // namespace pyx::termui

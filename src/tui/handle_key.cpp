@@ -10,7 +10,7 @@ namespace pyx::tui {
 termui::Command Model::handleKey(const termui::KeyMsg& key) {
   if (key.name == "ctrl+c") {
     quitting_ = true;
-    return termui::Command::Quit();
+    return termui::Command::quit();
   }
   if (help_) {
     help_ = false;
@@ -30,7 +30,7 @@ termui::Command Model::handleKey(const termui::KeyMsg& key) {
 
 void Model::handleSearchKey(const termui::KeyMsg& key) {
   if (key.name == "esc") {
-    search_ = searchState{};
+    search_ = SearchState{};
     msg_.clear();
   } else if (key.name == "enter") {
     search_.active = false;
@@ -41,7 +41,7 @@ void Model::handleSearchKey(const termui::KeyMsg& key) {
       search_.cur = 0;
       runSearch();
     }
-  } else if (key.type == termui::KeyType::KeyText && !key.text.empty()) {
+  } else if (key.type == termui::KeyType::Text && !key.text.empty()) {
     search_.query += typedText(key.text);
     search_.cur = 0;
     runSearch();
@@ -73,7 +73,7 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     Change change = nullptr;
   };
   // Captureless lambdas defined in a member have the member's access to the model.
-  static const std::unordered_map<std::string_view, Binding> bindings = [] {
+  static const std::unordered_map<std::string_view, Binding> kBindings = [] {
     std::unordered_map<std::string_view, Binding> t;
     const auto bind = [&t](std::initializer_list<std::string_view> keys, Change c) {
       for (std::string_view k : keys) t.emplace(k, Binding{nullptr, c});
@@ -91,7 +91,7 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     // Past the end on purpose: clamp turns it into the scroll limit.
     bind({"G", "end"}, [](Model& m) { m.scrollTo(static_cast<std::int64_t>(m.raw().size())); });
     bind({"/"}, [](Model& m) {
-      m.search_ = searchState{};
+      m.search_ = SearchState{};
       m.search_.active = true;
     });
     bind({"n"}, [](Model& m) { m.stepHit(1); });
@@ -110,7 +110,7 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     });
     bindCommand({"q"}, [](Model& m) {
       m.quitting_ = true;
-      return termui::Command::Quit();
+      return termui::Command::quit();
     });
     bind({"?"}, [](Model& m) { m.help_ = true; });
     bind({"esc"}, [](Model& m) {
@@ -119,8 +119,8 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     });
     return t;
   }();
-  const auto it = bindings.find(name);
-  if (it == bindings.end()) return {};
+  const auto it = kBindings.find(name);
+  if (it == kBindings.end()) return {};
   if (it->second.act) return it->second.act(*this);
   it->second.change(*this);
   return {};

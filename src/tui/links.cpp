@@ -22,19 +22,18 @@ void Model::switchDoc(std::int64_t delta) {
 termui::Command Model::openCurrentLine() {
   if (top_ < 0 || top_ >= static_cast<std::int64_t>(plain_.size())) return {};
   const std::string& line = plain_[static_cast<size_t>(top_)];
-  std::string found;
-  if (RE2::PartialMatch(line, webAddressPattern(), &found)) {
-    return termui::Command::Run([open = services_.openExternally, found]() -> termui::Msg {
-      auto opened = open(found);
-      return termui::CustomMsg{TaskDone{opened ? "opened " + found : opened.error().message}};
+  if (auto address = webAddressIn(line)) {
+    return termui::Command::run([open = services_.openExternally, url = *address]() -> termui::Msg {
+      auto opened = open(url);
+      return termui::CustomMsg{TaskDone{opened ? "opened " + url : opened.error().message}};
     });
   }
-  if (RE2::PartialMatch(line, markdownNamePattern(), &found)) {
+  if (auto name = markdownNameIn(line)) {
     // Relative names are next to the shown document; for standard input, here.
     const std::string target =
-        found.starts_with('/') ? found : sys::joinPath(docs::baseDir(path_), found);
+        name->starts_with('/') ? *name : sys::joinPath(docs::baseDir(path_), *name);
     if (!sys::fileStatus(target)) {
-      msg_ = "no such file: " + found;
+      msg_ = "no such file: " + *name;
       return {};
     }
     openPath(target);
@@ -61,7 +60,7 @@ termui::Command Model::openWindow() {
     return {};
   }
   // The window takes the foreground; the terminal is handed back until it closes.
-  return termui::Command::Release([open = openGUI_, path = path_]() -> termui::Msg {
+  return termui::Command::release([open = openGUI_, path = path_]() -> termui::Msg {
     auto shown = open(path);
     return termui::CustomMsg{TaskDone{shown ? std::string() : shown.error().message}};
   });

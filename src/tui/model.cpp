@@ -59,20 +59,16 @@ Model::Model(std::vector<std::string> docs, std::string theme, std::int64_t maxW
       maxWidth_(maxWidth),
       jumpLine_(jumpLine),
       openGUI_(std::move(openGUI)),
-      services_(std::move(services)) {
-  // Compile the patterns now rather than on the first key.
-  webAddressPattern();
-  markdownNamePattern();
-}
+      services_(std::move(services)) {}
 
-termui::Command Model::Init() {
+termui::Command Model::init() {
   if (width_ <= 0) width_ = envInt("COLUMNS", kDefaultColumns);
   if (height_ <= 0) height_ = envInt("LINES", kDefaultRows);
   load();
   return {};
 }
 
-termui::Command Model::Update(const termui::Msg& msg) {
+termui::Command Model::update(const termui::Msg& msg) {
   if (const auto* size = std::get_if<termui::SizeMsg>(&msg)) {
     if (size->width != width_ || size->height != height_ || !raw_) {
       width_ = size->width;
@@ -82,8 +78,8 @@ termui::Command Model::Update(const termui::Msg& msg) {
   } else if (const auto* key = std::get_if<termui::KeyMsg>(&msg)) {
     return handleKey(*key);
   } else if (const auto* mouse = std::get_if<termui::MouseMsg>(&msg)) {
-    if (mouse->button == termui::MouseButton::MouseWheelUp) scrollBy(-kWheelStep);
-    if (mouse->button == termui::MouseButton::MouseWheelDown) scrollBy(kWheelStep);
+    if (mouse->button == termui::MouseButton::WheelUp) scrollBy(-kWheelStep);
+    if (mouse->button == termui::MouseButton::WheelDown) scrollBy(kWheelStep);
   } else if (const auto* custom = std::get_if<termui::CustomMsg>(&msg)) {
     if (const auto* done = std::any_cast<TaskDone>(&custom->value)) msg_ = done->message;
   }
@@ -150,7 +146,7 @@ bool Model::load() {
   }
   src_ = std::move(*source);
 
-  std::vector<std::string> lines = termrender::Lines(
+  std::vector<std::string> lines = termrender::lines(
       services_.render(*src_, contentWidth() - kWrapMargin, theme_, true, docs::baseDir(path_)));
   plain_.clear();
   plain_.reserve(lines.size());
@@ -183,7 +179,7 @@ std::string Model::statusLine() const {
   return "";
 }
 
-std::string Model::View() const {
+std::string Model::view() const {
   if (quitting_) return "";
   if (help_) {
     std::string out;

@@ -41,7 +41,7 @@ struct Services {
 // The renderer, standard input and browser of the real program.
 Services defaultServices();
 
-struct searchState {
+struct SearchState {
   bool active = false;  // the prompt is open and typed characters go to the query
   std::string query;
   std::vector<std::int64_t> hits;  // indexes into plain of lines that contain the query
@@ -53,9 +53,9 @@ class Model : public termui::Model {
   Model(std::vector<std::string> docs, std::string theme, std::int64_t maxWidth,
         std::int64_t jumpLine, OpenGUIFunc openGUI, Services services = defaultServices());
 
-  termui::Command Init() override;
-  termui::Command Update(const termui::Msg& msg) override;
-  std::string View() const override;
+  termui::Command init() override;
+  termui::Command update(const termui::Msg& msg) override;
+  std::string view() const override;
 
   std::string statusLine() const;
   std::int64_t pageSize() const;
@@ -65,7 +65,7 @@ class Model : public termui::Model {
   const std::vector<std::string>& docs() const { return docs_; }
   std::int64_t idx() const { return idx_; }
   const std::string& path() const { return path_; }
-  const std::vector<std::string>& raw() const { return raw_ ? *raw_ : noLines_; }
+  const std::vector<std::string>& raw() const { return raw_ ? *raw_ : kNoLines; }
   const std::vector<std::string>& plain() const { return plain_; }
   std::int64_t width() const { return width_; }
   std::int64_t height() const { return height_; }
@@ -74,7 +74,7 @@ class Model : public termui::Model {
   bool help() const { return help_; }
   bool list() const { return list_; }
   std::int64_t listCursor() const { return listCursor_; }
-  const searchState& search() const { return search_; }
+  const SearchState& search() const { return search_; }
   bool quitting() const { return quitting_; }
 
  private:
@@ -118,7 +118,7 @@ class Model : public termui::Model {
   bool help_ = false;
   bool list_ = false;
   std::int64_t listCursor_ = 0;
-  searchState search_;
+  SearchState search_;
   bool quitting_ = false;
 
   Services services_;
@@ -126,7 +126,7 @@ class Model : public termui::Model {
   std::optional<std::string> stdinText_;
   // plain_ in lower case, made by the first search after a load.
   std::optional<std::vector<std::string>> lowered_;
-  static inline const std::vector<std::string> noLines_{};
+  static inline const std::vector<std::string> kNoLines{};
 };
 
 // The environment variable as a decimal integer; the fallback when it is unset, not a decimal

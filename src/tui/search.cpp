@@ -1,4 +1,5 @@
 // Incremental search over the rendered lines as the screen shows them.
+#include "doc/text.h"
 #include "tui/model.h"
 #include "tui/text.h"
 
@@ -6,12 +7,12 @@ namespace pyx::tui {
 
 void Model::runSearch() {
   search_.hits.clear();
-  const std::string query = lowerText(search_.query);
+  const std::string query = doc::lowerText(search_.query);
   if (query.empty()) return;
   if (!lowered_) {
     lowered_.emplace();
     lowered_->reserve(plain_.size());
-    for (const std::string& line : plain_) lowered_->push_back(lowerText(line));
+    for (const std::string& line : plain_) lowered_->push_back(doc::lowerText(line));
   }
   for (size_t i = 0; i < lowered_->size(); ++i) {
     if ((*lowered_)[i].find(query) != std::string::npos) {

@@ -19,7 +19,7 @@ sys::Result<std::string> readStdin() {
 }  // namespace
 
 Services defaultServices() {
-  return Services{termrender::ANSI, readStdin, openExternally};
+  return Services{termrender::ansi, readStdin, openExternally};
 }
 
 }  // namespace pyx::tui

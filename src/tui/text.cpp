@@ -1,46 +1,31 @@
 #include "tui/text.h"
 
-#include <utf8proc.h>
+#include <re2/re2.h>
 
 #include "sys/utf8.h"
 
 namespace pyx::tui {
 
-const RE2& webAddressPattern() {
-  static const RE2 pattern(R"((https?://[^\s)>\]"'`]+))");
-  return pattern;
+namespace {
+
+// Compiled when the program starts; only read afterwards.
+const RE2 kWebAddress(R"((https?://[^\s)>\]"'`]+))");
+const RE2 kMarkdownName(R"(([A-Za-z0-9_./~-]+\.(?:md|markdown)))");
+
+std::optional<std::string> firstMatch(std::string_view line, const RE2& pattern) {
+  std::string found;
+  if (!RE2::PartialMatch(line, pattern, &found)) return std::nullopt;
+  return found;
 }
 
-const RE2& markdownNamePattern() {
-  static const RE2 pattern(R"(([A-Za-z0-9_./~-]+\.(?:md|markdown)))");
-  return pattern;
+}  // namespace
+
+std::optional<std::string> webAddressIn(std::string_view line) {
+  return firstMatch(line, kWebAddress);
 }
 
-std::string lowerText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {  // the common case, without decoding
-      out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A'))
-                                         : static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    const sys::DecodedChar d = sys::decodeUTF8(text.substr(i));
-    if (!d.valid) {
-      out.push_back(text[i]);
-      ++i;
-      continue;
-    }
-    utf8proc_uint8_t buf[4];
-    const auto lower = utf8proc_tolower(static_cast<utf8proc_int32_t>(d.codePoint));
-    const auto n = utf8proc_encode_char(lower, buf);
-    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
-    i += d.length;
-  }
-  return out;
+std::optional<std::string> markdownNameIn(std::string_view line) {
+  return firstMatch(line, kMarkdownName);
 }
 
 void dropLastChar(std::string& text) {

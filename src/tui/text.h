@@ -1,19 +1,16 @@
-// Text helpers of the viewer: Unicode lower case for the search and the query's editing.
+// Text helpers of the viewer: what a line names, and the search query's editing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include <re2/re2.h>
-
 namespace pyx::tui {
 
-// The patterns the viewer matches, compiled once.
-const RE2& webAddressPattern();    // http and https addresses
-const RE2& markdownNamePattern();  // file names ending in .md or .markdown
-
-// Unicode simple lower case, character by character; bytes that are not UTF-8 stay as they are.
-std::string lowerText(std::string_view text);
+// The first http or https address in a line.
+std::optional<std::string> webAddressIn(std::string_view line);
+// The first file name ending in .md or .markdown in a line.
+std::optional<std::string> markdownNameIn(std::string_view line);
 
 // Removes the last character (all its bytes) of UTF-8 text.
 void dropLastChar(std::string& text);

@@ -2,13 +2,13 @@
 
 namespace pyx::tui {
 
-sys::Result<void> RunViewer(const std::vector<std::string>& docs, const std::string& theme,
+sys::Result<void> runViewer(const std::vector<std::string>& docs, const std::string& theme,
                             std::int64_t maxWidth, std::int64_t jumpLine, OpenGUIFunc openGUI) {
   Model model(docs, theme, maxWidth, jumpLine, std::move(openGUI));
   termui::Options options;
   options.altScreen = true;
   options.mouseCellMotion = true;
-  return termui::Run(model, options);
+  return termui::run(model, options);
 }
 
 }  // namespace pyx::tui

@@ -15,7 +15,7 @@ namespace pyx::tui {
 // the cap on the rendering width (0 for none), `jumpLine` the source line to open near (0 for the
 // top), `openGUI` the window hand-off or empty when the build has no window. Fails when the
 // terminal cannot be set up or goes away; the viewer's own troubles show on its status line.
-sys::Result<void> RunViewer(const std::vector<std::string>& docs, const std::string& theme,
+sys::Result<void> runViewer(const std::vector<std::string>& docs, const std::string& theme,
                             std::int64_t maxWidth, std::int64_t jumpLine, OpenGUIFunc openGUI);
 
 }  // namespace pyx::tui

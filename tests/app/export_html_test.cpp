@@ -1,4 +1,4 @@
-#include "app/export_html.h"
+#include "app/modes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +25,7 @@ std::string readFile(const std::string& path) {
 
 cli::Options exportTo(const std::string& out) {
   cli::Options options;
-  options.Out = out;
+  options.out = out;
   return options;
 }
 
@@ -92,7 +92,7 @@ TEST(ExportHTML, WritesTheWholePageWithVersionAndScripts) {
   ::umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask);
 
-  options.CDN = true;
+  options.cdn = true;
   ASSERT_TRUE(exportHTML({dir / "doc.md"}, options, ""));
   const std::string withScripts = readFile("page.html");
   EXPECT_NE(withScripts.find("<script type=\"module\">"), std::string::npos);

@@ -18,14 +18,14 @@ testing::ProcessResult tui(std::vector<std::string> args, const std::string& inp
 
 TEST(Run, NoArgumentsPrintsHelpAndFails) {
   const auto r = tui({});
-  EXPECT_EQ(r.out, cli::helpText);
+  EXPECT_EQ(r.out, cli::kHelpText);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST(Run, HelpAndVersionWinOverInputs) {
   const auto help = tui({"-help", "missing.md"});
-  EXPECT_EQ(help.out, cli::helpText);
+  EXPECT_EQ(help.out, cli::kHelpText);
   EXPECT_EQ(help.status, 0);
 
   const auto version = tui({"-h", "-version", "missing.md"});

@@ -8,71 +8,71 @@ namespace {
 using Args = std::vector<std::string>;
 
 Options parseOK(const Args& args) {
-  auto parsed = Parse(args);
+  auto parsed = parse(args);
   EXPECT_TRUE(parsed.has_value()) << (parsed ? "" : parsed.error().message);
   return parsed.value_or(Options{});
 }
 
 TEST(Parse, DefaultsAndPositionalsAmongFlags) {
   const Options o = parseOK({"a.md", "-print", "b.md"});
-  EXPECT_EQ(o.Args, (Args{"a.md", "b.md"}));
-  EXPECT_TRUE(o.Print);
-  EXPECT_EQ(o.Theme, "auto");
-  EXPECT_EQ(o.Width, 0);
-  EXPECT_FALSE(o.GUI || o.Watch || o.WatchOn || o.TOC || o.CDN || o.Version || o.Help);
+  EXPECT_EQ(o.args, (Args{"a.md", "b.md"}));
+  EXPECT_TRUE(o.print);
+  EXPECT_EQ(o.theme, "auto");
+  EXPECT_EQ(o.width, 0);
+  EXPECT_FALSE(o.gui || o.watch || o.watchOn || o.toc || o.cdn || o.version || o.help);
 }
 
 TEST(Parse, DoubleDashEndsFlags) {
   const Options o = parseOK({"--", "-print", "--"});
-  EXPECT_EQ(o.Args, (Args{"-print", "--"}));
-  EXPECT_FALSE(o.Print);
+  EXPECT_EQ(o.args, (Args{"-print", "--"}));
+  EXPECT_FALSE(o.print);
 }
 
 TEST(Parse, PositionalForms) {
-  EXPECT_EQ(parseOK({"-", "", "x"}).Args, (Args{"-", "", "x"}));
+  EXPECT_EQ(parseOK({"-", "", "x"}).args, (Args{"-", "", "x"}));
 }
 
 TEST(Parse, ValueFlagsTakeTheNextArgumentWhateverItIs) {
   const Options o = parseOK({"-o", "-print", "a.md"});
-  EXPECT_EQ(o.Out, "-print");
-  EXPECT_FALSE(o.Print);
-  EXPECT_EQ(o.Args, Args{"a.md"});
-  EXPECT_EQ(parseOK({"--out", "--"}).Out, "--");
-  EXPECT_EQ(parseOK({"-o=", "a.md"}).Out, "");
-  EXPECT_EQ(parseOK({"-o=x=y"}).Out, "x=y");
+  EXPECT_EQ(o.out, "-print");
+  EXPECT_FALSE(o.print);
+  EXPECT_EQ(o.args, Args{"a.md"});
+  EXPECT_EQ(parseOK({"--out", "--"}).out, "--");
+  EXPECT_EQ(parseOK({"-o=", "a.md"}).out, "");
+  EXPECT_EQ(parseOK({"-o=x=y"}).out, "x=y");
 }
 
 TEST(Parse, AnyNumberOfDashes) {
-  EXPECT_TRUE(parseOK({"---gui"}).GUI);
-  EXPECT_EQ(parseOK({"--theme=light"}).Theme, "light");
-  EXPECT_EQ(parseOK({"-theme", "light"}).Theme, "light");
+  EXPECT_TRUE(parseOK({"---gui"}).gui);
+  EXPECT_EQ(parseOK({"--theme=light"}).theme, "light");
+  EXPECT_EQ(parseOK({"-theme", "light"}).theme, "light");
 }
 
 TEST(Parse, SwitchesIgnoreInlineValues) {
-  EXPECT_TRUE(parseOK({"-gui=no"}).GUI);
-  EXPECT_TRUE(parseOK({"-help=anything"}).Help);
-  EXPECT_TRUE(parseOK({"-h"}).Help);
+  EXPECT_TRUE(parseOK({"-gui=no"}).gui);
+  EXPECT_TRUE(parseOK({"-help=anything"}).help);
+  EXPECT_TRUE(parseOK({"-h"}).help);
 }
 
 TEST(Parse, Integers) {
-  EXPECT_EQ(parseOK({"-width", "80"}).Width, 80);
-  EXPECT_EQ(parseOK({"-width=+7"}).Width, 7);
-  EXPECT_EQ(parseOK({"-line=-5"}).Line, -5);
-  EXPECT_EQ(parseOK({"-line=9223372036854775807"}).Line, INT64_MAX);
+  EXPECT_EQ(parseOK({"-width", "80"}).width, 80);
+  EXPECT_EQ(parseOK({"-width=+7"}).width, 7);
+  EXPECT_EQ(parseOK({"-line=-5"}).line, -5);
+  EXPECT_EQ(parseOK({"-line=9223372036854775807"}).line, INT64_MAX);
 }
 
 TEST(Parse, Watch) {
-  EXPECT_TRUE(parseOK({"-gui"}).Watch);
-  EXPECT_FALSE(parseOK({"-gui", "-watch=false"}).Watch);
-  EXPECT_TRUE(parseOK({"-watch=T"}).Watch);
-  EXPECT_FALSE(parseOK({"-print"}).Watch);
+  EXPECT_TRUE(parseOK({"-gui"}).watch);
+  EXPECT_FALSE(parseOK({"-gui", "-watch=false"}).watch);
+  EXPECT_TRUE(parseOK({"-watch=T"}).watch);
+  EXPECT_FALSE(parseOK({"-print"}).watch);
   const Options o = parseOK({"-watch", "a.md"});
-  EXPECT_TRUE(o.Watch && o.WatchOn);
-  EXPECT_EQ(o.Args, Args{"a.md"});
+  EXPECT_TRUE(o.watch && o.watchOn);
+  EXPECT_EQ(o.args, Args{"a.md"});
 }
 
 TEST(Parse, LastValueWins) {
-  EXPECT_EQ(parseOK({"-width=3", "-width", "4"}).Width, 4);
+  EXPECT_EQ(parseOK({"-width=3", "-width", "4"}).width, 4);
 }
 
 TEST(Parse, Errors) {
@@ -96,7 +96,7 @@ TEST(Parse, Errors) {
       {{"-x", "-o"}, "unknown flag \"-x\" (try pyx -help)"},  // the first error wins
   };
   for (const auto& c : cases) {
-    const auto parsed = Parse(c.args);
+    const auto parsed = parse(c.args);
     ASSERT_FALSE(parsed.has_value()) << c.message;
     EXPECT_EQ(parsed.error().message, c.message);
   }
@@ -105,7 +105,7 @@ TEST(Parse, Errors) {
 TEST(HelpText, IsExactlyTheText) {
   // Descriptions start in column 30 under "usage:" and in column 20 under "flags:"; the last
   // line has no line end.
-  EXPECT_EQ(helpText,
+  EXPECT_EQ(kHelpText,
             "pyx - markdown reader for the terminal and a native window\n"
             "\n"
             "usage:\n"

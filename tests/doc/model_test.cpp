@@ -10,29 +10,29 @@
 namespace pyx::doc {
 namespace {
 
-Doc parse(std::string_view src) {
-  return Parse("notes/doc.md", src);
+Doc parseDoc(std::string_view src) {
+  return parse("notes/doc.md", src);
 }
 
-std::vector<std::int64_t> kindsOf(const std::vector<Block>& blocks) {
-  std::vector<std::int64_t> kinds;
-  for (const Block& b : blocks) kinds.push_back(b.Kind);
+std::vector<Kind> kindsOf(const std::vector<Block>& blocks) {
+  std::vector<Kind> kinds;
+  for (const Block& b : blocks) kinds.push_back(b.kind);
   return kinds;
 }
 
 std::vector<std::string> textsOf(const std::vector<Block>& blocks) {
   std::vector<std::string> texts;
-  for (const Block& b : blocks) texts.push_back(b.Text);
+  for (const Block& b : blocks) texts.push_back(b.text);
   return texts;
 }
 
 TEST(Parse, KeepsPathAndSource) {
   std::string src = "# Hi\n";
-  const Doc doc = parse(src);
+  const Doc doc = parseDoc(src);
   src.assign("changed");  // the Doc owns its copies
-  EXPECT_EQ(doc.Path, "notes/doc.md");
-  EXPECT_EQ(doc.Source, "# Hi\n");
-  EXPECT_EQ(doc.Title, "Hi");
+  EXPECT_EQ(doc.path, "notes/doc.md");
+  EXPECT_EQ(doc.source, "# Hi\n");
+  EXPECT_EQ(doc.title, "Hi");
 }
 
 TEST(Parse, TitleIsTheFirstTopLevelHeadingOfLevelOne) {
@@ -48,56 +48,56 @@ TEST(Parse, TitleIsTheFirstTopLevelHeadingOfLevelOne) {
       {"#\n\n# Later\n", ""},  // the first level-1 heading wins even when it is empty
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse(c.src).Title, c.title) << c.src;
+  for (const Case& c : cases) EXPECT_EQ(parseDoc(c.src).title, c.title) << c.src;
 }
 
 TEST(Parse, ContentsHoldLevelsOneToThree) {
-  const Doc doc = parse("# A\n## B\n### C\n#### D\n##### E\n###### F\npara\n# G\n> ## H\n");
-  ASSERT_EQ(doc.Blocks.size(), 9u);
+  const Doc doc = parseDoc("# A\n## B\n### C\n#### D\n##### E\n###### F\npara\n# G\n> ## H\n");
+  ASSERT_EQ(doc.blocks.size(), 9u);
   struct Want {
     std::int64_t level;
     std::string text;
     std::int64_t block;
   };
   const std::vector<Want> want = {{1, "A", 0}, {2, "B", 1}, {3, "C", 2}, {1, "G", 7}};
-  ASSERT_EQ(doc.TOC.size(), want.size());
+  ASSERT_EQ(doc.toc.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
-    const TOCEntry& e = doc.TOC[i];
-    EXPECT_EQ(e.Level, want[i].level);
-    EXPECT_EQ(e.Text, want[i].text);
-    EXPECT_EQ(e.Block, want[i].block);
-    const Block& b = doc.Blocks[static_cast<std::size_t>(e.Block)];
-    EXPECT_EQ(b.Kind, KindHeading);
-    EXPECT_EQ(b.Anchor, e.Anchor);
+    const TOCEntry& e = doc.toc[i];
+    EXPECT_EQ(e.level, want[i].level);
+    EXPECT_EQ(e.text, want[i].text);
+    EXPECT_EQ(e.block, want[i].block);
+    const Block& b = doc.blocks[static_cast<std::size_t>(e.block)];
+    EXPECT_EQ(b.kind, Kind::Heading);
+    EXPECT_EQ(b.anchor, e.anchor);
   }
-  EXPECT_EQ(doc.Blocks[5].Level, 6);
+  EXPECT_EQ(doc.blocks[5].level, 6);
 }
 
 TEST(Parse, HeadingFields) {
-  const Doc doc = parse("## Hello, *World*! ##\n\n## Hello, *World*!\n\nTwo\nlines\n---\n");
-  ASSERT_EQ(doc.Blocks.size(), 3u);
-  const Block& atx = doc.Blocks[0];
-  EXPECT_EQ(atx.Level, 2);
-  EXPECT_EQ(atx.Src, "Hello, *World*!");
-  EXPECT_EQ(atx.Text, "Hello, World!");
-  EXPECT_EQ(atx.Anchor, "hello-world");
-  EXPECT_EQ(atx.Line, 1);
-  EXPECT_EQ(doc.Blocks[1].Anchor, atx.Anchor);  // anchors are not made unique
-  const Block& setext = doc.Blocks[2];
-  EXPECT_EQ(setext.Level, 2);
-  EXPECT_EQ(setext.Src, "Two\nlines");
-  EXPECT_EQ(setext.Text, "Two lines");
-  EXPECT_EQ(setext.Line, 5);
+  const Doc doc = parseDoc("## Hello, *World*! ##\n\n## Hello, *World*!\n\nTwo\nlines\n---\n");
+  ASSERT_EQ(doc.blocks.size(), 3u);
+  const Block& atx = doc.blocks[0];
+  EXPECT_EQ(atx.level, 2);
+  EXPECT_EQ(atx.src, "Hello, *World*!");
+  EXPECT_EQ(atx.text, "Hello, World!");
+  EXPECT_EQ(atx.anchor, "hello-world");
+  EXPECT_EQ(atx.line, 1);
+  EXPECT_EQ(doc.blocks[1].anchor, atx.anchor);  // anchors are not made unique
+  const Block& setext = doc.blocks[2];
+  EXPECT_EQ(setext.level, 2);
+  EXPECT_EQ(setext.src, "Two\nlines");
+  EXPECT_EQ(setext.text, "Two lines");
+  EXPECT_EQ(setext.line, 5);
 }
 
 TEST(Parse, ParagraphFields) {
-  const Doc doc = parse("first\n\n\n  alpha *b*\n  beta\n");
-  ASSERT_EQ(doc.Blocks.size(), 2u);
-  const Block& p = doc.Blocks[1];
-  EXPECT_EQ(p.Kind, KindParagraph);
-  EXPECT_EQ(p.Src, "alpha *b*\nbeta");
-  EXPECT_EQ(p.Text, "alpha b beta");
-  EXPECT_EQ(p.Line, 4);
+  const Doc doc = parseDoc("first\n\n\n  alpha *b*\n  beta\n");
+  ASSERT_EQ(doc.blocks.size(), 2u);
+  const Block& p = doc.blocks[1];
+  EXPECT_EQ(p.kind, Kind::Paragraph);
+  EXPECT_EQ(p.src, "alpha *b*\nbeta");
+  EXPECT_EQ(p.text, "alpha b beta");
+  EXPECT_EQ(p.line, 4);
 }
 
 TEST(Parse, CodeBlocks) {
@@ -114,46 +114,46 @@ TEST(Parse, CodeBlocks) {
       {"```c++\nend", "c++", "end\n", 2},
   };
   for (const Case& c : cases) {
-    const Doc doc = parse(c.src);
-    ASSERT_FALSE(doc.Blocks.empty()) << c.src;
-    const Block& b = doc.Blocks.back();
-    EXPECT_EQ(b.Kind, KindCode) << c.src;
-    EXPECT_EQ(b.Lang, c.lang) << c.src;
-    EXPECT_EQ(b.Code, c.code) << c.src;
-    EXPECT_EQ(b.Line, c.line) << c.src;
+    const Doc doc = parseDoc(c.src);
+    ASSERT_FALSE(doc.blocks.empty()) << c.src;
+    const Block& b = doc.blocks.back();
+    EXPECT_EQ(b.kind, Kind::Code) << c.src;
+    EXPECT_EQ(b.lang, c.lang) << c.src;
+    EXPECT_EQ(b.code, c.code) << c.src;
+    EXPECT_EQ(b.line, c.line) << c.src;
   }
 }
 
 TEST(Parse, BlocksWithoutSourcePosition) {
-  const Doc doc = parse(
+  const Doc doc = parseDoc(
       "---\n\n| a |\n|---|\n| b |\n\n<div>\n*x*\n</div>\n\n> # q\n> text\n\n- item\n\npara\n");
-  EXPECT_EQ(kindsOf(doc.Blocks), (std::vector<std::int64_t>{KindRule, KindTable, KindHTML,
-                                                            KindQuote, KindList, KindParagraph}));
+  EXPECT_EQ(kindsOf(doc.blocks), (std::vector<Kind>{Kind::Rule, Kind::Table, Kind::HTML,
+                                                    Kind::Quote, Kind::List, Kind::Paragraph}));
   const std::vector<std::int64_t> lines = {0, 0, 0, 0, 0, 16};
-  for (std::size_t i = 0; i < lines.size() && i < doc.Blocks.size(); ++i) {
-    EXPECT_EQ(doc.Blocks[i].Line, lines[i]) << i;
+  for (std::size_t i = 0; i < lines.size() && i < doc.blocks.size(); ++i) {
+    EXPECT_EQ(doc.blocks[i].line, lines[i]) << i;
   }
-  ASSERT_EQ(doc.Blocks.size(), 6u);
-  EXPECT_EQ(doc.Blocks[2].HTML, "<div>\n*x*\n</div>\n");
-  const Block& quote = doc.Blocks[3];
-  EXPECT_EQ(kindsOf(quote.Children), (std::vector<std::int64_t>{KindHeading, KindParagraph}));
-  EXPECT_EQ(textsOf(quote.Children), (std::vector<std::string>{"q", "text"}));
-  EXPECT_TRUE(doc.TOC.empty());  // headings inside quotes stay out of the contents
+  ASSERT_EQ(doc.blocks.size(), 6u);
+  EXPECT_EQ(doc.blocks[2].html, "<div>\n*x*\n</div>\n");
+  const Block& quote = doc.blocks[3];
+  EXPECT_EQ(kindsOf(quote.children), (std::vector<Kind>{Kind::Heading, Kind::Paragraph}));
+  EXPECT_EQ(textsOf(quote.children), (std::vector<std::string>{"q", "text"}));
+  EXPECT_TRUE(doc.toc.empty());  // headings inside quotes stay out of the contents
 }
 
 TEST(Parse, TableCellsAndAlignments) {
   const Doc doc =
-      parse("| a | *b* | c | d |\n|:--|--:|:-:|---|\n| 1 | 2 | `3` | 4 | 5 |\n| x |\n\nafter\n");
-  ASSERT_EQ(doc.Blocks.size(), 2u);
-  const Block& t = doc.Blocks[0];
-  EXPECT_EQ(t.Kind, KindTable);
-  EXPECT_EQ(t.Header, (std::vector<std::string>{"a", "b", "c", "d"}));
-  EXPECT_EQ(t.Aligns, (std::vector<std::string>{"left", "right", "center", ""}));
-  EXPECT_EQ(t.Rows,
+      parseDoc("| a | *b* | c | d |\n|:--|--:|:-:|---|\n| 1 | 2 | `3` | 4 | 5 |\n| x |\n\nafter\n");
+  ASSERT_EQ(doc.blocks.size(), 2u);
+  const Block& t = doc.blocks[0];
+  EXPECT_EQ(t.kind, Kind::Table);
+  EXPECT_EQ(t.header, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(t.aligns, (std::vector<std::string>{"left", "right", "center", ""}));
+  EXPECT_EQ(t.rows,
             (std::vector<std::vector<std::string>>{{"1", "2", "3", "4"}, {"x", "", "", ""}}));
-  EXPECT_EQ(t.Line, 0);
-  EXPECT_EQ(t.Src, "");
-  EXPECT_EQ(t.Text, "");
+  EXPECT_EQ(t.line, 0);
+  EXPECT_EQ(t.src, "");
+  EXPECT_EQ(t.text, "");
 }
 
 TEST(Lists, TaskItems) {
@@ -174,12 +174,12 @@ TEST(Lists, TaskItems) {
       {"- ```\n  code\n  ```\n  [x] late", "[x] late", -1},  // a box only opens an item
   };
   for (const Case& c : cases) {
-    const Doc doc = parse(c.src);
-    ASSERT_EQ(doc.Blocks.size(), 1u) << c.src;
-    ASSERT_EQ(doc.Blocks[0].Items.size(), 1u) << c.src;
-    const Item& item = doc.Blocks[0].Items[0];
-    EXPECT_EQ(item.Src, c.itemSrc) << c.src;
-    EXPECT_EQ(item.Task, c.task) << c.src;
+    const Doc doc = parseDoc(c.src);
+    ASSERT_EQ(doc.blocks.size(), 1u) << c.src;
+    ASSERT_EQ(doc.blocks[0].items.size(), 1u) << c.src;
+    const Item& item = doc.blocks[0].items[0];
+    EXPECT_EQ(item.src, c.itemSrc) << c.src;
+    EXPECT_EQ(item.task, c.task) << c.src;
   }
 }
 
@@ -196,88 +196,88 @@ TEST(Lists, MarkersAndStartNumbers) {
       {"+ a\n", false, 0, 1},       {"* a\n", false, 0, 1},
   };
   for (const Case& c : cases) {
-    const Doc doc = parse(c.src);
-    ASSERT_EQ(doc.Blocks.size(), 1u) << c.src;
-    const Block& list = doc.Blocks[0];
-    EXPECT_EQ(list.Kind, KindList) << c.src;
-    EXPECT_EQ(list.Ordered, c.ordered) << c.src;
+    const Doc doc = parseDoc(c.src);
+    ASSERT_EQ(doc.blocks.size(), 1u) << c.src;
+    const Block& list = doc.blocks[0];
+    EXPECT_EQ(list.kind, Kind::List) << c.src;
+    EXPECT_EQ(list.ordered, c.ordered) << c.src;
     if (c.ordered) {
-      EXPECT_EQ(list.Start, c.start) << c.src;
+      EXPECT_EQ(list.start, c.start) << c.src;
     }
-    EXPECT_EQ(list.Items.size(), c.items) << c.src;
-    EXPECT_EQ(list.Line, 0) << c.src;
+    EXPECT_EQ(list.items.size(), c.items) << c.src;
+    EXPECT_EQ(list.line, 0) << c.src;
   }
 }
 
 TEST(Lists, FirstParagraphIsTheItemText) {
-  const Doc doc = parse(
+  const Doc doc = parseDoc(
       "- ```sh\n  make\n  ```\n\n  first *para*\n\n  second\n\n  - nested\n\n  > quoted\n\n"
       "  ***\n\n  third\n");
-  ASSERT_EQ(doc.Blocks.size(), 1u);
-  ASSERT_EQ(doc.Blocks[0].Items.size(), 1u);
-  const Item& item = doc.Blocks[0].Items[0];
-  EXPECT_EQ(item.Src, "first *para*");
-  EXPECT_EQ(item.Task, -1);
-  EXPECT_EQ(kindsOf(item.Blocks), (std::vector<std::int64_t>{KindCode, KindParagraph, KindList,
-                                                             KindQuote, KindRule, KindParagraph}));
-  ASSERT_EQ(item.Blocks.size(), 6u);
-  EXPECT_EQ(item.Blocks[0].Code, "make\n");
-  EXPECT_EQ(item.Blocks[0].Lang, "sh");
-  EXPECT_EQ(item.Blocks[0].Line, 2);
-  EXPECT_EQ(item.Blocks[1].Text, "second");
-  EXPECT_EQ(item.Blocks[1].Line, 7);
-  ASSERT_EQ(item.Blocks[2].Items.size(), 1u);
-  EXPECT_EQ(item.Blocks[2].Items[0].Src, "nested");
-  EXPECT_EQ(textsOf(item.Blocks[3].Children), (std::vector<std::string>{"quoted"}));
-  EXPECT_EQ(item.Blocks[4].Line, 0);
-  EXPECT_EQ(item.Blocks[5].Text, "third");
+  ASSERT_EQ(doc.blocks.size(), 1u);
+  ASSERT_EQ(doc.blocks[0].items.size(), 1u);
+  const Item& item = doc.blocks[0].items[0];
+  EXPECT_EQ(item.src, "first *para*");
+  EXPECT_EQ(item.task, -1);
+  EXPECT_EQ(kindsOf(item.blocks), (std::vector<Kind>{Kind::Code, Kind::Paragraph, Kind::List,
+                                                     Kind::Quote, Kind::Rule, Kind::Paragraph}));
+  ASSERT_EQ(item.blocks.size(), 6u);
+  EXPECT_EQ(item.blocks[0].code, "make\n");
+  EXPECT_EQ(item.blocks[0].lang, "sh");
+  EXPECT_EQ(item.blocks[0].line, 2);
+  EXPECT_EQ(item.blocks[1].text, "second");
+  EXPECT_EQ(item.blocks[1].line, 7);
+  ASSERT_EQ(item.blocks[2].items.size(), 1u);
+  EXPECT_EQ(item.blocks[2].items[0].src, "nested");
+  EXPECT_EQ(textsOf(item.blocks[3].children), (std::vector<std::string>{"quoted"}));
+  EXPECT_EQ(item.blocks[4].line, 0);
+  EXPECT_EQ(item.blocks[5].text, "third");
 }
 
 TEST(Lists, CodeThenParagraph) {
-  const Doc doc = parse("- ```\n  code\n  ```\n  para\n");
-  ASSERT_EQ(doc.Blocks.size(), 1u);
-  const Item& item = doc.Blocks[0].Items.at(0);
-  EXPECT_EQ(item.Src, "para");
-  ASSERT_EQ(item.Blocks.size(), 1u);
-  EXPECT_EQ(item.Blocks[0].Kind, KindCode);
-  EXPECT_EQ(item.Blocks[0].Code, "code\n");
+  const Doc doc = parseDoc("- ```\n  code\n  ```\n  para\n");
+  ASSERT_EQ(doc.blocks.size(), 1u);
+  const Item& item = doc.blocks[0].items.at(0);
+  EXPECT_EQ(item.src, "para");
+  ASSERT_EQ(item.blocks.size(), 1u);
+  EXPECT_EQ(item.blocks[0].kind, Kind::Code);
+  EXPECT_EQ(item.blocks[0].code, "code\n");
 }
 
 TEST(Lists, HeadingsHTMLAndTablesInItemsAreDropped) {
-  const Doc doc = parse(
+  const Doc doc = parseDoc(
       "# Top\n\n- # Heading\n\n  <div>html</div>\n\n  | a |\n  |---|\n  | b |\n\n  text\n- ## "
       "Only\n");
-  ASSERT_EQ(doc.Blocks.size(), 2u);
-  const Block& list = doc.Blocks[1];
-  ASSERT_EQ(list.Items.size(), 2u);
-  EXPECT_EQ(list.Items[0].Src, "text");
-  EXPECT_TRUE(list.Items[0].Blocks.empty());
-  EXPECT_EQ(list.Items[1].Src, "");
-  EXPECT_TRUE(list.Items[1].Blocks.empty());
-  EXPECT_EQ(doc.TOC.size(), 1u);
+  ASSERT_EQ(doc.blocks.size(), 2u);
+  const Block& list = doc.blocks[1];
+  ASSERT_EQ(list.items.size(), 2u);
+  EXPECT_EQ(list.items[0].src, "text");
+  EXPECT_TRUE(list.items[0].blocks.empty());
+  EXPECT_EQ(list.items[1].src, "");
+  EXPECT_TRUE(list.items[1].blocks.empty());
+  EXPECT_EQ(doc.toc.size(), 1u);
 }
 
 TEST(Footnotes, OnlyInFootnotesInReferenceOrder) {
-  const Doc doc = parse(
+  const Doc doc = parseDoc(
       "Uses b[^b] then a[^a] and b[^b] again.\n\n[^a]: Alpha *one*.\n\n[^b]: Beta.\n\n"
       "    Beta more.\n\n[^unused]: Never.\n\nend\n");
-  EXPECT_EQ(kindsOf(doc.Blocks), (std::vector<std::int64_t>{KindParagraph, KindParagraph}));
-  EXPECT_EQ(textsOf(doc.Blocks), (std::vector<std::string>{"Uses b then a and b again.", "end"}));
-  EXPECT_EQ(textsOf(doc.Footnotes),
+  EXPECT_EQ(kindsOf(doc.blocks), (std::vector<Kind>{Kind::Paragraph, Kind::Paragraph}));
+  EXPECT_EQ(textsOf(doc.blocks), (std::vector<std::string>{"Uses b then a and b again.", "end"}));
+  EXPECT_EQ(textsOf(doc.footnotes),
             (std::vector<std::string>{"Beta.", "Beta more.", "Alpha one."}));
-  EXPECT_EQ(kindsOf(doc.Footnotes),
-            (std::vector<std::int64_t>{KindParagraph, KindParagraph, KindParagraph}));
+  EXPECT_EQ(kindsOf(doc.footnotes),
+            (std::vector<Kind>{Kind::Paragraph, Kind::Paragraph, Kind::Paragraph}));
 }
 
 TEST(Footnotes, UnreferencedDefinitionsLeaveNothing) {
-  const Doc doc = parse("Text.\n\n[^a]: Never used.\n");
-  EXPECT_EQ(textsOf(doc.Blocks), (std::vector<std::string>{"Text."}));
-  EXPECT_TRUE(doc.Footnotes.empty());
+  const Doc doc = parseDoc("Text.\n\n[^a]: Never used.\n");
+  EXPECT_EQ(textsOf(doc.blocks), (std::vector<std::string>{"Text."}));
+  EXPECT_TRUE(doc.footnotes.empty());
 }
 
 TEST(Parse, DefinitionListsYieldNothing) {
-  const Doc doc = parse("before\n\nTerm\n: The definition.\n\nafter\n");
-  EXPECT_EQ(textsOf(doc.Blocks), (std::vector<std::string>{"before", "after"}));
+  const Doc doc = parseDoc("before\n\nTerm\n: The definition.\n\nafter\n");
+  EXPECT_EQ(textsOf(doc.blocks), (std::vector<std::string>{"before", "after"}));
 }
 
 TEST(CutTaskBox, CutsTheBoxFromTheSource) {
@@ -310,28 +310,28 @@ TEST(CutTaskBox, CutsTheBoxFromTheSource) {
 // The steps of Parse called on their own, outside Parse, on a tree of the same source.
 TEST(Steps, WorkOnTheirOwn) {
   Doc doc;
-  doc.Source = "# T\n\n> q\n\n1. a\n   - b\n\n| h | i |\n|:-:|--:|\n| 1 |\n";
-  const md::Tree tree = parseMarkdown(doc.Source);
-  const LineIndex lines(doc.Source);
+  doc.source = "# T\n\n> q\n\n1. a\n   - b\n\n| h | i |\n|:-:|--:|\n| 1 |\n";
+  const md::Tree tree = parseMarkdown(doc.source);
+  const LineIndex lines(doc.source);
 
   const std::vector<Block> blocks = blocksOf(doc, lines, tree.root());
-  ASSERT_EQ(kindsOf(blocks), (std::vector<std::int64_t>{KindHeading, KindQuote, KindList,
-                                                         KindTable}));
-  EXPECT_EQ(blocks[1].Children.at(0).Line, 3);
+  ASSERT_EQ(kindsOf(blocks),
+            (std::vector<Kind>{Kind::Heading, Kind::Quote, Kind::List, Kind::Table}));
+  EXPECT_EQ(blocks[1].children.at(0).line, 3);
 
   const md::Node* list = tree.root()->firstChild->next->next;
   const Block listed = listBlock(doc, lines, list);
-  EXPECT_EQ(listed.Line, 0);  // containers carry no lines of their own
-  ASSERT_EQ(listed.Items.size(), 1u);
-  EXPECT_EQ(listed.Items[0].Src, "a");
-  EXPECT_EQ(listed.Items[0].Blocks.at(0).Items.at(0).Src, "b");
+  EXPECT_EQ(listed.line, 0);  // containers carry no lines of their own
+  ASSERT_EQ(listed.items.size(), 1u);
+  EXPECT_EQ(listed.items[0].src, "a");
+  EXPECT_EQ(listed.items[0].blocks.at(0).items.at(0).src, "b");
 
   const Block table = tableBlock(doc, list->next);
-  EXPECT_EQ(table.Header, (std::vector<std::string>{"h", "i"}));
-  EXPECT_EQ(table.Aligns, (std::vector<std::string>{"center", "right"}));
-  EXPECT_EQ(table.Rows, (std::vector<std::vector<std::string>>{{"1", ""}}));
+  EXPECT_EQ(table.header, (std::vector<std::string>{"h", "i"}));
+  EXPECT_EQ(table.aligns, (std::vector<std::string>{"center", "right"}));
+  EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{{"1", ""}}));
 
-  EXPECT_EQ(titleOf(tree.root(), doc.Source), "T");
+  EXPECT_EQ(titleOf(tree.root(), doc.source), "T");
   EXPECT_EQ(titleOf(parseMarkdown("## two\n").root(), "## two\n"), "");
 }
 
@@ -351,8 +351,8 @@ TEST(Parse, MalformedInputGivesADocument) {
       "\r\n\r\n# \r\n",
   };
   for (const std::string& in : inputs) {
-    const Doc doc = Parse("x.md", in);
-    EXPECT_EQ(doc.Source, in);
+    const Doc doc = parse("x.md", in);
+    EXPECT_EQ(doc.source, in);
   }
 }
 

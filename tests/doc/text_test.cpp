@@ -210,7 +210,7 @@ TEST(Slug, Table) {
       {"\xE2\x80\x83Wide\xC2\xA0", "wide"},  // Unicode white space at the ends
       {"bad\xFF\xC3utf", "badutf"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Slug(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(slug(c.in), c.out) << c.in;
 }
 
 }  // namespace

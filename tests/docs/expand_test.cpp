@@ -12,13 +12,13 @@ namespace {
 using Paths = std::vector<std::string>;
 
 Paths expandOK(const Paths& inputs) {
-  auto result = Expand(inputs);
+  auto result = expand(inputs);
   EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message);
   return result.value_or(Paths{});
 }
 
 std::string expandError(const Paths& inputs) {
-  auto result = Expand(inputs);
+  auto result = expand(inputs);
   EXPECT_FALSE(result.has_value());
   return result ? "" : result.error().message;
 }

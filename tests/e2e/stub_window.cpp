@@ -40,5 +40,5 @@ pyx::sys::Result<void> stubWindow(const std::vector<std::string>& docs, const py
 }  // namespace
 
 int main(int argc, char** argv) {
-  return pyx::app::Run(std::vector<std::string>(argv + 1, argv + argc), "test", stubWindow);
+  return pyx::app::run(std::vector<std::string>(argv + 1, argv + argc), "test", stubWindow);
 }

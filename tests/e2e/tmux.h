@@ -101,12 +101,12 @@ class Tmux {
     return runProcess(argv);
   }
   static std::string tmuxPath() {
-    static const std::string path = [] {
+    static const std::string kPath = [] {
       std::string out = runProcess({"/bin/sh", "-c", "command -v tmux"}).out;
       while (!out.empty() && out.back() == '\n') out.pop_back();
       return out;
     }();
-    return path;
+    return kPath;
   }
   std::string read(const std::string& name) const {
     std::ifstream in(dir_ + "/" + name);

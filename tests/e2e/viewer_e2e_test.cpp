@@ -42,12 +42,12 @@ class ViewerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
-    dir.write("long.md", longDocument());
+    dir_.write("long.md", longDocument());
     // Long enough to scroll, so that the first line can be brought to the top of the screen.
     std::string links = "See other.md for more\n\n";
     for (int i = 0; i < 40; ++i) links += "filler " + std::to_string(i) + "\n\n";
-    dir.write("links.md", links);
-    dir.write("other.md", "# Other\n\nThe other document\n");
+    dir_.write("links.md", links);
+    dir_.write("other.md", "# Other\n\nThe other document\n");
   }
 
   // Starts the viewer on `args` and waits for `expect`.
@@ -57,37 +57,37 @@ class ViewerE2E : public ::testing::Test {
     const std::string line =
         input.empty() ? "sh -c 'echo $$ > viewer.pid; " + viewer + "'"
                       : "cat " + input + " | sh -c 'echo $$ > viewer.pid; " + viewer + "'";
-    tmux.emplace(dir.path(), width, height, "cd " + dir.path() + " && " + line);
-    ASSERT_TRUE(tmux->started());
-    screen = tmux->waitUntil([&](const std::string& s) {
+    tmux_.emplace(dir_.path(), width, height, "cd " + dir_.path() + " && " + line);
+    ASSERT_TRUE(tmux_->started());
+    screen_ = tmux_->waitUntil([&](const std::string& s) {
       return s.find(expect) != std::string::npos || s.find("exit ") != std::string::npos;
     });
-    ASSERT_NE(screen.find(expect), std::string::npos) << screen;
+    ASSERT_NE(screen_.find(expect), std::string::npos) << screen_;
   }
 
   // Scrolls down a line at a time until the top row shows `text`.
   void scrollToTop(const std::string& text) {
     for (int i = 0; i < 20; ++i) {
-      screen = tmux->screen();
-      if (!rowsOf(screen).empty() && rowsOf(screen)[0].find(text) != std::string::npos) return;
-      const std::string before = screen;
-      tmux->keys({"j"});
-      screen = tmux->waitUntil([&](const std::string& s) { return s != before; }, 1000);
+      screen_ = tmux_->screen();
+      if (!rowsOf(screen_).empty() && rowsOf(screen_)[0].find(text) != std::string::npos) return;
+      const std::string before = screen_;
+      tmux_->keys({"j"});
+      screen_ = tmux_->waitUntil([&](const std::string& s) { return s != before; }, 1000);
     }
-    FAIL() << "never reached the top: " << text << "\n" << screen;
+    FAIL() << "never reached the top: " << text << "\n" << screen_;
   }
 
   // Quits with `keys` and checks the exit status and that the terminal is back to normal.
   void quitWith(std::initializer_list<std::string> keys, const std::string& status = "exit 0") {
-    tmux->keys(keys);
-    screen = tmux->waitFor(status);
-    EXPECT_NE(screen.find(status), std::string::npos) << screen;
-    EXPECT_EQ(tmux->leftNormal(), "");
+    tmux_->keys(keys);
+    screen_ = tmux_->waitFor(status);
+    EXPECT_NE(screen_.find(status), std::string::npos) << screen_;
+    EXPECT_EQ(tmux_->leftNormal(), "");
   }
 
-  TempDir dir;
-  std::optional<Tmux> tmux;
-  std::string screen;
+  TempDir dir_;
+  std::optional<Tmux> tmux_;
+  std::string screen_;
 };
 
 #define OPEN(...)                                 \
@@ -98,69 +98,69 @@ class ViewerE2E : public ::testing::Test {
 
 TEST_F(ViewerE2E, OpensScrollsAndQuits) {
   OPEN("long.md", "para 001");
-  EXPECT_EQ(tmux->format("#{alternate_on}"), "1");
-  tmux->keys({"G"});
-  screen = tmux->waitFor("para 200");
-  EXPECT_EQ(screen.find("para 001"), std::string::npos);
-  tmux->keys({"g"});
-  screen = tmux->waitFor("para 001");
-  EXPECT_EQ(screen.find("para 200"), std::string::npos);
-  tmux->keys({"Space"});
-  screen = tmux->waitGone("para 001");
-  EXPECT_EQ(screen.find("para 001"), std::string::npos);
-  tmux->keys({"b"});
-  tmux->waitFor("para 001");
+  EXPECT_EQ(tmux_->format("#{alternate_on}"), "1");
+  tmux_->keys({"G"});
+  screen_ = tmux_->waitFor("para 200");
+  EXPECT_EQ(screen_.find("para 001"), std::string::npos);
+  tmux_->keys({"g"});
+  screen_ = tmux_->waitFor("para 001");
+  EXPECT_EQ(screen_.find("para 200"), std::string::npos);
+  tmux_->keys({"Space"});
+  screen_ = tmux_->waitGone("para 001");
+  EXPECT_EQ(screen_.find("para 001"), std::string::npos);
+  tmux_->keys({"b"});
+  tmux_->waitFor("para 001");
   // Ten wheel steps down (SGR reports, as the terminal sends them) scroll thirty lines.
-  for (int i = 0; i < 10; ++i) tmux->literal("\x1b[<65;5;5M");
-  screen = tmux->waitGone("para 001");
-  EXPECT_EQ(screen.find("para 001"), std::string::npos);
-  tmux->keys({"?"});
-  screen = tmux->waitFor("pyx keys");
-  tmux->keys({"x"});
-  tmux->waitGone("pyx keys");
+  for (int i = 0; i < 10; ++i) tmux_->literal("\x1b[<65;5;5M");
+  screen_ = tmux_->waitGone("para 001");
+  EXPECT_EQ(screen_.find("para 001"), std::string::npos);
+  tmux_->keys({"?"});
+  screen_ = tmux_->waitFor("pyx keys");
+  tmux_->keys({"x"});
+  tmux_->waitGone("pyx keys");
   quitWith({"q"});
 }
 
 TEST_F(ViewerE2E, SearchesIncrementallyAndStepsThroughHits) {
   OPEN("long.md", "para 001");
-  tmux->keys({"/", "1"});
-  screen = tmux->waitFor("/1  1/");
-  tmux->keys({"5"});
+  tmux_->keys({"/", "1"});
+  screen_ = tmux_->waitFor("/1  1/");
+  tmux_->keys({"5"});
   // 015, 115 and 150 to 159.
-  screen = tmux->waitFor("/15  1/12");
-  EXPECT_EQ(lastRow(screen), " /15  1/12");
-  EXPECT_NE(screen.find("para 015"), std::string::npos);
-  tmux->keys({"Enter"});
-  screen = tmux->waitFor(" match 1/12");
-  tmux->keys({"n"});
-  screen = tmux->waitFor(" match 2/12");
-  EXPECT_NE(screen.find("para 115"), std::string::npos);
-  tmux->keys({"N", "N"});
-  screen = tmux->waitFor(" match 12/12");
-  EXPECT_NE(screen.find("para 159"), std::string::npos);
-  tmux->keys({"j"});  // the message goes, the query and its counts stay
-  screen = tmux->waitFor(" /15  12/12");
-  tmux->keys({"Escape"});
-  screen = tmux->waitGone("/15");
-  tmux->keys({"/", "z", "z", "Enter"});
-  screen = tmux->waitFor(" no match");
+  screen_ = tmux_->waitFor("/15  1/12");
+  EXPECT_EQ(lastRow(screen_), " /15  1/12");
+  EXPECT_NE(screen_.find("para 015"), std::string::npos);
+  tmux_->keys({"Enter"});
+  screen_ = tmux_->waitFor(" match 1/12");
+  tmux_->keys({"n"});
+  screen_ = tmux_->waitFor(" match 2/12");
+  EXPECT_NE(screen_.find("para 115"), std::string::npos);
+  tmux_->keys({"N", "N"});
+  screen_ = tmux_->waitFor(" match 12/12");
+  EXPECT_NE(screen_.find("para 159"), std::string::npos);
+  tmux_->keys({"j"});  // the message goes, the query and its counts stay
+  screen_ = tmux_->waitFor(" /15  12/12");
+  tmux_->keys({"Escape"});
+  screen_ = tmux_->waitGone("/15");
+  tmux_->keys({"/", "z", "z", "Enter"});
+  screen_ = tmux_->waitFor(" no match");
   quitWith({"q"});
 }
 
 TEST_F(ViewerE2E, SwitchesDocumentsAndUsesTheList) {
   OPEN("long.md links.md", "para 001");
-  tmux->keys({"]"});
-  screen = tmux->waitFor("See other.md");
-  EXPECT_EQ(lastRow(screen), " links.md");
-  tmux->keys({"T"});
-  screen = tmux->waitFor("documents");
-  EXPECT_NE(screen.find("> links.md   " + dir.path()), std::string::npos) << screen;
-  EXPECT_NE(screen.find("  long.md   " + dir.path()), std::string::npos) << screen;
-  tmux->keys({"k", "Enter"});
-  screen = tmux->waitFor("para 001");
-  EXPECT_EQ(screen.find("documents"), std::string::npos);
-  tmux->keys({"["});  // wraps around to the last document
-  screen = tmux->waitFor("See other.md");
+  tmux_->keys({"]"});
+  screen_ = tmux_->waitFor("See other.md");
+  EXPECT_EQ(lastRow(screen_), " links.md");
+  tmux_->keys({"T"});
+  screen_ = tmux_->waitFor("documents");
+  EXPECT_NE(screen_.find("> links.md   " + dir_.path()), std::string::npos) << screen_;
+  EXPECT_NE(screen_.find("  long.md   " + dir_.path()), std::string::npos) << screen_;
+  tmux_->keys({"k", "Enter"});
+  screen_ = tmux_->waitFor("para 001");
+  EXPECT_EQ(screen_.find("documents"), std::string::npos);
+  tmux_->keys({"["});  // wraps around to the last document
+  screen_ = tmux_->waitFor("See other.md");
   quitWith({"C-c"});
 }
 
@@ -168,77 +168,77 @@ TEST_F(ViewerE2E, FollowsAMarkdownNameOnTheTopLine) {
   OPEN("links.md", "See other.md");
   scrollToTop("See other.md");
   if (HasFatalFailure()) return;
-  tmux->keys({"Enter"});
-  screen = tmux->waitFor("The other document");
-  tmux->keys({"T"});  // the followed file joined the list
-  screen = tmux->waitFor("documents");
-  EXPECT_NE(screen.find("> other.md"), std::string::npos) << screen;
-  tmux->keys({"Escape"});
-  tmux->waitGone("documents");  // an ESC with q right behind it would read as alt+q
+  tmux_->keys({"Enter"});
+  screen_ = tmux_->waitFor("The other document");
+  tmux_->keys({"T"});  // the followed file joined the list
+  screen_ = tmux_->waitFor("documents");
+  EXPECT_NE(screen_.find("> other.md"), std::string::npos) << screen_;
+  tmux_->keys({"Escape"});
+  tmux_->waitGone("documents");  // an ESC with q right behind it would read as alt+q
   quitWith({"q"});
 }
 
 TEST_F(ViewerE2E, RendersAgainForANewSize) {
   std::string words;
   for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
-  dir.write("wide.md", words + "END\n");
+  dir_.write("wide.md", words + "END\n");
   OPEN("wide.md", "END", 100, 20);
   const auto rowsWithWords = [](const std::string& s) {
     int n = 0;
     for (const std::string& r : rowsOf(s)) n += r.find("word") != std::string::npos;
     return n;
   };
-  const int wideRows = rowsWithWords(screen);
-  tmux->resize(40, 20);
-  screen = tmux->waitUntil([&](const std::string& s) {
+  const int wideRows = rowsWithWords(screen_);
+  tmux_->resize(40, 20);
+  screen_ = tmux_->waitUntil([&](const std::string& s) {
     return rowsWithWords(s) > wideRows && s.find("END") != std::string::npos;
   });
-  EXPECT_GT(rowsWithWords(screen), wideRows) << screen;
-  for (const std::string& r : rowsOf(screen)) EXPECT_LE(r.size(), 40u) << r;
+  EXPECT_GT(rowsWithWords(screen_), wideRows) << screen_;
+  for (const std::string& r : rowsOf(screen_)) EXPECT_LE(r.size(), 40u) << r;
   quitWith({"q"});
 }
 
 TEST_F(ViewerE2E, ReadsTheDocumentFromStandardInput) {
   OPEN("-", "para 001", 80, 24, "long.md");
-  tmux->keys({"G"});
-  tmux->waitFor("para 200");
-  tmux->keys({"r"});
-  screen = tmux->waitFor(" reloaded");
-  EXPECT_NE(screen.find("para 001"), std::string::npos);  // the same text, from the start
+  tmux_->keys({"G"});
+  tmux_->waitFor("para 200");
+  tmux_->keys({"r"});
+  screen_ = tmux_->waitFor(" reloaded");
+  EXPECT_NE(screen_.find("para 001"), std::string::npos);  // the same text, from the start
   quitWith({"q"});
 }
 
 TEST_F(ViewerE2E, HandsTheTerminalToTheWindowAndTakesItBack) {
   OPEN("long.md", "para 001", 80, 24, "", STUB_WINDOW_BINARY);
-  tmux->keys({"G"});
-  tmux->waitFor("para 200");
-  tmux->keys({"o"});
+  tmux_->keys({"G"});
+  tmux_->waitFor("para 200");
+  tmux_->keys({"o"});
   // The window's time: the shell's screen in cooked mode, the viewer nowhere.
-  screen = tmux->waitFor("stub window open");
-  EXPECT_NE(screen.find("stub window open (cooked)"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("para 200"), std::string::npos) << screen;
-  EXPECT_EQ(tmux->format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag}"), "0 0 0");
-  std::ofstream(dir / "window.close") << "\n";
+  screen_ = tmux_->waitFor("stub window open");
+  EXPECT_NE(screen_.find("stub window open (cooked)"), std::string::npos) << screen_;
+  EXPECT_EQ(screen_.find("para 200"), std::string::npos) << screen_;
+  EXPECT_EQ(tmux_->format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag}"), "0 0 0");
+  std::ofstream(dir_ / "window.close") << "\n";
   // Back in the viewer: the same place, drawn anew, keys working.
-  screen = tmux->waitFor("para 200");
-  EXPECT_EQ(screen.find("stub window open"), std::string::npos) << screen;
-  EXPECT_EQ(tmux->format("#{alternate_on}"), "1");
-  tmux->keys({"g"});
-  tmux->waitFor("para 001");
+  screen_ = tmux_->waitFor("para 200");
+  EXPECT_EQ(screen_.find("stub window open"), std::string::npos) << screen_;
+  EXPECT_EQ(tmux_->format("#{alternate_on}"), "1");
+  tmux_->keys({"g"});
+  tmux_->waitFor("para 001");
   quitWith({"q"});
-  EXPECT_EQ(dir.read("window.state"), "cooked " + (dir / "long.md") + "\n");
+  EXPECT_EQ(dir_.read("window.state"), "cooked " + (dir_ / "long.md") + "\n");
 }
 
 TEST_F(ViewerE2E, GivesTheTerminalBackWhenTerminated) {
   OPEN("long.md", "para 001");
-  std::ifstream pidFile(dir / "viewer.pid");
+  std::ifstream pidFile(dir_ / "viewer.pid");
   pid_t pid = 0;
   pidFile >> pid;
   ASSERT_GT(pid, 0);
   ::kill(pid, SIGTERM);
-  screen = tmux->waitFor("exit 143");
-  EXPECT_NE(screen.find("exit 143"), std::string::npos) << screen;
-  EXPECT_EQ(tmux->leftNormal(), "");
+  screen_ = tmux_->waitFor("exit 143");
+  EXPECT_NE(screen_.find("exit 143"), std::string::npos) << screen_;
+  EXPECT_EQ(tmux_->leftNormal(), "");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Sample {
   std::vector<Expect> expects;
 };
 
-void PrintTo(const Sample& sample, std::ostream* os) {
+void PrintTo(const Sample& sample, std::ostream* os) {  // NOLINT(readability-identifier-naming)
   *os << sample.language;
 }
 

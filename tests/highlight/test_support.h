@@ -13,7 +13,7 @@
 namespace pyx::highlight {
 
 // Token types by name in test failure messages.
-inline void PrintTo(TokenType type, std::ostream* os) {
+inline void PrintTo(TokenType type, std::ostream* os) {  // NOLINT(readability-identifier-naming)
   *os << typeName(type);
 }
 

@@ -66,10 +66,10 @@ TEST(HTMLBlocks, HeadingAnchorsAreUniquePerPage) {
   EXPECT_EQ(bodyOf("# !!!\n# ?!?\n"),
             "<h1 id=\"section\">!!!</h1>\n<h1 id=\"section-0\">?!?</h1>\n");
 
-  htmlRenderer renderer("", {});
+  HtmlRenderer renderer("", {});
   EXPECT_EQ(renderer.uniqueSlug("Q&A: Tips"), "qa-tips");
   EXPECT_EQ(renderer.uniqueSlug("Q&A: Tips"), "qa-tips-0");
-  EXPECT_EQ(htmlRenderer("", {}).uniqueSlug("Q&A: Tips"), "qa-tips");  // a fresh page
+  EXPECT_EQ(HtmlRenderer("", {}).uniqueSlug("Q&A: Tips"), "qa-tips");  // a fresh page
 }
 
 TEST(HTMLBlocks, Footnotes) {

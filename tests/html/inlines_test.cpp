@@ -137,8 +137,8 @@ class HTMLImages : public testing::Test {
   }
   HTMLOptions embedding() const {
     HTMLOptions opt;
-    opt.EmbedImages = true;
-    opt.BaseDir = dir_.string();
+    opt.embedImages = true;
+    opt.baseDir = dir_.string();
     return opt;
   }
   std::string srcOf(std::string_view destination, const HTMLOptions& opt) {
@@ -164,7 +164,7 @@ TEST_F(HTMLImages, EmbedsLocalImagesByExtensionOrContent) {
   EXPECT_EQ(srcOf("photo.jpeg", embedding()), "data:image/jpeg;base64,/9j/4A==");
   // An absolute path needs no base directory.
   HTMLOptions noBase = embedding();
-  noBase.BaseDir.clear();
+  noBase.baseDir.clear();
   EXPECT_EQ(
       srcOf((dir_ / "sub/draw.SVG").string(), noBase),
       "data:image/svg+xml;base64," + sys::base64("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
@@ -172,7 +172,7 @@ TEST_F(HTMLImages, EmbedsLocalImagesByExtensionOrContent) {
   EXPECT_EQ(srcOf("pic.png", noBase), "pic.png");
   // Without EmbedImages nothing is read.
   HTMLOptions off = embedding();
-  off.EmbedImages = false;
+  off.embedImages = false;
   EXPECT_EQ(srcOf("pic.png", off), "pic.png");
 }
 

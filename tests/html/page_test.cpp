@@ -11,7 +11,7 @@ namespace {
 
 std::string pageOf(std::string_view markdown, const HTMLOptions& opt,
                    std::string_view name = "doc.md") {
-  return HTML(name, doc::parseMarkdown(markdown), markdown, opt);
+  return html(name, doc::parseMarkdown(markdown), markdown, opt);
 }
 
 std::string head(std::string_view title) {
@@ -24,8 +24,8 @@ std::string head(std::string_view title) {
 
 TEST(HTMLPage, AnEmptyDocumentIsAWholePage) {
   HTMLOptions opt;
-  opt.Title = "Notes";
-  opt.Version = "20261027-3bfff63";
+  opt.title = "Notes";
+  opt.version = "20261027-3bfff63";
   EXPECT_EQ(pageOf("", opt),
             head("Notes") +
                 "</head>\n<body>\n<main class=\"markdown-body\">\n\n</main>\n"
@@ -34,7 +34,7 @@ TEST(HTMLPage, AnEmptyDocumentIsAWholePage) {
 
 TEST(HTMLPage, BodyTitleAndFooter) {
   HTMLOptions opt;
-  opt.Title = "  Q&A <draft>  ";
+  opt.title = "  Q&A <draft>  ";
   const std::string page = pageOf("# Hi\n", opt);
   EXPECT_TRUE(page.starts_with(head("Q&amp;A &lt;draft&gt;"))) << page.substr(0, 400);
   EXPECT_TRUE(
@@ -43,8 +43,8 @@ TEST(HTMLPage, BodyTitleAndFooter) {
       << page;
 
   // A blank title falls back to the name, escaped as well.
-  opt.Title = " \t ";
-  opt.Version = "<v>";
+  opt.title = " \t ";
+  opt.version = "<v>";
   const std::string fallback = pageOf("", opt, "a&b.md");
   EXPECT_NE(fallback.find("<title>a&amp;b.md</title>\n"), std::string::npos);
   EXPECT_NE(fallback.find("<footer>rendered by pyx &lt;v&gt;</footer>"), std::string::npos);
@@ -56,7 +56,7 @@ TEST(HTMLPage, ScriptsOnlyWithCDN) {
   EXPECT_EQ(plain.find("<script"), std::string::npos);
   EXPECT_EQ(plain.find("<link"), std::string::npos);
 
-  opt.CDN = true;
+  opt.cdn = true;
   const std::string withCDN = pageOf("no diagrams here\n", opt);
   const std::size_t scripts =
       withCDN.find("<script type=\"module\">\nimport mermaid from \"https://");

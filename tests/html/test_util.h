@@ -11,7 +11,7 @@ namespace pyx::html {
 
 inline std::string bodyOf(std::string_view markdown, HTMLOptions opt = {}) {
   const md::Tree tree = doc::parseMarkdown(markdown);
-  htmlRenderer renderer(markdown, std::move(opt));
+  HtmlRenderer renderer(markdown, std::move(opt));
   renderer.children(tree.root());
   return renderer.takeBody();
 }

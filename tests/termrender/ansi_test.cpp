@@ -104,24 +104,24 @@ TEST(Preprocess, LeavesCodeAndIndentedDefinitionsAlone) {
 
 TEST(Lines, SplitsScreenLines) {
   using L = std::vector<std::string>;
-  EXPECT_EQ(Lines("a\r\nb\n"), (L{"a", "b"}));
-  EXPECT_EQ(Lines("a\n\n"), (L{"a", ""}));
-  EXPECT_EQ(Lines(""), L{});
-  EXPECT_EQ(Lines("\n"), L{});
-  EXPECT_EQ(Lines("x\n\ny"), (L{"x", "", "y"}));
+  EXPECT_EQ(lines("a\r\nb\n"), (L{"a", "b"}));
+  EXPECT_EQ(lines("a\n\n"), (L{"a", ""}));
+  EXPECT_EQ(lines(""), L{});
+  EXPECT_EQ(lines("\n"), L{});
+  EXPECT_EQ(lines("x\n\ny"), (L{"x", "", "y"}));
 }
 
 TEST(ANSI, ColourOffIsPlainDarkLayout) {
   const std::string source =
       "## Title\n\n- one\n- two\n\n> quoted\n\n![logo](img/a.png)\n\n`code`\n";
-  const std::string plain = ANSI(source, 80, "light", false, "/d");
+  const std::string plain = ansi(source, 80, "light", false, "/d");
   EXPECT_EQ(plain.find('\x1b'), std::string::npos);
   EXPECT_NE(plain.find("## Title"), std::string::npos);
   EXPECT_NE(plain.find("• one"), std::string::npos);
   EXPECT_NE(plain.find("│ quoted"), std::string::npos);
   EXPECT_NE(plain.find("Image: logo → /d/img/a.png"), std::string::npos);
 
-  const std::string coloured = ANSI(source, 80, "dark", true, "/d");
+  const std::string coloured = ansi(source, 80, "dark", true, "/d");
   EXPECT_NE(coloured.find('\x1b'), std::string::npos);
   EXPECT_EQ(termtext::stripEscapes(coloured), plain);
 }
@@ -130,8 +130,8 @@ TEST(ANSI, ThemeChoosesTheStyle) {
   ScopedEnv colorterm("COLORTERM", nullptr);
   ScopedEnv fgbg("COLORFGBG", "0;15");
   const std::string heading = "## H\n";
-  const std::string light = ANSI(heading, 80, "auto", true, "");
-  const std::string dark = ANSI(heading, 80, "dark", true, "");
+  const std::string light = ansi(heading, 80, "auto", true, "");
+  const std::string dark = ansi(heading, 80, "dark", true, "");
   EXPECT_NE(light.find("38;5;27m"), std::string::npos);
   EXPECT_NE(dark.find("38;5;39m"), std::string::npos);
 }
@@ -140,19 +140,19 @@ TEST(ANSI, TrueColourFromCOLORTERM) {
   const std::string code = "```go\nfunc main() {}\n```\n";
   {
     ScopedEnv colorterm("COLORTERM", "truecolor");
-    const std::string out = ANSI(code, 80, "dark", true, "");
+    const std::string out = ansi(code, 80, "dark", true, "");
     EXPECT_NE(out.find("48;2;55;55;55"), std::string::npos);  // code background #373737
   }
   {
     ScopedEnv colorterm("COLORTERM", nullptr);
-    const std::string out = ANSI(code, 80, "dark", true, "");
+    const std::string out = ansi(code, 80, "dark", true, "");
     EXPECT_EQ(out.find(";2;"), std::string::npos);
     EXPECT_NE(out.find("48;5;237"), std::string::npos);
   }
 }
 
 TEST(ANSI, FootnotesEndTheDocument) {
-  const std::string out = ANSI("Claim[^1].\n\n[^1]: Source.\n", 80, "dark", false, "");
+  const std::string out = ansi("Claim[^1].\n\n[^1]: Source.\n", 80, "dark", false, "");
   EXPECT_NE(out.find("Claim[1]."), std::string::npos);
   EXPECT_NE(out.find("--------"), std::string::npos);
   EXPECT_NE(out.find("Footnotes"), std::string::npos);

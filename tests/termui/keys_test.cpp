@@ -12,7 +12,7 @@ namespace {
 // A readable form of an event, so that failures print what was decoded.
 std::string describe(const InputEvent& e) {
   if (const auto* k = std::get_if<KeyMsg>(&e)) {
-    std::string s = k->type == KeyType::KeyText ? "text:" : "key:";
+    std::string s = k->type == KeyType::Text ? "text:" : "key:";
     s += k->name;
     if (k->alt) s += "(alt)";
     if (k->paste) s += "(paste)";

@@ -23,14 +23,14 @@ using namespace std::chrono_literals;
 // Remembers every message and quits on "q"; shows the names of the keys so far.
 class Recorder : public Model {
  public:
-  Command Init() override { return {}; }
-  Command Update(const Msg& msg) override {
+  Command init() override { return {}; }
+  Command update(const Msg& msg) override {
     std::lock_guard lock(mu);
     if (const auto* k = std::get_if<KeyMsg>(&msg)) {
       keys.push_back(k->name);
-      if (k->name == "q") return Command::Quit();
+      if (k->name == "q") return Command::quit();
       if (k->name == "t")
-        return Command::Run([] { return Msg{CustomMsg{std::string("from task")}}; });
+        return Command::run([] { return Msg{CustomMsg{std::string("from task")}}; });
       if (k->name == "x") raise(SIGSEGV);
     } else if (const auto* s = std::get_if<SizeMsg>(&msg)) {
       sizes.push_back(*s);
@@ -41,7 +41,7 @@ class Recorder : public Model {
     }
     return {};
   }
-  std::string View() const override {
+  std::string view() const override {
     std::lock_guard lock(mu);
     std::string v = "keys:";
     for (const auto& k : keys) v += " " + k;
@@ -107,7 +107,7 @@ TEST(Program, RunsAModelOnATerminalAndGivesItBack) {
   Recorder model;
   Program program(model, ptyOptions(pty));
   sys::Result<void> result;
-  std::thread loop([&] { result = program.Run(); });
+  std::thread loop([&] { result = program.run(); });
 
   std::string screen;
   pty.readUntil(screen, "keys:");
@@ -119,7 +119,7 @@ TEST(Program, RunsAModelOnATerminalAndGivesItBack) {
   pty.readUntil(screen, "keys: a up");
   pty.type("\x1b");  // a lone escape arrives after the short wait
   pty.readUntil(screen, "up esc");
-  program.Send(CustomMsg{std::string("hello")});
+  program.send(CustomMsg{std::string("hello")});
   pty.type("tq");
   loop.join();
   pty.readUntil(screen, "\x1b[?1049l");
@@ -130,7 +130,7 @@ TEST(Program, RunsAModelOnATerminalAndGivesItBack) {
   EXPECT_EQ(model.sizes[0].width, 40);
   EXPECT_EQ(model.sizes[0].height, 10);
   ASSERT_EQ(model.mice.size(), 1u);
-  EXPECT_EQ(model.mice[0].button, MouseButton::MouseWheelDown);
+  EXPECT_EQ(model.mice[0].button, MouseButton::WheelDown);
   EXPECT_EQ(model.mice[0].x, 2);
   EXPECT_EQ(model.mice[0].y, 1);
   EXPECT_EQ(model.custom, (std::vector<std::string>{"hello", "from task"}));
@@ -148,7 +148,7 @@ TEST(Program, ReportsANewSizeAfterTheTerminalChanges) {
   Pty pty;
   Recorder model;
   Program program(model, ptyOptions(pty));
-  std::thread loop([&] { (void)program.Run(); });
+  std::thread loop([&] { (void)program.run(); });
   std::string screen;
   pty.readUntil(screen, "keys:");
 
@@ -174,7 +174,7 @@ TEST(Program, FailsCleanlyWithoutATerminalAndCanRunAgain) {
   Options o;
   o.input = fds[0];
   o.output = fds[1];
-  auto result = termui::Run(model, o);
+  auto result = termui::run(model, o);
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error().message.find("terminal"), std::string::npos);
   close(fds[0]);
@@ -182,7 +182,7 @@ TEST(Program, FailsCleanlyWithoutATerminalAndCanRunAgain) {
 
   Pty pty;
   Program program(model, ptyOptions(pty));
-  std::thread loop([&] { result = program.Run(); });
+  std::thread loop([&] { result = program.run(); });
   pty.type("q");
   loop.join();
   EXPECT_TRUE(result.has_value());
@@ -202,7 +202,7 @@ TEST(Program, RestoresTheTerminalWhenKilledOrCrashing) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       Recorder model;
-      (void)termui::Run(model, ptyOptions(pty));
+      (void)termui::run(model, ptyOptions(pty));
       _exit(0);
     }
     std::string screen;

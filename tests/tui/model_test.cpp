@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/text.h"
 #include "support/temp_dir.h"
 #include "termui/keys.h"
 #include "termui/screen.h"
@@ -76,23 +77,23 @@ class ViewerTest : public ::testing::Test {
     Services s;
     s.render = [this](std::string_view source, std::int64_t width, std::string_view theme,
                       bool colour, std::string_view baseDir) {
-      calls.push_back(
+      calls_.push_back(
           {std::string(source), width, std::string(theme), colour, std::string(baseDir)});
-      if (repeat == 1) return std::string(source);
+      if (repeat_ == 1) return std::string(source);
       std::string out;
       for (std::string_view line : termui::splitRows(source)) {
-        for (int i = 0; i < repeat; ++i) out.append(line).append("\n");
+        for (int i = 0; i < repeat_; ++i) out.append(line).append("\n");
       }
       return out;
     };
     s.readStdin = [this]() -> sys::Result<std::string> {
-      ++stdinReads;
-      if (stdinText) return *stdinText;
+      ++stdinReads_;
+      if (stdinText_) return *stdinText_;
       return sys::fail("boom");
     };
     s.openExternally = [this](const std::string& target) -> sys::Result<void> {
-      opened.push_back(target);
-      if (!browserError.empty()) return sys::fail(browserError);
+      opened_.push_back(target);
+      if (!browserError_.empty()) return sys::fail(browserError_);
       return {};
     };
     return s;
@@ -100,44 +101,44 @@ class ViewerTest : public ::testing::Test {
 
   Model& start(std::vector<std::string> docs, std::int64_t width = 80, std::int64_t height = 24,
                std::int64_t maxWidth = 0, std::int64_t jumpLine = 0, OpenGUIFunc gui = {}) {
-    model.emplace(std::move(docs), "dark", maxWidth, jumpLine, std::move(gui), services());
-    model->Init();
-    model->Update(termui::SizeMsg{static_cast<int>(width), static_cast<int>(height)});
-    return *model;
+    model_.emplace(std::move(docs), "dark", maxWidth, jumpLine, std::move(gui), services());
+    model_->init();
+    model_->update(termui::SizeMsg{static_cast<int>(width), static_cast<int>(height)});
+    return *model_;
   }
 
   Command press(std::initializer_list<std::string> names) {
     Command last;
-    for (const std::string& n : names) last = model->Update(key(n));
+    for (const std::string& n : names) last = model_->update(key(n));
     return last;
   }
 
   // Does what the loop does with a command: runs its task and hands the message back.
   void perform(const Command& command) {
     if (!command.task()) return;
-    if (auto msg = command.task()()) model->Update(*msg);
+    if (auto msg = command.task()()) model_->update(*msg);
   }
 
   // The screen's rows without the status line.
   std::vector<std::string> rows() const {
-    const std::string view = model->View();
+    const std::string view = model_->view();
     std::vector<std::string> out;
     for (auto r : termui::splitRows(view)) out.emplace_back(r);
     return out;
   }
 
-  testing::TempDir dir;
-  std::optional<Model> model;
-  std::vector<RenderCall> calls;
-  int repeat = 1;
-  int stdinReads = 0;
-  std::optional<std::string> stdinText;
-  std::vector<std::string> opened;
-  std::string browserError;
+  testing::TempDir dir_;
+  std::optional<Model> model_;
+  std::vector<RenderCall> calls_;
+  int repeat_ = 1;
+  int stdinReads_ = 0;
+  std::optional<std::string> stdinText_;
+  std::vector<std::string> opened_;
+  std::string browserError_;
 };
 
 TEST_F(ViewerTest, SizeComesFromTheEnvironmentUntilTheTerminalReportsIt) {
-  dir.write("a.md", numbered(100));
+  dir_.write("a.md", numbered(100));
   struct Case {
     const char* columns;
     const char* lines;
@@ -148,12 +149,13 @@ TEST_F(ViewerTest, SizeComesFromTheEnvironmentUntilTheTerminalReportsIt) {
                         Case{nullptr, "-5", 78, 23}, Case{"+30", "3", 28, 2}}) {
     Env columns("COLUMNS", c.columns);
     Env lines("LINES", c.lines);
-    calls.clear();
-    model.emplace(std::vector<std::string>{dir / "a.md"}, "dark", 0, 0, OpenGUIFunc{}, services());
-    model->Init();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].width, c.wrap) << c.columns;
-    EXPECT_EQ(model->pageSize(), c.page) << c.lines;
+    calls_.clear();
+    model_.emplace(std::vector<std::string>{dir_ / "a.md"}, "dark", 0, 0, OpenGUIFunc{},
+                   services());
+    model_->init();
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].width, c.wrap) << c.columns;
+    EXPECT_EQ(model_->pageSize(), c.page) << c.lines;
   }
 }
 
@@ -171,7 +173,7 @@ TEST_F(ViewerTest, EnvIntAcceptsOnlyPositiveDecimalIntegers) {
 }
 
 TEST_F(ViewerTest, RenderWidthFollowsTerminalAndCap) {
-  dir.write("a.md");
+  dir_.write("a.md");
   struct Case {
     std::int64_t width;
     std::int64_t maxWidth;
@@ -179,23 +181,23 @@ TEST_F(ViewerTest, RenderWidthFollowsTerminalAndCap) {
   };
   for (const Case& c : {Case{100, 60, 58}, Case{100, 0, 98}, Case{100, 200, 98}, Case{15, 0, 78},
                         Case{100, 10, 78}}) {
-    calls.clear();
-    start({dir / "a.md"}, c.width, 24, c.maxWidth);
-    EXPECT_EQ(calls.back().width, c.wrap) << c.width << "/" << c.maxWidth;
-    EXPECT_EQ(calls.back().theme, "dark");
-    EXPECT_TRUE(calls.back().colour);
-    EXPECT_EQ(calls.back().baseDir, dir.path());
+    calls_.clear();
+    start({dir_ / "a.md"}, c.width, 24, c.maxWidth);
+    EXPECT_EQ(calls_.back().width, c.wrap) << c.width << "/" << c.maxWidth;
+    EXPECT_EQ(calls_.back().theme, "dark");
+    EXPECT_TRUE(calls_.back().colour);
+    EXPECT_EQ(calls_.back().baseDir, dir_.path());
   }
 }
 
 TEST_F(ViewerTest, ScrollingStopsAtTheLimitsForKeysAndWheel) {
-  dir.write("short.md", numbered(10));
-  start({dir / "short.md"});
+  dir_.write("short.md", numbered(10));
+  start({dir_ / "short.md"});
   press({"j", "G", "d", " "});
-  EXPECT_EQ(model->top(), 0);
+  EXPECT_EQ(model_->top(), 0);
 
-  dir.write("long.md", numbered(100));
-  start({dir / "long.md"});
+  dir_.write("long.md", numbered(100));
+  start({dir_ / "long.md"});
   struct Step {
     std::string key;
     std::int64_t top;
@@ -204,120 +206,120 @@ TEST_F(ViewerTest, ScrollingStopsAtTheLimitsForKeysAndWheel) {
        {Step{"G", 79}, Step{"j", 79}, Step{"g", 0}, Step{"k", 0}, Step{"d", 11}, Step{"d", 22},
         Step{"u", 11}, Step{" ", 34}, Step{"b", 11}, Step{"pgdown", 34}, Step{"f", 57},
         Step{"pgup", 34}, Step{"down", 35}, Step{"up", 34}, Step{"end", 79}, Step{"home", 0}}) {
-    model->Update(key(s.key));
-    EXPECT_EQ(model->top(), s.top) << "after " << s.key;
+    model_->update(key(s.key));
+    EXPECT_EQ(model_->top(), s.top) << "after " << s.key;
   }
-  for (int i = 0; i < 40; ++i) model->Update(wheel(termui::MouseButton::MouseWheelDown));
-  EXPECT_EQ(model->top(), 79);
-  model->Update(wheel(termui::MouseButton::MouseWheelUp));
-  EXPECT_EQ(model->top(), 76);
-  model->Update(wheel(termui::MouseButton::MouseLeft));
-  EXPECT_EQ(model->top(), 76);
+  for (int i = 0; i < 40; ++i) model_->update(wheel(termui::MouseButton::WheelDown));
+  EXPECT_EQ(model_->top(), 79);
+  model_->update(wheel(termui::MouseButton::WheelUp));
+  EXPECT_EQ(model_->top(), 76);
+  model_->update(wheel(termui::MouseButton::Left));
+  EXPECT_EQ(model_->top(), 76);
 }
 
 TEST_F(ViewerTest, JumpLineOpensAtTheSameFractionOfTheRendering) {
   std::string source;
   for (int i = 0; i < 100; ++i) source += (i ? "\n" : "") + std::string("s") + std::to_string(i);
-  dir.write("a.md", source);  // 99 newlines
-  repeat = 3;                 // 300 rendered lines
-  start({dir / "a.md"}, 80, 24, 0, 50);
-  EXPECT_EQ(model->top(), 150);
-  start({dir / "a.md"}, 80, 24, 0, 99);
-  EXPECT_EQ(model->top(), 279);  // the scroll limit
+  dir_.write("a.md", source);  // 99 newlines
+  repeat_ = 3;                 // 300 rendered lines
+  start({dir_ / "a.md"}, 80, 24, 0, 50);
+  EXPECT_EQ(model_->top(), 150);
+  start({dir_ / "a.md"}, 80, 24, 0, 99);
+  EXPECT_EQ(model_->top(), 279);  // the scroll limit
 
-  dir.write("one.md", "no newline at all");
-  start({dir / "one.md"}, 80, 24, 0, 50);
-  EXPECT_EQ(model->top(), 0);
+  dir_.write("one.md", "no newline at all");
+  start({dir_ / "one.md"}, 80, 24, 0, 50);
+  EXPECT_EQ(model_->top(), 0);
 }
 
 TEST_F(ViewerTest, ANewSizeRendersAgainFromTheStart) {
-  dir.write("a.md", numbered(100));
-  start({dir / "a.md"});
+  dir_.write("a.md", numbered(100));
+  start({dir_ / "a.md"});
   press({"G"});
-  const size_t renders = calls.size();
-  model->Update(termui::SizeMsg{80, 24});  // unchanged: nothing happens
-  EXPECT_EQ(calls.size(), renders);
-  EXPECT_EQ(model->top(), 79);
-  model->Update(termui::SizeMsg{100, 30});
-  EXPECT_EQ(calls.size(), renders + 1);
-  EXPECT_EQ(calls.back().width, 98);
-  EXPECT_EQ(model->top(), 0);
+  const size_t renders = calls_.size();
+  model_->update(termui::SizeMsg{80, 24});  // unchanged: nothing happens
+  EXPECT_EQ(calls_.size(), renders);
+  EXPECT_EQ(model_->top(), 79);
+  model_->update(termui::SizeMsg{100, 30});
+  EXPECT_EQ(calls_.size(), renders + 1);
+  EXPECT_EQ(calls_.back().width, 98);
+  EXPECT_EQ(model_->top(), 0);
 }
 
 TEST_F(ViewerTest, DocumentScreenShowsRowsThenTheStatusLine) {
-  dir.write("a.md", "one\n\x1b[1mtwo\x1b[0m\nthree\n");
-  start({dir / "a.md"}, 80, 5);
-  EXPECT_EQ(model->View(), "one\n\x1b[1mtwo\x1b[0m\nthree\n\n\n");
-  EXPECT_EQ(model->plain()[1], "two");
+  dir_.write("a.md", "one\n\x1b[1mtwo\x1b[0m\nthree\n");
+  start({dir_ / "a.md"}, 80, 5);
+  EXPECT_EQ(model_->view(), "one\n\x1b[1mtwo\x1b[0m\nthree\n\n\n");
+  EXPECT_EQ(model_->plain()[1], "two");
 
   press({"]"});  // a message takes the last row
-  EXPECT_EQ(model->View(), "one\n\x1b[1mtwo\x1b[0m\nthree\n\n only one document");
+  EXPECT_EQ(model_->view(), "one\n\x1b[1mtwo\x1b[0m\nthree\n\n only one document");
 }
 
 TEST_F(ViewerTest, AFileThatCannotBeReadShowsOnlyItsError) {
-  start({dir / "missing.md"});
-  EXPECT_EQ(model->View(), "open " + (dir / "missing.md") + ": no such file or directory\n");
+  start({dir_ / "missing.md"});
+  EXPECT_EQ(model_->view(), "open " + (dir_ / "missing.md") + ": no such file or directory\n");
   press({"j", "G"});  // keys still work and nothing breaks
-  EXPECT_EQ(model->View(), "");
+  EXPECT_EQ(model_->view(), "");
 }
 
 TEST_F(ViewerTest, ReloadShowsTheNewTextOrKeepsTheError) {
-  dir.write("a.md", "old\n");
-  start({dir / "a.md"}, 80, 3);
-  dir.write("a.md", "new\n");
+  dir_.write("a.md", "old\n");
+  start({dir_ / "a.md"}, 80, 3);
+  dir_.write("a.md", "new\n");
   press({"r"});
-  EXPECT_EQ(model->View(), "new\n\n reloaded");
+  EXPECT_EQ(model_->view(), "new\n\n reloaded");
 
-  ::unlink((dir / "a.md").c_str());
+  ::unlink((dir_ / "a.md").c_str());
   press({"r"});
-  EXPECT_EQ(model->View(), "open " + (dir / "a.md") + ": no such file or directory\n");
+  EXPECT_EQ(model_->view(), "open " + (dir_ / "a.md") + ": no such file or directory\n");
 }
 
 TEST_F(ViewerTest, SwitchingToADocumentThatFailsShowsNothingOfTheLastOne) {
-  dir.write("a.md", "alpha\nbeta\n" + numbered(40));
-  dir.write("b.md", "b\n");
-  start({dir / "a.md", dir / "b.md"}, 80, 10);
+  dir_.write("a.md", "alpha\nbeta\n" + numbered(40));
+  dir_.write("b.md", "b\n");
+  start({dir_ / "a.md", dir_ / "b.md"}, 80, 10);
   press({"/", "b", "e", "enter", "j", "j"});
-  ASSERT_EQ(model->search().hits.size(), 1u);
-  ::unlink((dir / "b.md").c_str());
+  ASSERT_EQ(model_->search().hits.size(), 1u);
+  ::unlink((dir_ / "b.md").c_str());
   press({"]"});
-  EXPECT_EQ(model->path(), dir / "b.md");
-  EXPECT_TRUE(model->raw().empty());
-  EXPECT_TRUE(model->plain().empty());
-  EXPECT_TRUE(model->search().hits.empty());
-  EXPECT_EQ(model->top(), 0);
-  EXPECT_EQ(model->View(), "open " + (dir / "b.md") + ": no such file or directory\n");
+  EXPECT_EQ(model_->path(), dir_ / "b.md");
+  EXPECT_TRUE(model_->raw().empty());
+  EXPECT_TRUE(model_->plain().empty());
+  EXPECT_TRUE(model_->search().hits.empty());
+  EXPECT_EQ(model_->top(), 0);
+  EXPECT_EQ(model_->view(), "open " + (dir_ / "b.md") + ": no such file or directory\n");
   press({"n", "G", "enter"});  // nothing to act on, nothing breaks
   press({"["});
-  EXPECT_EQ(model->raw()[0], "alpha");
+  EXPECT_EQ(model_->raw()[0], "alpha");
 
-  stdinText.reset();  // the same for standard input that cannot be read
+  stdinText_.reset();  // the same for standard input that cannot be read
   start({"-"}, 80, 10);
-  EXPECT_TRUE(model->raw().empty());
-  EXPECT_EQ(model->View(), "read stdin: boom\n");
+  EXPECT_TRUE(model_->raw().empty());
+  EXPECT_EQ(model_->view(), "read stdin: boom\n");
 }
 
 TEST_F(ViewerTest, StandardInputIsReadOnceAndKeptForReloads) {
-  stdinText = "from a pipe\n";
+  stdinText_ = "from a pipe\n";
   start({"-"}, 80, 3);
   press({"r", "r"});
-  EXPECT_EQ(stdinReads, 1);
-  EXPECT_EQ(calls.back().baseDir, "");
-  EXPECT_EQ(model->View(), "from a pipe\n\n reloaded");
+  EXPECT_EQ(stdinReads_, 1);
+  EXPECT_EQ(calls_.back().baseDir, "");
+  EXPECT_EQ(model_->view(), "from a pipe\n\n reloaded");
 
-  stdinText.reset();
-  stdinReads = 0;
+  stdinText_.reset();
+  stdinReads_ = 0;
   start({"-"}, 80, 3);
-  EXPECT_EQ(model->View(), "read stdin: boom\n");
-  press({"r"});              // tries again
-  EXPECT_EQ(stdinReads, 3);  // Init, the first size and the reload
+  EXPECT_EQ(model_->view(), "read stdin: boom\n");
+  press({"r"});               // tries again
+  EXPECT_EQ(stdinReads_, 3);  // Init, the first size and the reload
 }
 
 TEST_F(ViewerTest, HelpOverlayShowsTheKeysAndAnyKeyCloses) {
-  dir.write("a.md");
-  start({dir / "a.md"});
+  dir_.write("a.md");
+  start({dir_ / "a.md"});
   press({"?"});
-  EXPECT_EQ(model->View(),
+  EXPECT_EQ(model_->view(),
             "pyx keys\n"
             "\n"
             "  j k / arrows   line down / up\n"
@@ -335,200 +337,200 @@ TEST_F(ViewerTest, HelpOverlayShowsTheKeysAndAnyKeyCloses) {
             "\n"
             "  press any key to return\n");
   EXPECT_TRUE(press({"q"}).empty());  // closes, does not quit
-  EXPECT_FALSE(model->help());
+  EXPECT_FALSE(model_->help());
   press({"?"});
   EXPECT_TRUE(press({"ctrl+c"}).quits());
-  EXPECT_EQ(model->View(), "");
+  EXPECT_EQ(model_->view(), "");
 }
 
 TEST_F(ViewerTest, DocumentListMovesWithinBoundsAndOpens) {
-  dir.write("a.md", "A\n");
-  dir.write("sub/b.md", "B\n");
-  dir.write("c.md", "C\n");
-  start({dir / "a.md", dir / "sub/b.md", dir / "c.md"}, 80, 3);
+  dir_.write("a.md", "A\n");
+  dir_.write("sub/b.md", "B\n");
+  dir_.write("c.md", "C\n");
+  start({dir_ / "a.md", dir_ / "sub/b.md", dir_ / "c.md"}, 80, 3);
   press({"T"});
-  EXPECT_EQ(model->View(), "documents\n\n> a.md   " + dir.path() + "\n  b.md   " + dir.path() +
-                               "/sub\n  c.md   " + dir.path() + "\n\n  enter open   esc close\n");
+  EXPECT_EQ(model_->view(), "documents\n\n> a.md   " + dir_.path() + "\n  b.md   " + dir_.path() +
+                                "/sub\n  c.md   " + dir_.path() + "\n\n  enter open   esc close\n");
   press({"k", "j", "down", "j", "j"});
-  EXPECT_EQ(model->listCursor(), 2);
+  EXPECT_EQ(model_->listCursor(), 2);
   press({"up", "x", "enter"});
-  EXPECT_FALSE(model->list());
-  EXPECT_EQ(model->idx(), 1);
-  EXPECT_EQ(model->View(), "B\n\n\n");
+  EXPECT_FALSE(model_->list());
+  EXPECT_EQ(model_->idx(), 1);
+  EXPECT_EQ(model_->view(), "B\n\n\n");
 
   press({"T", "esc"});
-  EXPECT_FALSE(model->list());
+  EXPECT_FALSE(model_->list());
   press({"T", "T"});
-  EXPECT_FALSE(model->list());
+  EXPECT_FALSE(model_->list());
   EXPECT_TRUE(press({"T", "ctrl+c"}).quits());
 }
 
 TEST_F(ViewerTest, SearchIsIncrementalCaseBlindAndSteps) {
-  dir.write("a.md", numbered(60) + "Line \xc3\x84pfel\nthe END\n");
-  start({dir / "a.md"});
+  dir_.write("a.md", numbered(60) + "Line \xc3\x84pfel\nthe END\n");
+  start({dir_ / "a.md"});
   press({"/"});
-  EXPECT_EQ(model->statusLine(), " /  0/0");
+  EXPECT_EQ(model_->statusLine(), " /  0/0");
   press({"4"});
-  EXPECT_EQ(model->statusLine(), " /4  1/15");  // lines 4, 14, 24, 34, 40..49 and 54
+  EXPECT_EQ(model_->statusLine(), " /4  1/15");  // lines 4, 14, 24, 34, 40..49 and 54
   press({"0"});
-  EXPECT_EQ(model->statusLine(), " /40  1/1");
-  EXPECT_EQ(model->top(), 40 - 23 / 3);
+  EXPECT_EQ(model_->statusLine(), " /40  1/1");
+  EXPECT_EQ(model_->top(), 40 - 23 / 3);
   // The current hit is shown in reverse video while the prompt is open.
   EXPECT_EQ(rows()[7], "\x1b[7mline 40\x1b[0m");
   press({"backspace", "backspace"});
-  EXPECT_EQ(model->search().query, "");
-  EXPECT_TRUE(model->search().hits.empty());
+  EXPECT_EQ(model_->search().query, "");
+  EXPECT_TRUE(model_->search().hits.empty());
   press({"\xc3\xa4", "P"});  // lower-case ä finds Ä
-  EXPECT_EQ(model->statusLine(), " /\xc3\xa4P  1/1");
-  EXPECT_EQ(model->search().hits, std::vector<std::int64_t>{60});
+  EXPECT_EQ(model_->statusLine(), " /\xc3\xa4P  1/1");
+  EXPECT_EQ(model_->search().hits, std::vector<std::int64_t>{60});
   press({"backspace"});  // removes P; then the two-byte character as a whole
   press({"backspace"});
-  EXPECT_EQ(model->search().query, "");
+  EXPECT_EQ(model_->search().query, "");
 
   press({"e", "n", "d", "enter"});
-  EXPECT_FALSE(model->search().active);
-  EXPECT_EQ(model->msg(), "match 1/1");
-  EXPECT_EQ(rows()[61 - model->top()], "the END");  // no reverse video after the prompt closed
+  EXPECT_FALSE(model_->search().active);
+  EXPECT_EQ(model_->msg(), "match 1/1");
+  EXPECT_EQ(rows()[61 - model_->top()], "the END");  // no reverse video after the prompt closed
 }
 
 TEST_F(ViewerTest, StepsThroughHitsWrappingAround) {
-  dir.write("a.md", "x1\nno\nx2\nno\nx3\n");
-  start({dir / "a.md"});
+  dir_.write("a.md", "x1\nno\nx2\nno\nx3\n");
+  start({dir_ / "a.md"});
   press({"/", "x", "enter"});
-  EXPECT_EQ(model->msg(), "match 1/3");
+  EXPECT_EQ(model_->msg(), "match 1/3");
   press({"N"});
-  EXPECT_EQ(model->msg(), "match 3/3");
+  EXPECT_EQ(model_->msg(), "match 3/3");
   press({"n"});
-  EXPECT_EQ(model->msg(), "match 1/3");
+  EXPECT_EQ(model_->msg(), "match 1/3");
   press({"n", "n"});
-  EXPECT_EQ(model->msg(), "match 3/3");
-  EXPECT_EQ(model->search().cur, 2);
+  EXPECT_EQ(model_->msg(), "match 3/3");
+  EXPECT_EQ(model_->search().cur, 2);
   // The message wins over the query; the next key clears it and the counts return.
-  EXPECT_EQ(model->statusLine(), " match 3/3");
+  EXPECT_EQ(model_->statusLine(), " match 3/3");
   press({"j"});
-  EXPECT_EQ(model->statusLine(), " /x  3/3");
+  EXPECT_EQ(model_->statusLine(), " /x  3/3");
   press({"esc"});
-  EXPECT_EQ(model->statusLine(), "");
+  EXPECT_EQ(model_->statusLine(), "");
   press({"n"});
-  EXPECT_EQ(model->msg(), "");
+  EXPECT_EQ(model_->msg(), "");
 }
 
 TEST_F(ViewerTest, PromptTakesLettersAsTextAndIgnoresOtherKeys) {
-  dir.write("a.md", "q j ? x\n");
-  start({dir / "a.md"});
+  dir_.write("a.md", "q j ? x\n");
+  start({dir_ / "a.md"});
   press({"/", "q", "j", "?", " ", "down", "tab"});
-  EXPECT_EQ(model->search().query, "qj?");
-  EXPECT_FALSE(model->quitting());
-  model->Update(termui::pasteKey("x\r\ny\tz\x1b"));
-  EXPECT_EQ(model->search().query, "qj?x y z");
-  model->Update(termui::textKey("k", true));  // alt+k carries the text k
-  EXPECT_EQ(model->search().query, "qj?x y zk");
+  EXPECT_EQ(model_->search().query, "qj?");
+  EXPECT_FALSE(model_->quitting());
+  model_->update(termui::pasteKey("x\r\ny\tz\x1b"));
+  EXPECT_EQ(model_->search().query, "qj?x y z");
+  model_->update(termui::textKey("k", true));  // alt+k carries the text k
+  EXPECT_EQ(model_->search().query, "qj?x y zk");
 
   press({"esc"});
-  EXPECT_FALSE(model->search().active);
-  EXPECT_EQ(model->search().query, "");
-  EXPECT_EQ(model->statusLine(), "");
+  EXPECT_FALSE(model_->search().active);
+  EXPECT_EQ(model_->search().query, "");
+  EXPECT_EQ(model_->statusLine(), "");
 
   press({"/"});
-  model->Update(termui::textKey("zzz"));  // several characters in one text key
+  model_->update(termui::textKey("zzz"));  // several characters in one text key
   press({"enter"});
-  EXPECT_EQ(model->msg(), "no match");
+  EXPECT_EQ(model_->msg(), "no match");
   press({"/"});
   EXPECT_TRUE(press({"ctrl+c"}).quits());
 }
 
 TEST_F(ViewerTest, SearchRunsAgainAfterEveryLoad) {
-  dir.write("a.md", "apple\n");
-  dir.write("b.md", "pear\napple\napple\n");
-  start({dir / "a.md", dir / "b.md"});
+  dir_.write("a.md", "apple\n");
+  dir_.write("b.md", "pear\napple\napple\n");
+  start({dir_ / "a.md", dir_ / "b.md"});
   press({"/", "a", "p", "p", "enter"});
-  EXPECT_EQ(model->search().hits, std::vector<std::int64_t>{0});
+  EXPECT_EQ(model_->search().hits, std::vector<std::int64_t>{0});
   press({"]"});
-  EXPECT_EQ(model->search().hits, (std::vector<std::int64_t>{1, 2}));
-  EXPECT_EQ(model->msg(), "b.md");
-  EXPECT_EQ(model->statusLine(), " b.md");
+  EXPECT_EQ(model_->search().hits, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(model_->msg(), "b.md");
+  EXPECT_EQ(model_->statusLine(), " b.md");
   press({"j"});
-  EXPECT_EQ(model->statusLine(), " /app  1/2");
+  EXPECT_EQ(model_->statusLine(), " /app  1/2");
 }
 
 TEST_F(ViewerTest, SwitchingWrapsAroundAndNamesTheDocument) {
-  dir.write("a.md", "A\n");
-  dir.write("b.md", "B\n");
-  dir.write("c.md", "C\n");
-  start({dir / "a.md", dir / "b.md", dir / "c.md"});
+  dir_.write("a.md", "A\n");
+  dir_.write("b.md", "B\n");
+  dir_.write("c.md", "C\n");
+  start({dir_ / "a.md", dir_ / "b.md", dir_ / "c.md"});
   press({"["});
-  EXPECT_EQ(model->idx(), 2);
-  EXPECT_EQ(model->msg(), "c.md");
+  EXPECT_EQ(model_->idx(), 2);
+  EXPECT_EQ(model_->msg(), "c.md");
   press({"l", "l"});
-  EXPECT_EQ(model->idx(), 1);
+  EXPECT_EQ(model_->idx(), 1);
   press({"h"});
-  EXPECT_EQ(model->idx(), 0);
+  EXPECT_EQ(model_->idx(), 0);
 
-  ::unlink((dir / "b.md").c_str());
+  ::unlink((dir_ / "b.md").c_str());
   press({"]"});  // the failed load's error stays visible
-  EXPECT_EQ(model->msg(), "open " + (dir / "b.md") + ": no such file or directory");
+  EXPECT_EQ(model_->msg(), "open " + (dir_ / "b.md") + ": no such file or directory");
 }
 
 TEST_F(ViewerTest, EnterOpensTheAddressOnTheTopLine) {
-  dir.write("a.md", "see (https://example.com/x?y=1) now\nplain\n" + numbered(30));
-  start({dir / "a.md"});
+  dir_.write("a.md", "see (https://example.com/x?y=1) now\nplain\n" + numbered(30));
+  start({dir_ / "a.md"});
   const Command open = press({"enter"});
-  EXPECT_TRUE(opened.empty());  // the browser starts from the loop, never inside Update
+  EXPECT_TRUE(opened_.empty());  // the browser starts from the loop, never inside Update
   perform(open);
-  EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/x?y=1"});
-  EXPECT_EQ(model->msg(), "opened https://example.com/x?y=1");
+  EXPECT_EQ(opened_, std::vector<std::string>{"https://example.com/x?y=1"});
+  EXPECT_EQ(model_->msg(), "opened https://example.com/x?y=1");
 
-  browserError = "no browser found (set $BROWSER)";
+  browserError_ = "no browser found (set $BROWSER)";
   perform(press({"enter"}));
-  EXPECT_EQ(model->msg(), "no browser found (set $BROWSER)");
+  EXPECT_EQ(model_->msg(), "no browser found (set $BROWSER)");
 
   EXPECT_TRUE(press({"j", "enter"}).empty());  // a line with neither does nothing
-  EXPECT_EQ(opened.size(), 2u);
-  EXPECT_EQ(model->msg(), "");
+  EXPECT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(model_->msg(), "");
 }
 
 TEST_F(ViewerTest, EnterFollowsMarkdownNamesAndReusesListedOnes) {
-  dir.write("a.md", "see other.md\n");
-  dir.write("other.md", "see ./a.md or notes.md\n");
-  start({dir / "a.md"});
+  dir_.write("a.md", "see other.md\n");
+  dir_.write("other.md", "see ./a.md or notes.md\n");
+  start({dir_ / "a.md"});
   press({"enter"});
-  EXPECT_EQ(model->docs(), (std::vector<std::string>{dir / "a.md", dir / "other.md"}));
-  EXPECT_EQ(model->idx(), 1);
-  EXPECT_EQ(model->raw()[0], "see ./a.md or notes.md");
+  EXPECT_EQ(model_->docs(), (std::vector<std::string>{dir_ / "a.md", dir_ / "other.md"}));
+  EXPECT_EQ(model_->idx(), 1);
+  EXPECT_EQ(model_->raw()[0], "see ./a.md or notes.md");
   press({"enter"});  // ./a.md joins and cleans to the listed path
-  EXPECT_EQ(model->idx(), 0);
-  EXPECT_EQ(model->docs().size(), 2u);
+  EXPECT_EQ(model_->idx(), 0);
+  EXPECT_EQ(model_->docs().size(), 2u);
 
-  dir.write("c.md", "go to notes.md\n");
-  dir.write("d.md", "go to " + (dir / "a.md") + "\n");
-  start({dir / "c.md", dir / "d.md"});
+  dir_.write("c.md", "go to notes.md\n");
+  dir_.write("d.md", "go to " + (dir_ / "a.md") + "\n");
+  start({dir_ / "c.md", dir_ / "d.md"});
   press({"enter"});
-  EXPECT_EQ(model->msg(), "no such file: notes.md");
+  EXPECT_EQ(model_->msg(), "no such file: notes.md");
   press({"]", "enter"});  // an absolute name is used as written
-  EXPECT_EQ(model->path(), dir / "a.md");
-  EXPECT_EQ(model->docs().size(), 3u);
+  EXPECT_EQ(model_->path(), dir_ / "a.md");
+  EXPECT_EQ(model_->docs().size(), 3u);
 }
 
 TEST_F(ViewerTest, NamesOnStandardInputAreRelativeToHere) {
-  dir.write("here.md", "H\n");
-  stdinText = "read here.md\n";
+  dir_.write("here.md", "H\n");
+  stdinText_ = "read here.md\n";
   start({"-"});
   press({"enter"});
-  EXPECT_EQ(model->path(), "here.md");
-  EXPECT_EQ(model->raw()[0], "H");
+  EXPECT_EQ(model_->path(), "here.md");
+  EXPECT_EQ(model_->raw()[0], "H");
   press({"["});  // and back to standard input, which is not read again
-  EXPECT_EQ(model->raw()[0], "read here.md");
-  EXPECT_EQ(stdinReads, 1);
+  EXPECT_EQ(model_->raw()[0], "read here.md");
+  EXPECT_EQ(stdinReads_, 1);
 }
 
 TEST_F(ViewerTest, WindowKeyHandsOverThePathOrSaysWhyNot) {
-  dir.write("a.md");
-  start({dir / "a.md"});
+  dir_.write("a.md");
+  start({dir_ / "a.md"});
   press({"o"});
-  EXPECT_EQ(model->msg(), "this build has no window mode");
+  EXPECT_EQ(model_->msg(), "this build has no window mode");
 
   std::vector<std::string> shown;
-  start({dir / "a.md"}, 80, 24, 0, 0, [&](const std::string& p) -> sys::Result<void> {
+  start({dir_ / "a.md"}, 80, 24, 0, 0, [&](const std::string& p) -> sys::Result<void> {
     shown.push_back(p);
     if (shown.size() == 2) return sys::fail("no display");
     return {};
@@ -537,19 +539,19 @@ TEST_F(ViewerTest, WindowKeyHandsOverThePathOrSaysWhyNot) {
   EXPECT_TRUE(window.releases());  // the terminal is handed back while the window is open
   EXPECT_TRUE(shown.empty());
   perform(window);
-  EXPECT_EQ(model->msg(), "");
+  EXPECT_EQ(model_->msg(), "");
   perform(press({"o"}));
-  EXPECT_EQ(model->msg(), "no display");
-  EXPECT_EQ(shown, (std::vector<std::string>{dir / "a.md", dir / "a.md"}));
+  EXPECT_EQ(model_->msg(), "no display");
+  EXPECT_EQ(shown, (std::vector<std::string>{dir_ / "a.md", dir_ / "a.md"}));
 }
 
 TEST_F(ViewerTest, QuitEndsWithAnEmptyScreen) {
-  dir.write("a.md");
-  start({dir / "a.md"});
+  dir_.write("a.md");
+  start({dir_ / "a.md"});
   EXPECT_TRUE(press({"x", "alt+q"}).empty());
   EXPECT_TRUE(press({"q"}).quits());
-  EXPECT_TRUE(model->quitting());
-  EXPECT_EQ(model->View(), "");
+  EXPECT_TRUE(model_->quitting());
+  EXPECT_EQ(model_->view(), "");
 }
 
 // The real browser starter: $BROWSER names one program, else the known ones on the search path.
@@ -581,7 +583,8 @@ TEST(OpenExternally, UsesBrowserOrTheFirstKnownProgram) {
 }
 
 TEST(ViewerText, LowerCaseStripAndBackspace) {
-  EXPECT_EQ(lowerText("AbC \xc3\x84\xc3\x96 \xce\xa3 \xff"), "abc \xc3\xa4\xc3\xb6 \xcf\x83 \xff");
+  EXPECT_EQ(doc::lowerText("AbC \xc3\x84\xc3\x96 \xce\xa3 \xff"),
+            "abc \xc3\xa4\xc3\xb6 \xcf\x83 \xff");
   std::string q = "a\xe4\xb8\xad";
   dropLastChar(q);
   EXPECT_EQ(q, "a");
