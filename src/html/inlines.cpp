@@ -21,15 +21,18 @@ void HtmlRenderer::text(const md::Node* n) {
   }
 }
 
+void HtmlRenderer::title(const md::Node* n) {
+  if (!n->hasTitle) return;
+  b_ += " title=\"";
+  appendEscaped(b_, n->title);
+  b_ += '"';
+}
+
 void HtmlRenderer::link(const md::Node* n) {
   b_ += "<a href=\"";
   appendEscaped(b_, safeURL(n->destination, URLUse::Link));
   b_ += '"';
-  if (n->hasTitle) {
-    b_ += " title=\"";
-    appendEscaped(b_, n->title);
-    b_ += '"';
-  }
+  title(n);
   b_ += '>';
 }
 
@@ -50,11 +53,7 @@ void HtmlRenderer::image(const md::Node* n) {
   b_ += "\" alt=\"";
   appendEscaped(b_, plainTextOf(n, src_));
   b_ += '"';
-  if (n->hasTitle) {
-    b_ += " title=\"";
-    appendEscaped(b_, n->title);
-    b_ += '"';
-  }
+  title(n);
   b_ += '>';
 }
 

@@ -39,6 +39,7 @@ class HtmlRenderer {
 
   void heading(const md::Node* node);
   void list(const md::Node* node);
+  void title(const md::Node* node);  // the title attribute of a link or image, when it has one
   void link(const md::Node* node);
   void autolink(const md::Node* node);
   void image(const md::Node* node);

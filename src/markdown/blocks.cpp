@@ -303,7 +303,9 @@ BlockParser::Match BlockParser::continueBlock(BlockNode* block) {
       }
       return Match::No;
     }
+    // Both go on while lines are indented for code or blank.
     case NodeKind::FootnoteDefinition:
+    case NodeKind::IndentedCode:
       if (indent_ >= kCodeIndent) {
         advanceOffset(kCodeIndent, true);
         return Match::Yes;
@@ -333,16 +335,6 @@ BlockParser::Match BlockParser::continueBlock(BlockNode* block) {
       }
       return Match::Yes;
     }
-    case NodeKind::IndentedCode:
-      if (indent_ >= kCodeIndent) {
-        advanceOffset(kCodeIndent, true);
-        return Match::Yes;
-      }
-      if (blank_) {
-        advanceToNextNonspace();
-        return Match::Yes;
-      }
-      return Match::No;
     case NodeKind::HTMLBlock:
       return blank_ && block->htmlKind >= 6 ? Match::No : Match::Yes;
     case NodeKind::Paragraph:

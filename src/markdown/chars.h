@@ -36,6 +36,24 @@ inline bool isSpaceOrTab(char c) {
 inline bool isLineEnd(char c) {
   return c == '\n' || c == '\r';
 }
+// The position after the spaces and tabs at pos, with at most one line ending among them: the
+// white space allowed between the parts of a link, a definition or a tag.
+inline std::size_t skipSpaceAndLineEnd(std::string_view text, std::size_t pos) {
+  bool lineEndSeen = false;
+  while (pos < text.size()) {
+    const char c = text[pos];
+    if (isSpaceOrTab(c)) {
+      ++pos;
+    } else if (isLineEnd(c) && !lineEndSeen) {
+      lineEndSeen = true;
+      pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+    } else {
+      break;
+    }
+  }
+  return pos;
+}
+
 inline bool isAsciiPunct(char c) {
   return hasClass(c, kAsciiPunct);
 }

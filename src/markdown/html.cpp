@@ -60,23 +60,6 @@ bool lowerNameIn(std::string_view text, std::size_t from, std::size_t to,
   return std::binary_search(begin, end, name);
 }
 
-// Spaces and tabs with at most one line ending among them.
-std::size_t skipTagSpace(std::string_view text, std::size_t pos) {
-  bool lineEndSeen = false;
-  while (pos < text.size()) {
-    char c = text[pos];
-    if (isSpaceOrTab(c)) {
-      ++pos;
-    } else if (isLineEnd(c) && !lineEndSeen) {
-      lineEndSeen = true;
-      pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
-    } else {
-      break;
-    }
-  }
-  return pos;
-}
-
 bool isAttributeNameStart(char c) {
   return isAlpha(c) || c == '_' || c == ':';
 }
@@ -105,16 +88,16 @@ std::size_t scanOpenTag(std::string_view text, std::size_t pos) {
   std::size_t i = scanTagName(text, pos + 1);
   if (i == pos + 1) return 0;
   while (true) {
-    std::size_t j = skipTagSpace(text, i);
+    std::size_t j = skipSpaceAndLineEnd(text, i);
     if (j == i || j >= text.size() || !isAttributeNameStart(text[j])) {
       i = j;
       break;
     }
     std::size_t k = j + 1;
     while (k < text.size() && isAttributeNameChar(text[k])) ++k;
-    std::size_t m = skipTagSpace(text, k);
+    std::size_t m = skipSpaceAndLineEnd(text, k);
     if (m < text.size() && text[m] == '=') {
-      m = skipTagSpace(text, m + 1);
+      m = skipSpaceAndLineEnd(text, m + 1);
       if (m >= text.size()) return 0;
       char quote = text[m];
       if (quote == '"' || quote == '\'') {
@@ -139,7 +122,7 @@ std::size_t scanOpenTag(std::string_view text, std::size_t pos) {
 std::size_t scanClosingTag(std::string_view text, std::size_t pos) {
   std::size_t i = scanTagName(text, pos + 2);
   if (i == pos + 2) return 0;
-  i = skipTagSpace(text, i);
+  i = skipSpaceAndLineEnd(text, i);
   if (i < text.size() && text[i] == '>') return i + 1;
   return 0;
 }

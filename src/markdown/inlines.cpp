@@ -427,15 +427,15 @@ std::size_t InlineParser::closeBracket(std::size_t pos) {
   bool hasTitle = false;
 
   if (pos + 1 < size && text_[pos + 1] == '(') {
-    std::size_t i = skipLinkSpace(text_, pos + 2);
+    std::size_t i = skipSpaceAndLineEnd(text_, pos + 2);
     Span dest{i, i};
     std::size_t afterDest = i;
     if (i >= size || text_[i] != ')') afterDest = scanLinkDestination(text_, i, dest);
     if (afterDest != 0) {
-      std::size_t j = skipLinkSpace(text_, afterDest);
+      std::size_t j = skipSpaceAndLineEnd(text_, afterDest);
       Span titleSpan;
       std::size_t afterTitle = j > afterDest ? scanLinkTitle(text_, j, titleSpan) : 0;
-      std::size_t k = afterTitle != 0 ? skipLinkSpace(text_, afterTitle) : j;
+      std::size_t k = afterTitle != 0 ? skipSpaceAndLineEnd(text_, afterTitle) : j;
       if (k < size && text_[k] == ')') {
         matched = true;
         end = k + 1;

@@ -28,22 +28,6 @@ std::size_t restOfLineBlank(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-std::size_t skipLinkSpace(std::string_view text, std::size_t pos) {
-  bool lineEndSeen = false;
-  while (pos < text.size()) {
-    char c = text[pos];
-    if (isSpaceOrTab(c)) {
-      ++pos;
-    } else if (isLineEnd(c) && !lineEndSeen) {
-      lineEndSeen = true;
-      pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
-    } else {
-      break;
-    }
-  }
-  return pos;
-}
-
 std::size_t scanLinkLabel(std::string_view text, std::size_t pos, Span& inner) {
   if (pos >= text.size() || text[pos] != '[') return 0;
   std::size_t i = pos + 1;
@@ -169,7 +153,7 @@ std::size_t parseReferenceDefinitions(const Content& content, ReferenceMap& refs
     Span label;
     std::size_t i = scanLinkLabel(text, pos, label);
     if (i == 0 || i >= text.size() || text[i] != ':') break;
-    i = skipLinkSpace(text, i + 1);
+    i = skipSpaceAndLineEnd(text, i + 1);
     Span destination;
     std::size_t afterDestination = scanLinkDestination(text, i, destination);
     if (afterDestination == 0) {
@@ -179,7 +163,7 @@ std::size_t parseReferenceDefinitions(const Content& content, ReferenceMap& refs
       afterDestination = i + 2;
     }
     std::size_t endWithoutTitle = restOfLineBlank(text, afterDestination);
-    std::size_t titleStart = skipLinkSpace(text, afterDestination);
+    std::size_t titleStart = skipSpaceAndLineEnd(text, afterDestination);
     Span title;
     std::size_t end = 0;
     bool hasTitle = false;

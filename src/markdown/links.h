@@ -31,8 +31,6 @@ std::size_t scanLinkLabel(std::string_view text, std::size_t pos, Span& inner);
 std::size_t scanLinkDestination(std::string_view text, std::size_t pos, Span& value);
 // A title at `pos`: returns its end and sets `value` (without the quotes), or 0.
 std::size_t scanLinkTitle(std::string_view text, std::size_t pos, Span& value);
-// Spaces and tabs with at most one line ending among them.
-std::size_t skipLinkSpace(std::string_view text, std::size_t pos);
 
 struct LinkReference {
   std::string_view destination;
