@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "markdown/unescape.h"
 #include "termrender/context.h"
-#include "termrender/entities.h"
 #include "termtext/visible.h"
 
 namespace pyx::termrender {
@@ -30,7 +30,7 @@ void appendShown(std::vector<Span>& spans, const TextStyle& look, std::string_vi
     return;
   }
   std::string decoded;
-  appendResolved(decoded, raw);
+  md::appendUnescaped(decoded, raw);
   termtext::appendVisible(text, decoded);
 }
 
@@ -93,7 +93,7 @@ std::string altText(const md::Node* image, std::string_view source) {
     if (!entering) return true;
     if (node->kind == md::NodeKind::Text) {
       for (const md::Segment& segment : node->lines) {
-        appendResolved(raw, source.substr(segment.start, segment.stop - segment.start));
+        md::appendUnescaped(raw, source.substr(segment.start, segment.stop - segment.start));
       }
       if (node->softBreak || node->hardBreak) raw += ' ';
     } else if (node->kind == md::NodeKind::CodeSpan) {
@@ -114,7 +114,7 @@ std::string altText(const md::Node* image, std::string_view source) {
 }  // namespace
 
 std::string shownTarget(std::string_view rawTarget, std::string_view base) {
-  std::string target = resolved(rawTarget);
+  std::string target = md::unescaped(rawTarget);
   if (base.empty() || target.empty() || hasScheme(target)) return target;
   const char first = target[0];
   if (first == '/' || first == '#' || first == '?') return target;

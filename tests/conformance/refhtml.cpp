@@ -1,6 +1,6 @@
 #include "conformance/refhtml.h"
 
-#include "sys/utf8.h"
+#include "markdown/unescape.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,52 +11,9 @@ namespace pyx::md::test {
 
 namespace {
 
-bool isAsciiPunct(char c) {
-  return std::string_view("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~").find(c) != std::string_view::npos;
-}
 bool isAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// NUL has no place in HTML: references to it read as the replacement character.
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  pyx::sys::appendUTF8(out, cp == 0 ? 0xFFFD : static_cast<char32_t>(cp));
-}
-
-// A character reference at `pos` (which holds '&'): appends its value and returns its length,
-// or returns 0.
-std::size_t decodeReference(std::string_view s, std::size_t pos, std::string& out) {
-  std::size_t i = pos + 1;
-  if (i < s.size() && s[i] == '#') {
-    ++i;
-    bool hex = i < s.size() && (s[i] == 'x' || s[i] == 'X');
-    if (hex) ++i;
-    std::size_t digitsStart = i;
-    std::uint32_t value = 0;
-    std::size_t maxDigits = hex ? 6 : 7;
-    while (i < s.size() && i - digitsStart < maxDigits &&
-           (hex ? isHex(s[i]) : (s[i] >= '0' && s[i] <= '9'))) {
-      char c = s[i];
-      value = value * (hex ? 16 : 10) +
-              static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-      ++i;
-    }
-    if (i == digitsStart || i >= s.size() || s[i] != ';') return 0;
-    appendUtf8(out, value);
-    return i + 1 - pos;
-  }
-  std::size_t nameStart = i;
-  while (i < s.size() && isAlnum(s[i]) && i - nameStart < 32) ++i;
-  if (i == nameStart || i >= s.size() || s[i] != ';') return 0;
-  std::string_view value = lookupEntity(s.substr(nameStart, i - nameStart));
-  if (value.empty()) return 0;
-  out += value;
-  return i + 1 - pos;
-}
-
 void escapeHtml(std::string& out, std::string_view s) {
   for (char c : s) {
     switch (c) {
@@ -101,17 +58,15 @@ void escapeHref(std::string& out, std::string_view s) {
   }
 }
 
+// Character references resolved, backslashes kept.
 std::string decodeText(std::string_view s) {
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == '&') {
-      std::size_t n = decodeReference(s, i, out);
-      if (n != 0) {
-        i += n;
-        continue;
-      }
+    if (const std::size_t n = appendReference(out, s.substr(i)); n != 0) {
+      i += n;
+    } else {
+      out += s[i++];
     }
-    out += s[i++];
   }
   return out;
 }
@@ -149,7 +104,7 @@ class Renderer {
     return v;
   }
 
-  void text(std::string_view raw) { escapeHtml(out_, unescapeMarkdown(raw)); }
+  void text(std::string_view raw) { escapeHtml(out_, unescaped(raw)); }
 
   void blocks(const Node* parent) {
     for (const Node* child = parent->firstChild; child; child = child->next) block(child);
@@ -430,7 +385,7 @@ class Renderer {
         break;
       case NodeKind::Link:
         out_ += "<a href=\"";
-        escapeHref(out_, unescapeMarkdown(node->destination));
+        escapeHref(out_, unescaped(node->destination));
         out_ += "\"";
         if (node->hasTitle) {
           out_ += " title=\"";
@@ -443,7 +398,7 @@ class Renderer {
         break;
       case NodeKind::Image:
         out_ += "<img src=\"";
-        escapeHref(out_, unescapeMarkdown(node->destination));
+        escapeHref(out_, unescaped(node->destination));
         out_ += "\" alt=\"";
         plain(node);
         out_ += "\"";
@@ -607,30 +562,6 @@ std::size_t readTag(std::string_view html, std::size_t pos, Token& token) {
 }
 
 }  // namespace
-
-std::string unescapeMarkdown(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    char c = s[i];
-    if (c == '\\' && i + 1 < s.size() && isAsciiPunct(s[i + 1])) {
-      out += s[i + 1];
-      i += 2;
-    } else if (c == '&') {
-      std::size_t n = decodeReference(s, i, out);
-      if (n != 0) {
-        i += n;
-      } else {
-        out += c;
-        ++i;
-      }
-    } else {
-      out += c;
-      ++i;
-    }
-  }
-  return out;
-}
 
 std::string referenceHtml(const Node* root, std::string_view source) {
   return Renderer(source).run(root);

@@ -19,10 +19,4 @@ std::string referenceHtml(const Node* root, std::string_view source);
 // slashes dropped, and character references decoded and re-escaped uniformly.
 std::string normalizeHtml(std::string_view html);
 
-// The UTF-8 value of an HTML5 named character reference (name without '&' and ';'), or empty.
-std::string_view lookupEntity(std::string_view name);
-
-// Text with backslash escapes and character references resolved.
-std::string unescapeMarkdown(std::string_view text);
-
 }  // namespace pyx::md::test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "termrender/colour.h"
-#include "termrender/entities.h"
 #include "termtext/visible.h"
 #include "termtext/width.h"
 
@@ -48,21 +47,6 @@ TEST(AppendVisible, ControlCharactersBecomeVisible) {
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(out.find('\x1b'), std::string::npos);
   }
-}
-
-TEST(Resolved, EscapesAndCharacterReferences) {
-  struct Case {
-    std::string_view in, out;
-  } cases[] = {
-      {R"(\*not emphasis\*)", "*not emphasis*"},
-      {R"(a\b \\ c)", R"(a\b \ c)"},
-      {"&amp; &lt;b&gt; &copy; &hellip;", "& <b> © …"},
-      {"&#35; &#x41; &#X1F600;", "# A 😀"},
-      {"&#0; &#xD800;", "\xEF\xBF\xBD \xEF\xBF\xBD"},
-      {"&nosuch; & &#; &#12345678;", "&nosuch; & &#; &#12345678;"},
-      {"&#27;[2J", "\x1b[2J"},  // decoded here; made visible later
-  };
-  for (const Case& c : cases) EXPECT_EQ(resolved(c.in), c.out) << c.in;
 }
 
 TEST(NearestPaletteIndex, PicksCubeOrGrey) {
