@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "sys/error.h"
 
 namespace pyx::sys {
+
+// The largest document any mode reads: beyond it a file or standard input is refused rather
+// than read until memory runs out.
+inline constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{1} << 30;
 
 // stat(2) (following links) or lstat(2) (not following them).
 Result<struct stat> fileStatus(const std::string& path);

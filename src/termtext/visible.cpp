@@ -52,4 +52,11 @@ void appendVisible(std::string& out, std::string_view text) {
   }
 }
 
+std::string visible(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendVisible(out, text);
+  return out;
+}
+
 }  // namespace pyx::termtext

@@ -14,4 +14,7 @@ namespace pyx::termtext {
 // A tab becomes one space: callers that lay out columns expand tabs before.
 void appendVisible(std::string& out, std::string_view text);
 
+// The same, as a new string: for names and messages that reach a terminal.
+std::string visible(std::string_view text);
+
 }  // namespace pyx::termtext
