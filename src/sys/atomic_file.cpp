@@ -58,8 +58,9 @@ Result<void> writeInPlace(FileDescriptor& fd, const struct stat& old, std::strin
     // Some file systems cannot reserve space at all; writing is then all that is left.
     if (error != 0 && error != EOPNOTSUPP) {
       // Reserving past the old end may have lengthened the file: give it its old length back.
-      if (size > old.st_size) [[maybe_unused]]
-        const int ignored = ::ftruncate(fd.get(), old.st_size);
+      if (size > old.st_size) {
+        [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), old.st_size);
+      }
       return std::unexpected(osError("write", path, error));
     }
   }
