@@ -3,6 +3,7 @@
 #include "docs/docs.h"
 #include "sys/path.h"
 #include "termrender/ansi.h"
+#include "termtext/visible.h"
 
 namespace pyx::app {
 sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Options& options) {
@@ -15,7 +16,8 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
         termrender::ansi(*source, options.width, options.theme, colour, docs::baseDir(path));
 
     std::string out;
-    if (docs.size() > 1) out += "=== " + sys::baseName(path) + " ===\n\n";
+    // A file name may hold anything a terminal would obey.
+    if (docs.size() > 1) out += "=== " + termtext::visible(sys::baseName(path)) + " ===\n\n";
     std::string_view text = rendered;
     while (text.ends_with('\n')) text.remove_suffix(1);
     out.append(text);

@@ -11,8 +11,10 @@
 #include <optional>
 #include <random>
 
+#include "sys/file_descriptor.h"
 #include "sys/fs.h"
 #include "sys/path.h"
+#include "sys/remove_on_signal.h"
 
 namespace pyx::sys {
 
@@ -24,28 +26,6 @@ constexpr int kTempAttempts = 100;
 // NAME_MAX together with the prefix and the random suffix.
 constexpr std::size_t kTempBaseLength = 200;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return fd_; }
-  // Closes now and reports the error that close gives (a deferred write error on some file
-  // systems).
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
 Result<void> writeAllTo(int fd, std::string_view data, const std::string& name) {
   if (const int error = writeAll(fd, data); error != 0) {
     return std::unexpected(osError("write", name, error));
@@ -53,12 +33,40 @@ Result<void> writeAllTo(int fd, std::string_view data, const std::string& name) 
   return {};
 }
 
-// Opening with O_TRUNC: for devices and pipes truncation means nothing, and a file reached
-// this way (through a dangling link, or when no temporary file can be made) is simply written.
+// For what is not a regular file (a pipe, a device) and for a new file reached through a
+// dangling link: opened and written as a shell redirect would.
 Result<void> writeDirectly(const std::string& path, std::string_view data) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
-  if (fd.get() < 0) return std::unexpected(osError("open", path, errno));
+  FileDescriptor fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, kNewFileMode));
+  if (!fd.valid()) return std::unexpected(osError("open", path, errno));
   if (auto written = writeAllTo(fd.get(), data, path); !written) return written;
+  if (fd.close() != 0) return std::unexpected(osError("close", path, errno));
+  return {};
+}
+
+// Rewrites an existing regular file through a descriptor open for writing: for a file that may
+// be written but not replaced. The whole new size is reserved before the first byte is written,
+// so a full disk, a quota or a size limit fails while the old content is still intact.
+Result<void> writeInPlace(FileDescriptor& fd, const struct stat& old, std::string_view data,
+                          const std::string& path) {
+  const auto size = static_cast<off_t>(data.size());
+  if (size > 0) {
+    int error = 0;
+    do {
+      error = ::fallocate(fd.get(), 0, 0, size) == 0 ? 0 : errno;
+    } while (error == EINTR);
+    // Some file systems cannot reserve space at all; writing is then all that is left.
+    if (error != 0 && error != EOPNOTSUPP) {
+      // Reserving past the old end may have lengthened the file: give it its old length back.
+      if (size > old.st_size) {
+        [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), old.st_size);
+      }
+      return std::unexpected(osError("write", path, error));
+    }
+  }
+  if (auto written = writeAllTo(fd.get(), data, path); !written) return written;
+  if (::ftruncate(fd.get(), size) != 0) return std::unexpected(osError("truncate", path, errno));
+  if (::fsync(fd.get()) != 0) return std::unexpected(osError("sync", path, errno));
   if (fd.close() != 0) return std::unexpected(osError("close", path, errno));
   return {};
 }
@@ -73,16 +81,37 @@ std::string randomSuffix() {
 }
 
 // A new file beside target, created with kNewFileMode so that the umask applies as it would
-// to the file itself. Returns the descriptor and fills name; -1 with errno set on failure.
-int createTemporary(const std::string& target, std::string& name) {
+// to the file itself, and tracked so that a termination signal removes it. Returns the
+// descriptor (invalid on failure, with errno set) and fills name.
+FileDescriptor createTemporary(const std::string& target, std::string& name,
+                               RemoveOnSignal& cleanup) {
   const std::string dir = dirName(target);
   const std::string base = baseName(target).substr(0, kTempBaseLength);
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     name = dir + "/." + base + ".tmp-" + randomSuffix();
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    FileDescriptor fd;
+    int error = 0;
+    {
+      // No signal may fall between creating the file and tracking it.
+      SignalsBlocked blocked;
+      fd = FileDescriptor(
+          ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+      error = errno;
+      if (fd.valid()) cleanup.track(name);
+    }
+    if (fd.valid() || error != EEXIST) {
+      errno = error;
+      return fd;
+    }
   }
-  return -1;
+  errno = EEXIST;
+  return FileDescriptor();
+}
+
+void removeTemporary(const std::string& name, RemoveOnSignal& cleanup) {
+  SignalsBlocked blocked;
+  ::unlink(name.c_str());
+  cleanup.forget();
 }
 
 void syncDirectory(const std::string& dir) {
@@ -115,6 +144,72 @@ std::string renameTarget(const std::string& path) {
   return resolved ? std::string(resolved.get()) : std::string();
 }
 
+// Writes the temporary file, makes it durable and renames it over target; on any failure the
+// temporary file goes and target stays as it was.
+Result<void> finishTemporary(FileDescriptor& fd, const std::string& tempName,
+                             const std::string& target, const std::string& path,
+                             std::string_view data, RemoveOnSignal& cleanup) {
+  auto fail = [&](std::string_view op, int errnum) -> Result<void> {
+    removeTemporary(tempName, cleanup);
+    return std::unexpected(osError(op, path, errnum));
+  };
+  if (auto written = writeAllTo(fd.get(), data, path); !written) {
+    removeTemporary(tempName, cleanup);
+    return written;
+  }
+  if (::fsync(fd.get()) != 0) return fail("sync", errno);
+  if (fd.close() != 0) return fail("close", errno);
+  {
+    SignalsBlocked blocked;
+    if (::rename(tempName.c_str(), target.c_str()) != 0) return fail("rename", errno);
+    cleanup.forget();
+  }
+  syncDirectory(dirName(target));
+  return {};
+}
+
+Result<void> createNew(const std::string& path, std::string_view data) {
+  RemoveOnSignal cleanup;
+  std::string tempName;
+  FileDescriptor fd = createTemporary(path, tempName, cleanup);
+  if (!fd.valid()) return std::unexpected(osError("open", path, errno));
+  return finishTemporary(fd, tempName, path, path, data, cleanup);
+}
+
+// An existing regular file is replaced only when the replacement can be the same file in all
+// but content: same owner, group and permission bits, and no other hard link that would go on
+// showing the old page. Otherwise it is written in place.
+Result<void> replaceExisting(const std::string& path, std::string_view data) {
+  // Opened for writing first, as a shell redirect would: a file the user may not write is
+  // refused, never replaced behind its back.
+  FileDescriptor target(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!target.valid()) return std::unexpected(osError("open", path, errno));
+  struct stat st {};
+  if (::fstat(target.get(), &st) != 0) return std::unexpected(osError("stat", path, errno));
+  if (st.st_nlink > 1) return writeInPlace(target, st, data, path);
+  const std::string renameTo = renameTarget(path);
+  if (renameTo.empty()) return writeInPlace(target, st, data, path);
+
+  RemoveOnSignal cleanup;
+  std::string tempName;
+  FileDescriptor fd = createTemporary(renameTo, tempName, cleanup);
+  // A directory we may not write in can still hold a file we may write.
+  if (!fd.valid()) return writeInPlace(target, st, data, path);
+  struct stat temp {};
+  bool same = ::fstat(fd.get(), &temp) == 0;
+  // Owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+  if (same && (temp.st_uid != st.st_uid || temp.st_gid != st.st_gid)) {
+    same = ::fchown(fd.get(), st.st_uid, st.st_gid) == 0;
+  }
+  // Before any byte is written, so the content is never readable under laxer bits.
+  same = same && ::fchmod(fd.get(), st.st_mode & 07777) == 0;
+  if (!same) {
+    removeTemporary(tempName, cleanup);
+    return writeInPlace(target, st, data, path);
+  }
+  return finishTemporary(fd, tempName, renameTo, path, data, cleanup);
+}
+
 }  // namespace
 
 Result<void> writeFileAtomically(const std::string& path, std::string_view data) {
@@ -122,44 +217,14 @@ Result<void> writeFileAtomically(const std::string& path, std::string_view data)
     return writeAllTo(*fd, data, path);
   }
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (!exists) {
+  if (::stat(path.c_str(), &st) != 0) {
     struct stat linkSt {};
     // A dangling link or a path that cannot be examined: let open create it or say why not.
     if (errno != ENOENT || ::lstat(path.c_str(), &linkSt) == 0) return writeDirectly(path, data);
-  } else if (!S_ISREG(st.st_mode)) {
-    return writeDirectly(path, data);
+    return createNew(path, data);
   }
-
-  const std::string target = exists ? renameTarget(path) : path;
-  if (target.empty()) return writeDirectly(path, data);
-  std::string tempName;
-  FileDescriptor fd(createTemporary(target, tempName));
-  if (fd.get() < 0) {
-    // A directory we may not write in can still hold a file we may write.
-    if (exists && (errno == EACCES || errno == EPERM)) return writeDirectly(path, data);
-    return std::unexpected(osError("open", path, errno));
-  }
-  auto fail = [&](std::string_view op, int errnum) -> Result<void> {
-    ::unlink(tempName.c_str());
-    return std::unexpected(osError(op, path, errnum));
-  };
-  if (exists) {
-    // Before any byte is written, so the content is never readable under laxer bits.
-    if (::fchmod(fd.get(), st.st_mode & 07777) != 0) return fail("chmod", errno);
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-      [[maybe_unused]] const int ignored = ::fchown(fd.get(), st.st_uid, st.st_gid);
-    }
-  }
-  if (auto written = writeAllTo(fd.get(), data, path); !written) {
-    ::unlink(tempName.c_str());
-    return written;
-  }
-  if (::fsync(fd.get()) != 0) return fail("sync", errno);
-  if (fd.close() != 0) return fail("close", errno);
-  if (::rename(tempName.c_str(), target.c_str()) != 0) return fail("rename", errno);
-  syncDirectory(dirName(target));
-  return {};
+  if (!S_ISREG(st.st_mode)) return writeDirectly(path, data);
+  return replaceExisting(path, data);
 }
 
 }  // namespace pyx::sys

@@ -1,9 +1,13 @@
-// Writing a file so that readers never see half of it. A regular file (or a missing one) is
-// replaced through a temporary file in the same directory that is written, synced and renamed
-// over it, so a failure at any point leaves the old content untouched; an existing file keeps
-// its permission bits (and, where allowed, its owner), a new one gets 0644 less the umask.
-// Anything that is not a regular file, such as a pipe or a device, is written directly, and
-// /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N are written to that descriptor.
+// Writing a file so that readers never see half of it, with the rights a shell redirect has. A
+// new file is written as a temporary file in the same directory, synced and renamed into
+// place (0644 less the umask). An existing regular file must be writable by the caller, as for
+// a redirect; it is replaced the same way when the replacement can keep its owner, group and
+// permission bits and it has no other hard link. Otherwise, or when the directory may not be
+// written, it is rewritten in place, with its whole new size reserved first, so running out of
+// space fails before any old byte is overwritten. A temporary file is removed when SIGINT,
+// SIGTERM or SIGHUP ends the process. Anything that is not a regular file, such as a pipe or a
+// device, is written directly, and /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N are
+// written to that descriptor.
 #pragma once
 
 #include <string>

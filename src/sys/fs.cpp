@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "sys/file_descriptor.h"
+
 namespace pyx::sys {
 
 Result<struct stat> fileStatus(const std::string& path) {
@@ -21,16 +23,38 @@ Result<struct stat> linkStatus(const std::string& path) {
   return st;
 }
 
-Result<std::string> readAll(int fd, const std::string& name) {
+namespace {
+
+// "1 GiB" for the document limit, plain bytes for other limits.
+std::string sizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  if (bytes >= kGiB && bytes % kGiB == 0) return std::to_string(bytes / kGiB) + " GiB";
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+Error tooLarge(const std::string& name, std::uint64_t maxBytes) {
+  return Error{"read " + name + ": larger than the " + sizeText(maxBytes) + " a document may hold"};
+}
+
+}  // namespace
+
+Result<std::string> readAll(int fd, const std::string& name, std::uint64_t maxBytes) {
   std::string data;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    data.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) return std::unexpected(tooLarge(name, maxBytes));
+    data.reserve(static_cast<std::size_t>(size) + 1);
   }
   constexpr std::size_t kChunk = 1 << 16;  // read size when the file size is unknown
+  // Reading one byte past the limit tells a document of exactly maxBytes from a larger one.
+  const std::uint64_t wanted = maxBytes < UINT64_MAX ? maxBytes + 1 : maxBytes;
   for (;;) {
     const std::size_t old = data.size();
-    const std::size_t room = std::max(kChunk, data.capacity() - old);
+    const std::size_t room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::max(kChunk, data.capacity() - old), wanted - old));
     data.resize(old + room);
     const ssize_t got = ::read(fd, data.data() + old, room);
     if (got < 0) {
@@ -41,17 +65,25 @@ Result<std::string> readAll(int fd, const std::string& name) {
       return std::unexpected(osError("read", name, errno));
     }
     data.resize(old + static_cast<std::size_t>(got));
+    if (data.size() > maxBytes) return std::unexpected(tooLarge(name, maxBytes));
     if (got == 0) break;
   }
   return data;
 }
 
 Result<std::string> readFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(osError("open", path, errno));
-  auto data = readAll(fd, path);
-  ::close(fd);
-  return data;
+  // O_NONBLOCK: opening a FIFO that has no writer returns at once instead of waiting for one.
+  // O_NOCTTY: a terminal device named as a document never becomes our controlling terminal.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return std::unexpected(osError("open", path, errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(osError("stat", path, errno));
+  if (!S_ISREG(st.st_mode)) return fail("read " + path + ": not a regular file");
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return std::unexpected(osError("read", path, errno));
+  }
+  return readAll(fd.get(), path);
 }
 
 int writeAll(int fd, std::string_view data) noexcept {

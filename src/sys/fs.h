@@ -21,11 +21,15 @@ inline constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{1} << 30;
 Result<struct stat> fileStatus(const std::string& path);
 Result<struct stat> linkStatus(const std::string& path);
 
-// The whole content of a file.
+// The whole content of a regular file. Anything else (a FIFO, a device, a directory, also
+// reached through a link) is refused without reading, so a name can never make a read block
+// or run without end; so is a file larger than kMaxDocumentBytes.
 Result<std::string> readFile(const std::string& path);
 
-// Everything readable from a descriptor until end of file; `name` labels errors.
-Result<std::string> readAll(int fd, const std::string& name);
+// Everything readable from a descriptor until end of file; `name` labels errors. More than
+// maxBytes is an error, reported as soon as the limit is passed rather than after reading on.
+Result<std::string> readAll(int fd, const std::string& name,
+                            std::uint64_t maxBytes = kMaxDocumentBytes);
 
 // Writes all of data to fd, retrying short and interrupted writes. Returns 0 or the errno of
 // the failed write. Uses nothing but write(2), so a signal handler may call it.

@@ -141,5 +141,26 @@ TEST(ExportHTML, ReplacesTheTargetOnlyWhenThePageIsComplete) {
   EXPECT_EQ(noDir.error().message, "open nodir/out.html: no such file or directory");
 }
 
+TEST(ExportHTML, RefusesToOverwriteItsOwnInput) {
+  testing::TempDir dir;
+  const std::string markdown = "# Mine\n";
+  dir.write("in.md", markdown);
+  ASSERT_EQ(::symlink("in.md", "link.md"), 0);
+  ASSERT_EQ(::link("in.md", "hard.md"), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"in.md", "in.md"}, {"in.md", "link.md"}, {"link.md", "in.md"}, {"in.md", "hard.md"}};
+  for (const auto& [input, out] : cases) {
+    const auto result = exportHTML({dir / input}, exportTo(out), "v");
+    ASSERT_FALSE(result) << input << " -> " << out;
+    EXPECT_EQ(result.error().message, out + ": output is the same file as the input");
+    EXPECT_EQ(dir.read("in.md"), markdown);
+  }
+  // Standard input redirected from the file is the same file too.
+  const auto piped =
+      withStdin(dir / "in.md", [] { return exportHTML({"-"}, exportTo("in.md"), "v"); });
+  ASSERT_FALSE(piped);
+  EXPECT_EQ(dir.read("in.md"), markdown);
+}
+
 }  // namespace
 }  // namespace pyx::app

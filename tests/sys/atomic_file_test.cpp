@@ -1,9 +1,12 @@
 #include "sys/atomic_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include "sys/fs.h"
 
 namespace pyx::sys {
 namespace {
@@ -47,10 +53,11 @@ class AtomicFile : public testing::Test {
     EXPECT_EQ(::stat(file.c_str(), &st), 0);
     return st.st_mode & 07777;
   }
-  // Names in the directory: no temporary file may be left behind.
-  std::vector<std::string> entries() const {
+  // Names in a directory: no temporary file may be left behind.
+  std::vector<std::string> entries() const { return entriesOf(dir_); }
+  static std::vector<std::string> entriesOf(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -147,6 +154,185 @@ TEST_F(AtomicFile, ReportsErrorsWithThePathItWasGiven) {
   ASSERT_FALSE(missingDir);
   EXPECT_EQ(missingDir.error().message,
             "open " + path("no/such/page.html") + ": no such file or directory");
+}
+
+constexpr uid_t kNobody = 65534;
+
+bool isRoot() {
+  return ::geteuid() == 0;
+}
+
+// Hands a file or directory to the user that unprivileged() runs as.
+void giveToNobody(const std::string& path) {
+  if (isRoot()) {
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+  }
+}
+
+std::string outcome(const Result<void>& result) {
+  return result ? "ok" : result.error().message;
+}
+
+// Runs fn in a child process, as the user nobody when the test runs as root (so that file and
+// directory permissions apply as they do to a user), and returns what fn returned.
+std::string unprivileged(const std::function<std::string()>& fn) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    if (isRoot() &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(1);
+    }
+    writeAll(fds[1], fn());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, got);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+ino_t inodeOf(const std::string& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0);
+  return st.st_ino;
+}
+
+TEST_F(AtomicFile, RefusesAFileTheUserMayNotWrite) {
+  // A folder the user may write in, so that only the file's own bits stop the export.
+  giveToNobody(dir_);
+  write(path("page.html"), "old");
+  giveToNobody(path("page.html"));
+  ASSERT_EQ(::chmod(path("page.html").c_str(), 0444), 0);
+  EXPECT_EQ(unprivileged([&] { return outcome(writeFileAtomically(path("page.html"), "new")); }),
+            "open " + path("page.html") + ": permission denied");
+  EXPECT_EQ(read(path("page.html")), "old");
+  EXPECT_EQ(entries(), std::vector<std::string>{"page.html"});
+
+  // Root's redirect would write it, and so does root's export; the bits stay.
+  if (!isRoot()) return;
+  ASSERT_TRUE(writeFileAtomically(path("page.html"), "new"));
+  EXPECT_EQ(read(path("page.html")), "new");
+  EXPECT_EQ(modeOf(path("page.html")), 0444u);
+}
+
+TEST_F(AtomicFile, KeepsTheOwnerOfAFileTheUserMayWriteButNotOwn) {
+  if (!isRoot()) GTEST_SKIP() << "making a file owned by another user needs root";
+  giveToNobody(dir_);  // the user's folder
+  write(path("page.html"), "root's old page");
+  ASSERT_EQ(::chmod(path("page.html").c_str(), 0666), 0);
+  EXPECT_EQ(unprivileged([&] { return outcome(writeFileAtomically(path("page.html"), "new")); }),
+            "ok");
+  struct stat st {};
+  ASSERT_EQ(::stat(path("page.html").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_EQ(read(path("page.html")), "new");
+  EXPECT_EQ(entries(), std::vector<std::string>{"page.html"});
+}
+
+TEST_F(AtomicFile, EveryHardLinkShowsTheNewPage) {
+  write(path("page.html"), "an old page, longer than the new one");
+  ASSERT_EQ(::link(path("page.html").c_str(), path("other.html").c_str()), 0);
+  ASSERT_EQ(::chmod(path("page.html").c_str(), 0640), 0);
+  const ino_t before = inodeOf(path("page.html"));
+  ASSERT_TRUE(writeFileAtomically(path("page.html"), "new"));
+  EXPECT_EQ(read(path("page.html")), "new");
+  EXPECT_EQ(read(path("other.html")), "new");
+  EXPECT_EQ(inodeOf(path("page.html")), before);
+  EXPECT_EQ(modeOf(path("page.html")), 0640u);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"other.html", "page.html"}));
+}
+
+// A folder the user may not write in, holding a page the user may write: the page is rewritten
+// in place, and a disk too full for the new page leaves the old one whole. As root the disk is
+// a small tmpfs; elsewhere a file-size limit stands in for it.
+TEST_F(AtomicFile, InPlaceWriteOnAFullDiskKeepsTheOldPage) {
+  const fs::path area = dir_ / "area";
+  fs::create_directory(area);
+  const bool smallDisk =
+      isRoot() && ::mount("tmpfs", area.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+  struct Unmount {
+    const fs::path& area;
+    bool mounted;
+    ~Unmount() {
+      if (mounted) ::umount2(area.c_str(), MNT_DETACH);
+      ::chmod(area.c_str(), 0755);
+    }
+  } unmount{area, smallDisk};
+  const std::string page = (area / "page.html").string();
+  write(page, "old page");
+  ::chmod(dir_.c_str(), 0755);
+  giveToNobody(page);
+  if (!isRoot()) {
+    ASSERT_EQ(::chmod(area.c_str(), 0555), 0);
+  }
+  const ino_t before = inodeOf(page);
+
+  auto writeAs = [&](std::size_t size) {
+    return unprivileged([&] {
+      if (!smallDisk) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      return outcome(writeFileAtomically(page, std::string(size, 'x')));
+    });
+  };
+  EXPECT_EQ(writeAs(512 * 1024),
+            "write " + page + (smallDisk ? ": no space left on device" : ": file too large"));
+  EXPECT_EQ(read(page), "old page");
+  EXPECT_EQ(entriesOf(area), std::vector<std::string>{"page.html"});
+
+  EXPECT_EQ(writeAs(16 * 1024), "ok");
+  EXPECT_TRUE(read(page) == std::string(16 * 1024, 'x')) << "the new page, in full";
+  EXPECT_EQ(inodeOf(page), before);
+  if (!smallDisk) std::cout << "[ note ] full disk simulated with RLIMIT_FSIZE\n";
+}
+
+TEST_F(AtomicFile, ATerminationSignalRemovesTheTemporaryFile) {
+  auto temporaryExists = [&] {
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename().string().find(".tmp-") != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    write(path("page.html"), "old");
+    bool signalled = false;
+    // Big enough that writing and syncing outlast the look below; larger if not.
+    for (std::size_t size = std::size_t{8} << 20; !signalled && size <= (std::size_t{256} << 20);
+         size *= 2) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+        const auto ignored = writeFileAtomically(path("page.html"), std::string(size, 'x'));
+        ::_exit(ignored ? 0 : 1);
+      }
+      int status = 0;
+      bool exited = false;
+      while (!signalled && !exited) {
+        if (temporaryExists()) {
+          ::kill(pid, sig);
+          signalled = true;
+        } else {
+          exited = ::waitpid(pid, &status, WNOHANG) == pid;
+        }
+      }
+      if (!signalled) continue;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
+    }
+    ASSERT_TRUE(signalled) << "the temporary file was never seen";
+    EXPECT_EQ(entries(), std::vector<std::string>{"page.html"}) << "signal " << sig;
+  }
 }
 
 }  // namespace
