@@ -1,0 +1,64 @@
+// A widget that shows a list of segments (segments.h), word-wrapped or not. Its wrapped lines
+// are cached per width; changing segments needs refresh() afterwards. Hyperlinks call their
+// segment's callback when clicked; images load from their files when first drawn.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/segments.h"
+#include "toolkit/text_layout.h"
+#include "toolkit/widget.h"
+
+namespace pyx::toolkit {
+
+namespace detail {
+class ImageHandle;
+}
+
+class RichText : public Widget {
+ public:
+  explicit RichText(Segments segments = {});
+  ~RichText() override;
+
+  Segments& segments() { return segments_; }
+  const Segments& segments() const { return segments_; }
+  void setSegments(Segments segments);
+
+  Wrapping wrapping() const { return wrapping_; }
+  void setWrapping(Wrapping wrapping);
+
+  // The laid-out lines for a width of the whole widget (insets included), cached.
+  const TextLayout& layoutFor(float width);
+  // Where the text starts inside the widget.
+  Point textOrigin() const;
+
+  void draw(DrawContext& ctx) override;
+  bool mouseDown(const MouseEvent& event) override;
+  void mouseUp(const MouseEvent& event) override;
+  bool clickable(Point local) const override;
+
+ protected:
+  Size measureMinSize() override;
+  float measureHeightForWidth(float width) override;
+  void invalidate() override;
+
+ private:
+  struct CachedLayout {
+    float width = 0;
+    TextLayout layout;
+  };
+  const HyperlinkSegment* linkAt(Point local) const;
+  detail::ImageHandle* imageFor(const ImageSegment& segment);
+  Size imageSize(const ImageSegment& segment);
+
+  Segments segments_;
+  Wrapping wrapping_ = Wrapping::Off;
+  std::vector<CachedLayout> cache_;  // the most recent widths first
+  std::vector<std::pair<const ImageSegment*, std::shared_ptr<detail::ImageHandle>>> images_;
+  const HyperlinkSegment* pressedLink_ = nullptr;
+};
+
+}  // namespace pyx::toolkit
