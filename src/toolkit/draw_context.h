@@ -47,6 +47,8 @@ class DrawContext {
   // The mouse, when it is over this layer of the window and no other widget holds it.
   void setMouse(std::optional<Point> mouse, const Widget* captured);
   bool hovered(const Rect& local) const;
+  // The mouse in the drawing widget's coordinates, when it is over this layer.
+  std::optional<Point> localMouse() const;
   // The mouse was pressed on this widget and is still held.
   bool pressed(const Widget& widget) const { return captured_ == &widget; }
 

@@ -9,13 +9,13 @@
 
 namespace pyx::toolkit {
 
-class Label : public Widget {
+class Label : public RichText {
  public:
   explicit Label(std::string text = {});
 
   const std::string& text() const { return segment().text; }
-  // These change what the label shows; call refresh() afterwards (setText does it itself).
   void setText(std::string text);
+  // The style setters take effect at the next refresh().
   TextStyle& style() { return segment().style; }
   void setBold(bool bold) { style().bold = bold; }
   void setItalic(bool italic) { style().italic = italic; }
@@ -23,26 +23,9 @@ class Label : public Widget {
   void setAlignment(Alignment alignment) { style().alignment = alignment; }
   void setSizeName(std::string name) { style().sizeName = std::move(name); }
   void setColorName(std::string name) { style().colorName = std::move(name); }
-  void setTruncation(Truncation truncation);
-  void setWrapping(Wrapping wrapping);
-
-  void layout() override;
-  void draw(DrawContext& ctx) override;
-
- protected:
-  Size measureMinSize() override;
-  float measureHeightForWidth(float width) override;
-  void invalidate() override;
 
  private:
-  TextSegment& segment() const { return *static_cast<TextSegment*>(segments_.front().get()); }
-  const TextLayout& layoutFor(float width);
-
-  Segments segments_;
-  Truncation truncation_ = Truncation::Off;
-  Wrapping wrapping_ = Wrapping::Off;
-  float cachedWidth_ = -1;
-  TextLayout cached_;
+  TextSegment& segment() const { return *segments().front()->as<TextSegment>(); }
 };
 
 }  // namespace pyx::toolkit

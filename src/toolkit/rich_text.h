@@ -29,12 +29,15 @@ class RichText : public Widget {
 
   Wrapping wrapping() const { return wrapping_; }
   void setWrapping(Wrapping wrapping);
+  // Lines that do not wrap end in "…" when they do not fit.
+  void setTruncation(Truncation truncation);
 
   // The laid-out lines for a width of the whole widget (insets included), cached.
   const TextLayout& layoutFor(float width);
   // Where the text starts inside the widget.
   Point textOrigin() const;
 
+  void layout() override;
   void draw(DrawContext& ctx) override;
   bool mouseDown(const MouseEvent& event) override;
   void mouseUp(const MouseEvent& event) override;
@@ -56,6 +59,8 @@ class RichText : public Widget {
 
   Segments segments_;
   Wrapping wrapping_ = Wrapping::Off;
+  Truncation truncation_ = Truncation::Off;
+  float measuredAtWidth_ = -1;       // the width minSize() was measured at
   std::vector<CachedLayout> cache_;  // the most recent widths first
   std::vector<std::pair<const ImageSegment*, std::shared_ptr<detail::ImageHandle>>> images_;
   const HyperlinkSegment* pressedLink_ = nullptr;

@@ -110,10 +110,15 @@ class Widget {
   std::unique_ptr<Widget> removeChild(const Widget& child);
   void clearChildren();
   void drawChildren(DrawContext& ctx);
+  // Measures this widget's minimum size again next time, without touching its parents.
+  void invalidateMinSize() { minValid_ = false; }
+  // Drops the caches when fonts or the theme changed since they were made; widgets with caches
+  // of their own call it before using them.
+  void syncCaches();
 
  private:
-  void invalidateUpwards();
-  bool cachesCurrent() const;
+  // Marks this widget and everything above it for measuring and layout.
+  void markChanged();
   void updateVerticalOrder();
 
   Widget* parent_ = nullptr;
