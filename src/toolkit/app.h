@@ -19,6 +19,10 @@ namespace pyx::toolkit {
 
 class Window;
 
+namespace detail {
+class ImageLoader;
+}
+
 class App {
  public:
   // Initialises the window system. The error reads "cannot open the window: no display
@@ -55,7 +59,9 @@ class App {
   explicit App(std::string id);
 
   std::string id_;
+  std::unique_ptr<detail::ImageLoader> imageLoader_;
   std::unique_ptr<Window> window_;
+  int framesLeft_ = 0;
 };
 
 }  // namespace pyx::toolkit

@@ -28,6 +28,8 @@ class Entry : public Widget {
   bool focused() const;
   // What Enter does: calls the submit callback with the text.
   void submit();
+  // Gives the keyboard back (what Escape and Enter do).
+  void unfocus();
 
   void draw(DrawContext& ctx) override;
   bool mouseDown(const MouseEvent& event) override;
@@ -43,6 +45,7 @@ class Entry : public Widget {
   std::function<void(const std::string&)> onChanged_;
   bool focusRequested_ = false;
   bool active_ = false;
+  bool glyphsNoted_ = false;
 };
 
 }  // namespace pyx::toolkit

@@ -3,6 +3,7 @@
 namespace pyx::toolkit {
 
 Label::Label(std::string text) {
+  centreVertically_ = true;
   Segments segments;
   segments.push_back(std::make_unique<TextSegment>(std::move(text), TextStyle::paragraph()));
   setSegments(std::move(segments));

@@ -33,6 +33,8 @@ class List : public Widget {
   void scrollTo(std::size_t index);
 
   std::size_t length() const { return length_; }
+  // A row's size: the template row's minimum size with the row padding.
+  Size rowSize();
   float rowHeight();
   Scroll& scroll() const;
 
@@ -56,6 +58,7 @@ class List : public Widget {
   std::optional<std::size_t> selected_;
   std::size_t length_ = 0;
   Body* body_ = nullptr;
+  std::unique_ptr<Widget> template_;  // measures the row height
 };
 
 }  // namespace pyx::toolkit

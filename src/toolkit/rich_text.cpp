@@ -6,6 +6,7 @@
 
 #include "toolkit/draw_context.h"
 #include "toolkit/image_loader.h"
+#include "toolkit/state.h"
 
 namespace pyx::toolkit {
 
@@ -50,14 +51,22 @@ void RichText::invalidate() {
   cache_.clear();
 }
 
-Point RichText::textOrigin() const {
+Point RichText::insets() const {
   const Theme& t = theme();
   return {t.size("textInsetX"), t.size("textInsetY")};
 }
 
+Point RichText::textOrigin(const TextLayout& layout) const {
+  Point at = insets();
+  if (centreVertically_) {
+    at.y = std::max(at.y, (size().height - layout.size.height) / 2);
+  }
+  return at;
+}
+
 const TextLayout& RichText::layoutFor(float width) {
   syncCaches();
-  Point inset = textOrigin();
+  Point inset = insets();
   float room = std::isfinite(width) ? std::max(0.0f, width - 2 * inset.x) : kUnbounded;
   for (std::size_t i = 0; i < cache_.size(); ++i) {
     if (cache_[i].width == room) {
@@ -77,7 +86,7 @@ const TextLayout& RichText::layoutFor(float width) {
 }
 
 Size RichText::measureMinSize() {
-  Point inset = textOrigin();
+  Point inset = insets();
   if (wrapping_ == Wrapping::Off) {
     // Truncated text can shrink to its ellipsis, but it asks for its whole length.
     const TextLayout& natural = layoutFor(kUnbounded);
@@ -91,7 +100,7 @@ Size RichText::measureMinSize() {
 
 float RichText::measureHeightForWidth(float width) {
   if (wrapping_ == Wrapping::Off) return minSize().height;
-  return layoutFor(width).size.height + 2 * textOrigin().y;
+  return layoutFor(width).size.height + 2 * insets().y;
 }
 
 void RichText::layout() {
@@ -122,7 +131,7 @@ detail::ImageHandle* RichText::imageFor(const ImageSegment& image) {
 
 void RichText::draw(DrawContext& ctx) {
   const TextLayout& layout = layoutFor(size().width);
-  Point at = textOrigin();
+  Point at = textOrigin(layout);
   for (const BlockBox& box : layout.boxes) {
     Rect r{at + box.rect.origin, box.rect.size};
     if (!Rect{ctx.origin() + r.origin, r.size}.intersects(ctx.clip())) continue;
@@ -158,7 +167,7 @@ void RichText::draw(DrawContext& ctx) {
 const HyperlinkSegment* RichText::linkAt(Point local) const {
   if (cache_.empty()) return nullptr;
   const TextLayout& layout = cache_.front().layout;
-  Point at = textOrigin();
+  Point at = textOrigin(layout);
   Point p = local - at;
   auto line = std::partition_point(layout.lines.begin(), layout.lines.end(),
                                    [&](const TextLine& l) { return l.top + l.height <= p.y; });
@@ -186,10 +195,8 @@ void RichText::mouseUp(const MouseEvent& event) {
   const HyperlinkSegment* pressed = pressedLink_;
   pressedLink_ = nullptr;
   if (link && link == pressed && link->onTapped) {
-    // The callback may replace this widget; keep what it needs.
-    auto fn = link->onTapped;
-    std::string url = link->url;
-    fn(url);
+    // The callback may replace this widget: it gets copies of what it needs.
+    detail::runSoon([fn = link->onTapped, url = link->url] { fn(url); });
   }
 }
 

@@ -34,8 +34,8 @@ class RichText : public Widget {
 
   // The laid-out lines for a width of the whole widget (insets included), cached.
   const TextLayout& layoutFor(float width);
-  // Where the text starts inside the widget.
-  Point textOrigin() const;
+  // Where the text of a layout starts inside the widget.
+  Point textOrigin(const TextLayout& layout) const;
 
   void layout() override;
   void draw(DrawContext& ctx) override;
@@ -47,6 +47,9 @@ class RichText : public Widget {
   Size measureMinSize() override;
   float measureHeightForWidth(float width) override;
   void invalidate() override;
+  Point insets() const;
+  // Labels centre their lines in a taller area (a box row); rich texts start at the top.
+  bool centreVertically_ = false;
 
  private:
   struct CachedLayout {

@@ -12,6 +12,10 @@
 #include "toolkit/widget.h"
 
 namespace pyx::toolkit {
+class Label;
+}
+
+namespace pyx::toolkit {
 
 class Select : public Widget {
  public:
@@ -33,17 +37,20 @@ class Select : public Widget {
   // What a user's pick does: selects and calls the change callback.
   void choose(std::size_t index);
 
+  void layout() override;
   void draw(DrawContext& ctx) override;
   bool mouseDown(const MouseEvent& event) override;
   void mouseUp(const MouseEvent& event) override;
   bool clickable(Point) const override { return true; }
+  Widget* hitTest(Point local) override;
 
  protected:
   Size measureMinSize() override;
 
  private:
-  std::string shownText() const;
+  void updateLabel();
 
+  Label* label_ = nullptr;
   std::vector<std::string> options_;
   ChangeFn onChanged_;
   std::string placeholder_ = "(select one)";

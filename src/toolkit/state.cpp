@@ -1,6 +1,7 @@
 #include "toolkit/state.h"
 
 #include <atomic>
+#include <vector>
 
 #include "toolkit/text_measurer.h"
 
@@ -13,6 +14,8 @@ std::atomic<bool> gRedraw{true};
 std::atomic<void (*)()> gWake{nullptr};
 TextMeasurer* gMeasurer = nullptr;
 WidgetObserver gObserver;
+bool gInFrame = false;
+std::vector<std::function<void()>> gDeferred;
 
 }  // namespace
 
@@ -23,6 +26,27 @@ std::uint64_t generation() {
 void bumpGeneration() {
   ++gGeneration;
   requestRedraw();
+}
+
+void runSoon(std::function<void()> fn) {
+  if (gInFrame) {
+    gDeferred.push_back(std::move(fn));
+  } else {
+    fn();
+  }
+}
+
+void setInFrame(bool inFrame) {
+  gInFrame = inFrame;
+}
+
+void runDeferred() {
+  // Callbacks may defer more; run until none is left.
+  while (!gDeferred.empty()) {
+    std::vector<std::function<void()>> batch;
+    batch.swap(gDeferred);
+    for (auto& fn : batch) fn();
+  }
 }
 
 void requestRedraw() {
@@ -50,6 +74,8 @@ void setWidgetObserver(WidgetObserver observer) {
 }
 
 void widgetDestroyed(const Widget* widget) {
+  forgetRefresh(widget);
+  forgetEntry(widget);
   if (gObserver) gObserver(widget);
 }
 

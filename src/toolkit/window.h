@@ -54,13 +54,16 @@ class Window {
 
   Clipboard& clipboard();
 
-  // A menu with its top-left corner at an absolute point; it closes when an entry is chosen
-  // (whose action then runs) or when the mouse is pressed outside it.
-  void showPopupMenu(std::vector<MenuItem> items, Point at);
+  // A menu with its top-left corner at an absolute point, at least `minWidth` wide; it closes
+  // when an entry is chosen (whose action then runs), on Escape, or when the mouse is pressed
+  // outside it. A menu that would not fit below or right of the point moves up or left.
+  void showPopupMenu(std::vector<MenuItem> items, Point at, float minWidth = 0);
   bool popupMenuOpen() const;
   Dialog& showDialog(std::unique_ptr<Dialog> dialog);
   void showInformation(std::string title, std::string message);
   bool dialogOpen() const;
+  // Closes every menu and dialog (at the next frame).
+  void dismissOverlays();
 
   // Draws the current frame and writes it to a PNG file.
   sys::Result<void> capturePNG(const std::string& path);
