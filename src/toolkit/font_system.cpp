@@ -81,7 +81,8 @@ ImFont* FontSystem::lookup(const PixelKey& key, float* factor) {
   ImFont* font = nullptr;
   float f = 1;
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) {
+  lastExact_ = it != fonts_.end();
+  if (lastExact_) {
     font = it->second;
   } else {
     // Not baked yet: ask for it, and meanwhile scale the nearest size of the face.
@@ -145,7 +146,7 @@ GlyphMetrics FontSystem::glyph(const FontKey& key, char32_t c) {
     if (PictureGlyph* g = picture(pk, c)) return {g->advance / scale_, GlyphKind::Picture};
     return {fallback, GlyphKind::Replacement};
   }
-  bool exact = font && fonts_.contains(pk);
+  bool exact = font && lastExact_;
   if (font) {
     if (const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
       if (!exact) pending_[pk].insert(c);

@@ -83,6 +83,7 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   PixelKey lastKey_{FontFace::Sans, 0};
   ImFont* lastFont_ = nullptr;
   float lastFactor_ = 1;
+  bool lastExact_ = false;  // lastFont_ is the font of lastKey_ itself, not a stand-in
   double lastBuildMs_ = 0;
   std::size_t lastBuildGlyphs_ = 0;
 };

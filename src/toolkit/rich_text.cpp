@@ -69,7 +69,11 @@ const TextLayout& RichText::layoutFor(float width) {
   Point inset = insets();
   float room = std::isfinite(width) ? std::max(0.0f, width - 2 * inset.x) : kUnbounded;
   for (std::size_t i = 0; i < cache_.size(); ++i) {
-    if (cache_[i].width == room) {
+    // Lines that did not need wrapping come out the same at any width they fit in, as long
+    // as they start at the left.
+    bool fits =
+        cache_[i].fitsAnyWidth && !cache_[i].layout.wrapped && cache_[i].layout.size.width <= room;
+    if (cache_[i].width == room || fits) {
       if (i > 0) std::swap(cache_[0], cache_[i]);
       return cache_[0].layout;
     }
@@ -79,7 +83,8 @@ const TextLayout& RichText::layoutFor(float width) {
   options.wrapping = wrapping_;
   options.truncation = truncation_;
   options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
-  CachedLayout entry{room, layoutSegments(segments_, options, theme(), textMeasurer())};
+  CachedLayout entry{room, layoutSegments(segments_, options, theme(), textMeasurer()), false};
+  entry.fitsAnyWidth = leadingOnly();
   if (cache_.size() >= kCachedWidths) cache_.pop_back();
   cache_.insert(cache_.begin(), std::move(entry));
   return cache_.front().layout;
@@ -93,9 +98,17 @@ Size RichText::measureMinSize() {
     return {natural.size.width + 2 * inset.x, natural.size.height + 2 * inset.y};
   }
   measuredAtWidth_ = size().width;
-  const TextLayout& at = layoutFor(size().width > 0 ? size().width : kUnbounded);
   float em = textSizeOf(TextStyle{}, theme());
-  return {2 * inset.x + em, at.size.height + 2 * inset.y};
+  if (size().width > 0) {
+    return {2 * inset.x + em, layoutFor(size().width).size.height + 2 * inset.y};
+  }
+  // No width yet: a cheap estimate with every hard line one line, which the first layout
+  // replaces with the real height.
+  TextLayoutOptions options;
+  options.estimateHeight = true;
+  options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
+  float height = layoutSegments(segments_, options, theme(), textMeasurer()).size.height;
+  return {2 * inset.x + em, height + 2 * inset.y};
 }
 
 float RichText::measureHeightForWidth(float width) {
@@ -106,6 +119,21 @@ float RichText::measureHeightForWidth(float width) {
 void RichText::layout() {
   // A wrapped text's minimum height is its height at its current width.
   if (wrapping_ == Wrapping::Word && measuredAtWidth_ != size().width) invalidateMinSize();
+}
+
+// True when nothing is centred or right-aligned and nothing depends on the width: then a
+// layout that fits a width is the layout at every larger one.
+bool RichText::leadingOnly() const {
+  for (const auto& s : segments_) {
+    if (const auto* t = s->as<TextSegment>()) {
+      if (t->style.alignment != Alignment::Leading) return false;
+    } else if (const auto* h = s->as<HyperlinkSegment>()) {
+      if (h->style.alignment != Alignment::Leading) return false;
+    } else {
+      return false;  // images, lists and separators take the width
+    }
+  }
+  return true;
 }
 
 Size RichText::imageSize(const ImageSegment& image) {

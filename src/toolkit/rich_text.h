@@ -55,7 +55,9 @@ class RichText : public Widget {
   struct CachedLayout {
     float width = 0;
     TextLayout layout;
+    bool fitsAnyWidth = false;
   };
+  bool leadingOnly() const;
   const HyperlinkSegment* linkAt(Point local) const;
   detail::ImageHandle* imageFor(const ImageSegment& segment);
   Size imageSize(const ImageSegment& segment);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "sys/utf8.h"
 
@@ -58,7 +59,11 @@ class Flow {
   }
 
   void blocks(const Segments& segments, float x0, float width, float gap) {
-    std::vector<const Segment*> paragraph;
+    // One scratch list per nesting depth of lists, reused between layouts.
+    if (paragraphs_.size() <= depth_) paragraphs_.resize(depth_ + 1);
+    std::vector<const Segment*>& paragraph = paragraphs_[depth_];
+    paragraph.clear();
+    ++depth_;
     bool first = true;
     auto startBlock = [&] {
       if (!first) y_ += gap;
@@ -101,6 +106,7 @@ class Flow {
       }
     }
     flush();
+    --depth_;
   }
 
   float paragraphSpacing() const { return paragraphSpacing_; }
@@ -115,6 +121,11 @@ class Flow {
   void collect(const std::vector<const Segment*>& paragraph) {
     infos_.clear();
     items_.clear();
+    std::size_t bytes = 0;
+    for (const Segment* s : paragraph) {
+      if (const auto* t = s->as<TextSegment>()) bytes += t->text.size();
+    }
+    items_.reserve(bytes);
     for (const Segment* s : paragraph) {
       SegmentInfo info{s, {}, nullptr, {}, {}};
       if (const auto* t = s->as<TextSegment>()) {
@@ -131,7 +142,9 @@ class Flow {
       infos_.push_back(info);
       std::string_view text = info.text;
       for (std::size_t pos = 0; pos < text.size();) {
-        sys::DecodedChar d = sys::decodeUTF8(text.substr(pos));
+        auto byte = static_cast<unsigned char>(text[pos]);
+        sys::DecodedChar d =
+            byte < 0x80 ? sys::DecodedChar{byte, 1, true} : sys::decodeUTF8(text.substr(pos));
         Item item{index,
                   static_cast<std::uint32_t>(pos),
                   static_cast<std::uint32_t>(pos + d.length),
@@ -187,6 +200,7 @@ class Flow {
         xAtBreak = x;
       }
       if (wrap && !space && i > start && x + item.advance > width) {
+        out_.wrapped = true;
         if (breakAt > start) {
           endLine(breakAt);
           x -= xAtBreak;
@@ -240,7 +254,29 @@ class Flow {
     return w;
   }
 
+  // Every hard line of the paragraph as tall as its tallest segment.
+  void estimateParagraph(const std::vector<const Segment*>& paragraph) {
+    float ascent = 0;
+    float below = 0;
+    std::size_t lines = 1;
+    for (const Segment* s : paragraph) {
+      const TextStyle& style =
+          s->as<TextSegment>() ? s->as<TextSegment>()->style : s->as<HyperlinkSegment>()->style;
+      std::string_view text =
+          s->as<TextSegment>() ? s->as<TextSegment>()->text : s->as<HyperlinkSegment>()->text;
+      FontMetrics m = measurer_.metrics(fontOf(style));
+      ascent = std::max(ascent, m.ascent);
+      below = std::max(below, m.lineHeight - m.ascent);
+      lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+    y_ += static_cast<float>(lines) * (ascent + below);
+  }
+
   void layoutParagraph(const std::vector<const Segment*>& paragraph, float x0, float width) {
+    if (options_.estimateHeight) {
+      estimateParagraph(paragraph);
+      return;
+    }
     collect(paragraph);
     breakLines(width);
     Alignment alignment = infos_.front().style->alignment;
@@ -249,6 +285,8 @@ class Flow {
       alignWidth = 0;
       for (const LineSpan& s : spans_) alignWidth = std::max(alignWidth, s.width);
     }
+    out_.lines.reserve(out_.lines.size() + spans_.size());
+    out_.runs.reserve(out_.runs.size() + spans_.size() + infos_.size());
     bool truncating = options_.wrapping == Wrapping::Off &&
                       options_.truncation == Truncation::Ellipsis && std::isfinite(width);
     for (LineSpan span : spans_) {
@@ -323,7 +361,7 @@ class Flow {
     }
     if (ellipsis) {
       GlyphRun run;
-      run.text = out_.marks.emplace_back(kEllipsis);
+      run.text = out_.marks.emplace_front(kEllipsis);
       run.font = ellipsis->font;
       run.colorName = ellipsis->style->colorName;
       run.x = line.left + span.width - ellipsisWidth;
@@ -387,7 +425,7 @@ class Flow {
       float baseline = besideText ? out_.lines[firstLine].baseline : top + markerMetrics.ascent;
       if (y_ == top) y_ = top + markerMetrics.lineHeight;
       GlyphRun& run = out_.runs[markerRun];
-      run.text = out_.marks.emplace_back(std::move(markers[i]));
+      run.text = out_.marks.emplace_front(std::move(markers[i]));
       run.font = markerFont;
       run.colorName = "foreground";
       run.width = measureMark(markerFont, run.text);
@@ -415,10 +453,20 @@ class Flow {
   float lineSpacing_ = 0;
   float listIndent_ = 0;
   float separator_ = 1;
-  std::vector<SegmentInfo> infos_;
-  std::vector<Item> items_;
-  std::vector<LineSpan> spans_;
+  // Scratch space for one paragraph at a time, kept between calls so that laying out many
+  // small texts does not allocate for each.
+  static thread_local std::vector<SegmentInfo> infos_;
+  static thread_local std::vector<Item> items_;
+  static thread_local std::vector<LineSpan> spans_;
+  static thread_local std::deque<std::vector<const Segment*>>
+      paragraphs_;  // references stay valid as it grows
+  std::size_t depth_ = 0;
 };
+
+thread_local std::vector<SegmentInfo> Flow::infos_;
+thread_local std::vector<Item> Flow::items_;
+thread_local std::vector<LineSpan> Flow::spans_;
+thread_local std::deque<std::vector<const Segment*>> Flow::paragraphs_;
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -66,6 +66,9 @@ struct TextLayoutOptions {
   Wrapping wrapping = Wrapping::Word;
   Truncation truncation = Truncation::Off;  // for lines that do not wrap
   std::optional<float> textSize;            // replaces every segment's size name when set
+  // Only the height, estimated without measuring a character: every hard line is one line.
+  // What a wrapping text reports before it knows its width.
+  bool estimateHeight = false;
   // The natural size of an image segment, before it is scaled down to the width; unset, every
   // image is a placeholder.
   std::function<Size(const ImageSegment&)> imageSize;
@@ -82,8 +85,9 @@ struct TextLayout {
   std::vector<GlyphRun> runs;
   std::vector<TextLine> lines;
   std::vector<BlockBox> boxes;
-  std::deque<std::string> marks;
-  Size size;  // the widest line by the height of everything
+  std::forward_list<std::string> marks;  // cheap while empty, which it nearly always is
+  Size size;                             // the widest line by the height of everything
+  bool wrapped = false;                  // some line ended for want of room, not at a "\n"
 };
 
 // The text size behind a style's size name in a theme (the "text" size for an unknown name).
