@@ -1,0 +1,118 @@
+// Drives a real window with xdotool under Xvfb and checks what the widgets received: key names
+// delivered once each, typing into an entry focused by a key, Enter submitting it, a click on
+// a button and the mouse wheel over a scroll area. Needs DISPLAY and xdotool.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "toolkit/app.h"
+#include "toolkit/button.h"
+#include "toolkit/entry.h"
+#include "toolkit/label.h"
+#include "toolkit/layouts.h"
+#include "toolkit/scroll.h"
+#include "toolkit/window.h"
+
+namespace tk = pyx::toolkit;
+
+namespace {
+
+constexpr const char* kTitle = "toolkit input test";
+
+bool sh(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
+
+}  // namespace
+
+int main() {
+  auto app = tk::App::create("org.pyx.input-test");
+  if (!app) {
+    std::fprintf(stderr, "input_e2e: %s\n", app.error().message.c_str());
+    return 1;
+  }
+  auto window = (*app)->createWindow(kTitle);
+  if (!window) {
+    std::fprintf(stderr, "input_e2e: %s\n", window.error().message.c_str());
+    return 1;
+  }
+  tk::Window& win = **window;
+
+  std::vector<std::string> keys;
+  std::vector<std::string> submitted;
+  int taps = 0;
+  auto entry = std::make_unique<tk::Entry>();
+  tk::Entry* field = entry.get();
+  field->setOnSubmitted([&](const std::string& text) { submitted.push_back(text); });
+  auto button = std::make_unique<tk::Button>("Press", [&] { ++taps; });
+  tk::WidgetList lines;
+  for (int i = 0; i < 100; ++i)
+    lines.push_back(std::make_unique<tk::Label>("line " + std::to_string(i)));
+  auto scroll = std::make_unique<tk::Scroll>(tk::vbox(std::move(lines)));
+  tk::Scroll* area = scroll.get();
+  // Fixed places, so that the driver knows where to click: the button at the top left, the
+  // scroll area below it.
+  auto top = tk::hbox(tk::widgets(tk::gridWrap({120, 34}, tk::widgets(std::move(button))),
+                                  tk::gridWrap({220, 34}, tk::widgets(std::move(entry)))));
+  win.setContent(
+      tk::border(std::move(top), nullptr, nullptr, nullptr, tk::widgets(std::move(scroll))));
+  win.setOnKey([&](const tk::KeyEvent& e) {
+    keys.push_back(e.name);
+    if (e.name == "/") field->focus();
+  });
+  win.resize({600, 400});
+  win.show();
+
+  std::atomic<bool> done{false};
+  std::atomic<bool> driven{false};
+  std::thread driver([&] {
+    std::string id =
+        "$(xdotool search --sync --onlyvisible --name '" + std::string(kTitle) + "' | head -1)";
+    bool ok = sh("w=" + id +
+                 "; xdotool windowfocus --sync $w && xdotool mousemove --window $w 300 300") &&
+              sh("xdotool type --delay 30 'jG ['") &&
+              sh("xdotool key --delay 30 ctrl+f ctrl+plus Page_Down Home") &&
+              sh("xdotool type --delay 1 '/abc' && xdotool key Return") &&
+              sh("sleep 0.3; xdotool type k") &&
+              sh("w=" + id + "; xdotool mousemove --window $w 60 17 click 1") &&
+              sh("w=" + id + "; xdotool mousemove --window $w 300 300 click 5 click 5") &&
+              sh("sleep 0.5");
+    driven = ok;
+    done = true;
+    (*app)->quit();
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done && std::chrono::steady_clock::now() < deadline && (*app)->step(true)) {
+  }
+  driver.join();
+
+  std::vector<std::string> want = {"j",         "G",        " ",    "[", "ctrl+f",
+                                   "ctrl+plus", "PageDown", "Home", "/", "k"};
+  bool ok = driven.load();
+  if (!ok) std::fprintf(stderr, "input_e2e: xdotool failed\n");
+  if (keys != want) {
+    ok = false;
+    std::fprintf(stderr, "input_e2e: keys were:");
+    for (const auto& k : keys) std::fprintf(stderr, " [%s]", k.c_str());
+    std::fprintf(stderr, "\n");
+  }
+  if (submitted != std::vector<std::string>{"abc"}) {
+    ok = false;
+    std::fprintf(stderr, "input_e2e: %zu submissions, entry holds [%s]\n", submitted.size(),
+                 field->text().c_str());
+  }
+  if (taps != 1) {
+    ok = false;
+    std::fprintf(stderr, "input_e2e: %d taps\n", taps);
+  }
+  if (area->offset().y <= 0) {
+    ok = false;
+    std::fprintf(stderr, "input_e2e: the wheel did not scroll\n");
+  }
+  if (ok) std::printf("input_e2e: keys, typing, submit, click and wheel arrived\n");
+  return ok ? 0 : 1;
+}
