@@ -173,7 +173,7 @@ sys::Result<Window*> App::createWindow(std::string title) {
   state->fonts->setScale(xs);
   detail::setGraphicsAlive(true);
   detail::setTextMeasurer(state->fonts.get());
-  imageLoader_ = std::make_unique<detail::ImageLoader>(wake, maxTexture);
+  imageLoader_ = std::make_unique<detail::ImageLoader>(detail::requestRedrawAndWake, maxTexture);
   detail::setImageLoader(imageLoader_.get());
   glfwSetWindowUserPointer(w, state.get());
   installCallbacks(w);
@@ -201,7 +201,9 @@ bool App::quitting() const {
 
 bool App::step(bool wait) {
   if (gQuit) return false;
-  if (wait && framesLeft_ == 0) {
+  // Work asked for since the last frame (by this thread, or by another one, which also posts
+  // an event to wake the wait) is done before sleeping.
+  if (wait && framesLeft_ == 0 && !detail::redrawRequested()) {
     glfwWaitEvents();
   } else {
     glfwPollEvents();

@@ -27,7 +27,7 @@ void requestRefresh(Widget& widget) {
       gCount = gPending.size();
     }
   }
-  detail::requestRedraw();
+  detail::requestRedrawAndWake();
 }
 
 void runPendingRefreshes() {

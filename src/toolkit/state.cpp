@@ -50,14 +50,20 @@ void runDeferred() {
 }
 
 void requestRedraw() {
-  bool was = gRedraw.exchange(true);
-  if (!was) {
-    if (auto wake = gWake.load()) wake();
-  }
+  gRedraw = true;
+}
+
+void requestRedrawAndWake() {
+  gRedraw = true;
+  if (auto wake = gWake.load()) wake();
 }
 
 bool takeRedrawRequest() {
   return gRedraw.exchange(false);
+}
+
+bool redrawRequested() {
+  return gRedraw.load();
 }
 
 void setWakeFunction(void (*wake)()) {

@@ -25,10 +25,13 @@ void runSoon(std::function<void()> fn);
 void setInFrame(bool inFrame);
 void runDeferred();
 
-// Asks the event loop to draw again; wakes it when it sleeps.
+// Asks the event loop to draw again. UI thread.
 void requestRedraw();
-// True once after any request since the last call.
+// The same from any thread: also wakes the loop if it sleeps.
+void requestRedrawAndWake();
+// True once after any request since the last call; redrawRequested() only looks.
 bool takeRedrawRequest();
+bool redrawRequested();
 // The loop's wake-up, set while an application runs.
 void setWakeFunction(void (*wake)());
 

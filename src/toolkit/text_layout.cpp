@@ -16,12 +16,11 @@ constexpr std::string_view kBullet = "\xE2\x80\xA2";           // U+2022
 // An image whose size is not known yet takes this room.
 constexpr Size kImagePlaceholder{240, 160};
 
-enum ItemFlags : std::uint8_t {
-  kSpace = 1,
-  kNewline = 2,
-  kHidden = 4,     // control characters: no width, not drawn
-  kBreakable = 8,  // a line may break on either side (CJK)
-};
+// Item flags.
+constexpr std::uint8_t kSpace = 1;
+constexpr std::uint8_t kNewline = 2;
+constexpr std::uint8_t kHidden = 4;     // control characters: no width, not drawn
+constexpr std::uint8_t kBreakable = 8;  // a line may break on either side (CJK)
 
 // One code point of a paragraph, measured.
 struct Item {
@@ -46,6 +45,14 @@ struct LineSpan {
   std::size_t last;  // one past
   float width;       // without the spaces at the end
 };
+
+// Scratch space for one paragraph at a time, kept between layouts so that laying out many small
+// texts does not allocate for each. The paragraph lists are a deque, one per depth of nested
+// lists, so that references to them stay valid as it grows.
+thread_local std::vector<SegmentInfo> scratchInfos;
+thread_local std::vector<Item> scratchItems;
+thread_local std::vector<LineSpan> scratchSpans;
+thread_local std::deque<std::vector<const Segment*>> scratchParagraphs;
 
 class Flow {
  public:
@@ -453,20 +460,12 @@ class Flow {
   float lineSpacing_ = 0;
   float listIndent_ = 0;
   float separator_ = 1;
-  // Scratch space for one paragraph at a time, kept between calls so that laying out many
-  // small texts does not allocate for each.
-  static thread_local std::vector<SegmentInfo> infos_;
-  static thread_local std::vector<Item> items_;
-  static thread_local std::vector<LineSpan> spans_;
-  static thread_local std::deque<std::vector<const Segment*>>
-      paragraphs_;  // references stay valid as it grows
+  std::vector<SegmentInfo>& infos_ = scratchInfos;
+  std::vector<Item>& items_ = scratchItems;
+  std::vector<LineSpan>& spans_ = scratchSpans;
+  std::deque<std::vector<const Segment*>>& paragraphs_ = scratchParagraphs;
   std::size_t depth_ = 0;
 };
-
-thread_local std::vector<SegmentInfo> Flow::infos_;
-thread_local std::vector<Item> Flow::items_;
-thread_local std::vector<LineSpan> Flow::spans_;
-thread_local std::deque<std::vector<const Segment*>> Flow::paragraphs_;
 
 }  // namespace
 

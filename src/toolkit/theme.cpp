@@ -97,18 +97,18 @@ class BuiltinTheme final : public Theme {
 }  // namespace
 
 std::shared_ptr<const Theme> lightTheme() {
-  static const auto theme = std::make_shared<const BuiltinTheme>(Variant::Light);
-  return theme;
+  static const auto kTheme = std::make_shared<const BuiltinTheme>(Variant::Light);
+  return kTheme;
 }
 
 std::shared_ptr<const Theme> darkTheme() {
-  static const auto theme = std::make_shared<const BuiltinTheme>(Variant::Dark);
-  return theme;
+  static const auto kTheme = std::make_shared<const BuiltinTheme>(Variant::Dark);
+  return kTheme;
 }
 
 std::shared_ptr<const Theme> defaultTheme() {
-  static const auto theme = std::make_shared<const BuiltinTheme>(std::nullopt);
-  return theme;
+  static const auto kTheme = std::make_shared<const BuiltinTheme>(std::nullopt);
+  return kTheme;
 }
 
 }  // namespace pyx::toolkit

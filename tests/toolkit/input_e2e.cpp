@@ -14,12 +14,23 @@
 #include "toolkit/entry.h"
 #include "toolkit/label.h"
 #include "toolkit/layouts.h"
+#include "toolkit/refresh.h"
 #include "toolkit/scroll.h"
 #include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
 
 namespace {
+
+// Counts the refreshes that reach it, as the window viewer's hop would run its work.
+class Counter final : public tk::Widget {
+ public:
+  void refresh() override {
+    ++count;
+    tk::Widget::refresh();
+  }
+  std::atomic<int> count{0};
+};
 
 constexpr const char* kTitle = "toolkit input test";
 
@@ -56,8 +67,11 @@ int main() {
   tk::Scroll* area = scroll.get();
   // Fixed places, so that the driver knows where to click: the button at the top left, the
   // scroll area below it.
+  auto counter = std::make_unique<Counter>();
+  Counter* hop = counter.get();
   auto top = tk::hbox(tk::widgets(tk::gridWrap({120, 34}, tk::widgets(std::move(button))),
-                                  tk::gridWrap({220, 34}, tk::widgets(std::move(entry)))));
+                                  tk::gridWrap({220, 34}, tk::widgets(std::move(entry))),
+                                  std::move(counter)));
   win.setContent(
       tk::border(std::move(top), nullptr, nullptr, nullptr, tk::widgets(std::move(scroll))));
   win.setOnKey([&](const tk::KeyEvent& e) {
@@ -69,6 +83,7 @@ int main() {
 
   std::atomic<bool> done{false};
   std::atomic<bool> driven{false};
+  std::atomic<bool> woken{false};
   std::thread driver([&] {
     std::string id =
         "$(xdotool search --sync --onlyvisible --name '" + std::string(kTitle) + "' | head -1)";
@@ -81,6 +96,13 @@ int main() {
               sh("w=" + id + "; xdotool mousemove --window $w 60 17 click 1") &&
               sh("w=" + id + "; xdotool mousemove --window $w 300 300 click 5 click 5") &&
               sh("sleep 0.5");
+    // The loop sleeps now; a refresh asked for from this thread must wake it.
+    int before = hop->count;
+    tk::requestRefresh(*hop);
+    for (int i = 0; i < 200 && hop->count == before; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    woken = hop->count > before;
     driven = ok;
     done = true;
     (*app)->quit();
@@ -113,6 +135,13 @@ int main() {
     ok = false;
     std::fprintf(stderr, "input_e2e: the wheel did not scroll\n");
   }
-  if (ok) std::printf("input_e2e: keys, typing, submit, click and wheel arrived\n");
+  if (!woken) {
+    ok = false;
+    std::fprintf(stderr, "input_e2e: a refresh from another thread did not run\n");
+  }
+  if (ok)
+    std::printf(
+        "input_e2e: keys, typing, submit, click, wheel and a refresh from another thread "
+        "arrived\n");
   return ok ? 0 : 1;
 }

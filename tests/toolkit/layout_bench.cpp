@@ -20,7 +20,6 @@ namespace {
 
 // CPU time of this thread: the machine may be busy with other work, wall time would vary.
 struct Clock {
-  using time_point = double;
   static double now() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);

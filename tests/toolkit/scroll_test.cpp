@@ -65,6 +65,24 @@ TEST_F(ScrollTest, WheelScrollsWithinTheContent) {
   EXPECT_FALSE(small.scrolled({{}, 0, -1}));
 }
 
+TEST_F(ScrollTest, TheBarCanBeDragged) {
+  Scroll scroll(vbox(widgets(block(300))));
+  scroll.resize({100, 100});
+  // The thumb is a third of the track (100 x 100 / 300); dragging it over the rest of the
+  // track (two thirds) moves over all of the content that is out of view (200).
+  Point onThumb{95, 10};
+  ASSERT_EQ(scroll.hitTest(onThumb), &scroll);
+  ASSERT_TRUE(scroll.mouseDown({onThumb}));
+  float travel = 100 - 100.0f * 100 / 300;
+  scroll.mouseDrag({{95, 10 + travel / 2}});
+  EXPECT_NEAR(scroll.offset().y, 100, 0.01);
+  scroll.mouseDrag({{95, 500}});
+  EXPECT_EQ(scroll.offset().y, 200);
+  scroll.mouseUp({{95, 500}});
+  // Outside the bar, the press belongs to the content.
+  EXPECT_NE(scroll.hitTest({20, 20}), &scroll);
+}
+
 TEST_F(ScrollTest, FindsTheFirstVisibleChildAmongMany) {
   constexpr int kCount = 100'000;
   WidgetList blocks;
