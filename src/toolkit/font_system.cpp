@@ -245,11 +245,18 @@ bool FontSystem::buildAtlas(bool extrasToo) {
   atlas.TexDesiredWidth = total > kWideAtlasGlyphs ? std::min(kWideAtlasWidth, maxTextureSize_) : 0;
   lastBuildGlyphs_ = 0;
 
+  // Body-size faces get every code point any text asked for: lists and labels at that size show
+  // headings and names from everywhere in the document, and a list scrolled into view should
+  // not need another build.
+  std::set<char32_t> everything;
+  for (const auto& [key, asked] : requested_) everything.insert(asked.begin(), asked.end());
+  int bodyPixels = pixelKey({FontFace::Sans, kDefaultTextSize}).pixels;
+
   for (const auto& [key, asked] : requested_) {
     std::set<char32_t> want;
     addBase(want);
     if (extrasToo) {
-      for (char32_t c : asked) {
+      for (char32_t c : key.pixels == bodyPixels ? everything : asked) {
         if (c <= 0xFFFF && route(key.face, c) == Route::Atlas) want.insert(c);
       }
     }

@@ -35,19 +35,23 @@ Size WindowState::size() const {
   return {static_cast<float>(w) / scale(), static_cast<float>(h) / scale()};
 }
 
-// Keys the window handles itself, in order; the events after a key that focused an entry wait
-// until ImGui has activated it, so that fast typing after "/" is not lost.
-void WindowState::dispatchKeys() {
+// Key and character events, in the order they came. Each key changes at most once a frame for
+// ImGui, which tracks keys as up or down once a frame (a press and a release in one frame would
+// be lost): the rest waits for the next frame. Events after a key that focused an entry wait
+// until ImGui has activated it, so that fast typing after "/" is not lost; Enter and Escape for
+// an entry wait until ImGui has taken the characters typed before them.
+void WindowState::handleInput() {
+  std::set<int> changed;
+  bool fedCharacters = false;
   while (!input.empty()) {
     Entry* entry = focusedEntry();
     if (entry && activeEntry() != entry) {
-      if (++gFocusWait < kFocusPatience) return;
+      if (++gFocusWait < kFocusPatience) break;
       entry->unfocus();  // never drawn: give the keys to the window again
       entry = nullptr;
     }
     gFocusWait = 0;
-    InputEvent ev = input.front();
-    input.pop_front();
+    const InputEvent ev = input.front();
     std::string name;
     if (ev.type == InputEvent::Type::Char) {
       name = charName(ev.codePoint);
@@ -55,12 +59,20 @@ void WindowState::dispatchKeys() {
       name = keyName(ev.key, ev.mods);
     }
     if (entry && (name == "Return" || name == "Escape")) {
-      // The entry leaves the field itself; ImGui does not see these keys.
-      entry->unfocus();
+      if (fedCharacters) break;
+      input.pop_front();
+      entry->unfocus();  // ImGui does not see these keys: the entry leaves the field itself
       if (name == "Return") runSoon([entry] { entry->submit(); });
       continue;
     }
-    imguiInput.push_back(ev);
+    if (ev.type == InputEvent::Type::Key) {
+      if (!changed.insert(ev.key).second) break;
+      ImGui_ImplGlfw_KeyCallback(window, ev.key, ev.scancode, ev.action, ev.mods);
+    } else {
+      ImGui_ImplGlfw_CharCallback(window, static_cast<unsigned>(ev.codePoint));
+      fedCharacters = true;
+    }
+    input.pop_front();
     if (entry || name.empty()) continue;
     if (!overlays.empty()) {
       if (name == "Escape") overlays.back()->closing = true;
@@ -71,23 +83,7 @@ void WindowState::dispatchKeys() {
       fn(KeyEvent{name, ev.mods});
     }
   }
-}
-
-// ImGui 1.86 tracks keys as up or down once a frame, so a press and a release in one frame
-// would be lost: each key changes at most once a frame, the rest waits for the next.
-void WindowState::feedImGui() {
-  std::set<int> changed;
-  while (!imguiInput.empty()) {
-    const InputEvent& ev = imguiInput.front();
-    if (ev.type == InputEvent::Type::Key) {
-      if (!changed.insert(ev.key).second) break;
-      ImGui_ImplGlfw_KeyCallback(window, ev.key, ev.scancode, ev.action, ev.mods);
-    } else {
-      ImGui_ImplGlfw_CharCallback(window, static_cast<unsigned>(ev.codePoint));
-    }
-    imguiInput.pop_front();
-  }
-  if (!imguiInput.empty()) requestRedraw();
+  if (!input.empty()) requestRedraw();
 }
 
 void WindowState::layoutAll() {
@@ -242,7 +238,7 @@ void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* hei
   }
   if (ImageLoader* loader = imageLoader()) loader->deliver();
   runPendingRefreshes();
-  dispatchKeys();
+  handleInput();
   runDeferred();
   layoutAll();
   for (auto& o : overlays) o->widget().minSize();  // measure their text before the build
@@ -259,8 +255,6 @@ void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* hei
     glfwSetWindowSizeLimits(window, static_cast<int>(min.width * s),
                             static_cast<int>(min.height * s), GLFW_DONT_CARE, GLFW_DONT_CARE);
   }
-  feedImGui();
-
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
   ImGui::NewFrame();

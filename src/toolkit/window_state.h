@@ -57,8 +57,7 @@ struct WindowState {
   Clipboard clipboard;
   std::vector<std::unique_ptr<Overlay>> overlays;
   std::deque<InputEvent> input;
-  std::deque<InputEvent> imguiInput;  // key events ImGui has not seen yet
-  Widget* captured = nullptr;         // holds the mouse between press and release
+  Widget* captured = nullptr;  // holds the mouse between press and release
   Point lastMouse;
   bool shown = false;
   bool closed = false;
@@ -75,8 +74,7 @@ struct WindowState {
              int* height = nullptr);
 
  private:
-  void feedImGui();
-  void dispatchKeys();
+  void handleInput();
   void layoutAll();
   void drawLayer(Widget& root, Point origin, Size size, bool hovered, std::size_t nextOverlay);
   void drawOverlays(std::size_t index);

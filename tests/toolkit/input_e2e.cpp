@@ -74,10 +74,16 @@ int main() {
                                   std::move(counter)));
   win.setContent(
       tk::border(std::move(top), nullptr, nullptr, nullptr, tk::widgets(std::move(scroll))));
+  std::string pasted;
   win.setOnKey([&](const tk::KeyEvent& e) {
+    if (e.name == "F2") {
+      pasted = win.clipboard().content();
+      return;
+    }
     keys.push_back(e.name);
     if (e.name == "/") field->focus();
   });
+  win.clipboard().setContent("from pyx \xE2\x98\x91");
   win.resize({600, 400});
   win.show();
 
@@ -91,10 +97,12 @@ int main() {
                  "; xdotool windowfocus --sync $w && xdotool mousemove --window $w 300 300") &&
               sh("xdotool type --delay 30 'jG ['") &&
               sh("xdotool key --delay 30 ctrl+f ctrl+plus Page_Down Home") &&
-              sh("xdotool type --delay 1 '/abc' && xdotool key Return") &&
-              sh("sleep 0.3; xdotool type k") &&
+              // Fast: what follows "/" goes to the entry, Enter submits it, "k" is the window's.
+              sh("xdotool type --delay 1 '/abc' && xdotool key Return && xdotool type k") &&
               sh("w=" + id + "; xdotool mousemove --window $w 60 17 click 1") &&
               sh("w=" + id + "; xdotool mousemove --window $w 300 300 click 5 click 5") &&
+              sh("test \"$(xclip -o -selection clipboard)\" = 'from pyx \xE2\x98\x91'") &&
+              sh("printf 'to pyx' | xclip -l 1 -selection clipboard && xdotool key F2") &&
               sh("sleep 0.5");
     // The loop sleeps now; a refresh asked for from this thread must wake it.
     int before = hop->count;
@@ -107,6 +115,8 @@ int main() {
     done = true;
     (*app)->quit();
   });
+  // The clipboard is tried both ways: xclip reads what the window set, and the window reads
+  // what xclip set.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done && std::chrono::steady_clock::now() < deadline && (*app)->step(true)) {
   }
@@ -135,13 +145,18 @@ int main() {
     ok = false;
     std::fprintf(stderr, "input_e2e: the wheel did not scroll\n");
   }
+  if (pasted != "to pyx") {
+    ok = false;
+    std::fprintf(stderr, "input_e2e: the clipboard read [%s]\n", pasted.c_str());
+  }
   if (!woken) {
     ok = false;
     std::fprintf(stderr, "input_e2e: a refresh from another thread did not run\n");
   }
-  if (ok)
+  if (ok) {
     std::printf(
-        "input_e2e: keys, typing, submit, click, wheel and a refresh from another thread "
-        "arrived\n");
+        "input_e2e: keys, typing, submit, click, wheel, clipboard and a refresh from "
+        "another thread arrived\n");
+  }
   return ok ? 0 : 1;
 }
