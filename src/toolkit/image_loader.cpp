@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "toolkit/state.h"
 
@@ -31,6 +33,12 @@ ImageHandle::~ImageHandle() {
 }
 
 void ImageHandle::decode() {
+  // Only regular files: reading a pipe or a device could wait for ever.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path_, error)) {
+    state_ = State::Failed;
+    return;
+  }
   int w = 0;
   int h = 0;
   int channels = 0;

@@ -117,8 +117,12 @@ float RichText::measureHeightForWidth(float width) {
 }
 
 void RichText::layout() {
-  // A wrapped text's minimum height is its height at its current width.
-  if (wrapping_ == Wrapping::Word && measuredAtWidth_ != size().width) invalidateMinSize();
+  // A wrapped text's minimum height is its height at its current width. A parent that placed
+  // it by an older minimum height (one measured before it had this width) must place it again.
+  if (wrapping_ == Wrapping::Word && measuredAtWidth_ != size().width) {
+    invalidateMinSize();
+    if (minSize().height != size().height) remeasureParents();
+  }
 }
 
 // True when nothing is centred or right-aligned and nothing depends on the width: then a

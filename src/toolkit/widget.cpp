@@ -86,6 +86,15 @@ void Widget::markChanged() {
   detail::requestRedraw();
 }
 
+void Widget::remeasureParents() {
+  for (Widget* p = parent_; p; p = p->parent_) {
+    p->minValid_ = false;
+    p->hfwValid_ = false;
+    p->layoutPending_ = true;
+  }
+  detail::requestRedraw();
+}
+
 void Widget::requestLayout() {
   for (Widget* w = this; w; w = w->parent_) w->layoutPending_ = true;
   detail::requestRedraw();

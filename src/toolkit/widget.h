@@ -112,6 +112,9 @@ class Widget {
   void drawChildren(DrawContext& ctx);
   // Measures this widget's minimum size again next time, without touching its parents.
   void invalidateMinSize() { minValid_ = false; }
+  // Makes the widgets above measure and lay out again at the next frame (a wrapped text found
+  // it needs another height at the width it was given).
+  void remeasureParents();
   // Drops the caches when fonts or the theme changed since they were made; widgets with caches
   // of their own call it before using them.
   void syncCaches();

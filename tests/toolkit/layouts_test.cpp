@@ -164,6 +164,40 @@ TEST_F(LayoutsTest, WrappedTextAsksForHeightAtItsWidth) {
   EXPECT_EQ(child(*box, 1).position().y, 36);
 }
 
+// Lines one under the other at their minimum heights, as the code view stacks its lines.
+class TightLines final : public Layout {
+ public:
+  Size minSize(Children children) override {
+    Size out;
+    for (Widget* c : children) {
+      out.width = std::max(out.width, c->minSize().width);
+      out.height += c->minSize().height;
+    }
+    return out;
+  }
+  void layout(Children children, Size size) override {
+    float y = 0;
+    for (Widget* c : children) {
+      float h = c->minSize().height;
+      c->move({0, y});
+      c->resize({size.width, h});
+      y += h;
+    }
+  }
+};
+
+TEST_F(LayoutsTest, LayoutsByMinimumHeightCatchUpWithWrapping) {
+  auto text = std::make_unique<Label>("aaaa bbbb");
+  text->setWrapping(Wrapping::Word);
+  Label* label = text.get();
+  Container lines(std::make_unique<TightLines>(), widgets(std::move(text), block(10, 7)));
+  lines.resize({30, 100});  // before it had a width, the label measured one line
+  // The next frame lays the container out again, now that the label knows it needs two.
+  lines.resize({30, 100});
+  EXPECT_EQ(label->size().height, 26);
+  EXPECT_EQ(child(lines, 1).position().y, 26);
+}
+
 TEST_F(LayoutsTest, RefreshPropagatesNewSizes) {
   auto text = std::make_unique<Label>("ab");
   Label* label = text.get();
