@@ -4,6 +4,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -21,6 +22,7 @@
 #include "toolkit/rectangle.h"
 #include "toolkit/scroll.h"
 #include "toolkit/select.h"
+#include "toolkit/settings.h"
 #include "toolkit/spacer.h"
 #include "toolkit/text_object.h"
 #include "toolkit/theme_override.h"
@@ -104,6 +106,94 @@ class FixedWidth final : public tk::Layout {
   }
 };
 
+// Lines one under the other at their minimum heights, as the document view stacks code lines.
+class TightLines final : public tk::Layout {
+ public:
+  tk::Size minSize(tk::Children children) override {
+    tk::Size out;
+    for (tk::Widget* c : children) {
+      out.width = std::max(out.width, c->minSize().width);
+      out.height += c->minSize().height;
+    }
+    return out;
+  }
+  void layout(tk::Children children, tk::Size size) override {
+    float y = 0;
+    for (tk::Widget* c : children) {
+      float h = c->minSize().height;
+      c->move({0, y});
+      c->resize({size.width, h});
+      y += h;
+    }
+  }
+};
+
+// Code colours under made-up role names, answered by the theme of the content; every other
+// role goes to the application's theme.
+class CodeTheme final : public tk::Theme {
+ public:
+  tk::Color color(std::string_view role, tk::Variant variant) const override {
+    if (role == "pyx:d73a49ff") return {0xd7, 0x3a, 0x49, 255};
+    if (role == "pyx:6f42c1ff") return {0x6f, 0x42, 0xc1, 255};
+    if (role == "pyx:22863aff") return {0x22, 0x86, 0x3a, 255};
+    return tk::settings().theme()->color(role, variant);
+  }
+  float size(std::string_view name) const override { return tk::settings().theme()->size(name); }
+};
+
+std::unique_ptr<tk::Widget> codePanel() {
+  struct Token {
+    const char* text;
+    const char* role;
+  };
+  const std::vector<std::vector<Token>> lines = {
+      {{"for", "pyx:d73a49ff"},
+       {" f ", nullptr},
+       {"in", "pyx:d73a49ff"},
+       {" *.md; ", nullptr},
+       {"do", "pyx:d73a49ff"}},
+      {{"  pyx ", nullptr}, {"-print", "pyx:6f42c1ff"}, {" \"$f\"", "pyx:22863aff"}},
+      {{"done", "pyx:d73a49ff"}},
+      {},
+  };
+  tk::WidgetList rows;
+  for (const auto& line : lines) {
+    tk::Segments segments;
+    for (const Token& t : line) {
+      tk::TextStyle style;
+      style.monospace = true;
+      style.sizeName = "helperText";
+      if (t.role) style.colorName = t.role;
+      segments.push_back(std::make_unique<tk::TextSegment>(t.text, style));
+    }
+    if (segments.empty()) {
+      tk::TextStyle style;
+      style.monospace = true;
+      style.sizeName = "helperText";
+      segments.push_back(std::make_unique<tk::TextSegment>(" ", style));
+    }
+    auto row = std::make_unique<tk::RichText>(std::move(segments));
+    row->setWrapping(tk::Wrapping::Word);
+    rows.push_back(std::move(row));
+  }
+  auto body = std::make_unique<tk::Container>(std::make_unique<TightLines>(), std::move(rows));
+  auto lang = std::make_unique<tk::TextObject>("sh", tk::themeColor("disabled"), 11);
+  lang->setMonospace(true);
+  auto copy = std::make_unique<tk::Button>("copy", [] {});
+  copy->setImportance(tk::Importance::Low);
+  auto header =
+      tk::hbox(tk::widgets(std::move(lang), std::make_unique<tk::Spacer>(), std::move(copy)));
+  auto background = std::make_unique<tk::Rectangle>(tk::themeColor("inputBackground"));
+  background->setStrokeColor(tk::themeColor("separator"));
+  background->setStrokeWidth(1);
+  background->setCornerRadius(6);
+  return std::make_unique<tk::ThemeOverride>(
+      tk::stack(tk::widgets(
+          std::move(background),
+          tk::padded({8, 10, 12, 12}, tk::vbox(tk::widgets(std::move(header), std::move(body)))))),
+      std::make_shared<CodeTheme>());
+}
+
 struct Gallery {
   tk::Button* menuButton = nullptr;
   tk::Entry* entry = nullptr;
@@ -170,9 +260,10 @@ std::unique_ptr<tk::Widget> build(const std::string& dir, Gallery& g) {
   auto lang = std::make_unique<tk::TextObject>("sh", tk::themeColor("disabled"), 11);
   lang->setMonospace(true);
   auto shapes = tk::hbox(tk::widgets(std::move(rect), std::move(lang)));
-  auto column = tk::vbox(
-      tk::widgets(tk::padded({0, 10, 0, 0}, std::move(doc)), std::move(longText), std::move(table),
-                  tk::hbox(tk::widgets(std::move(image), std::move(missing))), std::move(shapes)));
+  auto column = tk::vbox(tk::widgets(tk::padded({0, 10, 0, 0}, std::move(doc)), std::move(longText),
+                                     tk::padded({2, 12, 0, 0}, codePanel()), std::move(table),
+                                     tk::hbox(tk::widgets(std::move(image), std::move(missing))),
+                                     std::move(shapes)));
   auto scroll = std::make_unique<tk::Scroll>(tk::padded({8, 8, 12, 12}, std::move(column)));
   scroll->setMinSize({360, 260});
 

@@ -14,7 +14,9 @@
 #include "toolkit/entry.h"
 #include "toolkit/label.h"
 #include "toolkit/layouts.h"
+#include "toolkit/list.h"
 #include "toolkit/refresh.h"
+#include "toolkit/rich_text.h"
 #include "toolkit/scroll.h"
 #include "toolkit/window.h"
 
@@ -72,8 +74,29 @@ int main() {
   auto top = tk::hbox(tk::widgets(tk::gridWrap({120, 34}, tk::widgets(std::move(button))),
                                   tk::gridWrap({220, 34}, tk::widgets(std::move(entry))),
                                   std::move(counter)));
-  win.setContent(
-      tk::border(std::move(top), nullptr, nullptr, nullptr, tk::widgets(std::move(scroll))));
+  // A hyperlink and a list below.
+  std::string clickedUrl;
+  tk::Segments parts;
+  parts.push_back(std::make_unique<tk::TextSegment>("see ", tk::TextStyle::inlineText()));
+  auto link = std::make_unique<tk::HyperlinkSegment>();
+  link->text = "the link";
+  link->url = "https://example.com/x";
+  link->onTapped = [&](const std::string& url) { clickedUrl = url; };
+  parts.push_back(std::move(link));
+  auto linkText = std::make_unique<tk::RichText>(std::move(parts));
+  tk::RichText* linkWidget = linkText.get();
+  std::vector<std::size_t> chosenRows;
+  auto list = std::make_unique<tk::List>(
+      [] { return std::size_t{50}; }, [] { return std::make_unique<tk::Label>("row"); },
+      [](std::size_t i, tk::Widget& row) {
+        static_cast<tk::Label&>(row).setText("row " + std::to_string(i));
+      });
+  tk::List* rows = list.get();
+  rows->setOnSelected([&](std::size_t i) { chosenRows.push_back(i); });
+  auto bottom = tk::hbox(
+      tk::widgets(tk::gridWrap({250, 150}, tk::widgets(std::move(list))), std::move(linkText)));
+  win.setContent(tk::border(std::move(top), std::move(bottom), nullptr, nullptr,
+                            tk::widgets(std::move(scroll))));
   std::string pasted;
   win.setOnKey([&](const tk::KeyEvent& e) {
     if (e.name == "F2") {
@@ -86,6 +109,21 @@ int main() {
   win.clipboard().setContent("from pyx \xE2\x98\x91");
   win.resize({600, 400});
   win.show();
+
+  // Where to click: worked out on this thread once the window has been laid out.
+  for (int i = 0; i < 5; ++i) (*app)->step(false);
+  const tk::TextLayout& linkLayout = linkWidget->layoutFor(linkWidget->size().width);
+  tk::Point linkAt = linkWidget->absolutePosition() + linkWidget->textOrigin(linkLayout);
+  for (const tk::GlyphRun& run : linkLayout.runs) {
+    if (run.segment && run.segment->kind() == tk::SegmentKind::Hyperlink) {
+      linkAt = linkAt + tk::Point{run.x + run.width / 2, run.baseline - 4};
+      break;
+    }
+  }
+  tk::Point rowAt = rows->absolutePosition() + tk::Point{40, rows->rowHeight() * 2.5f};
+  auto at = [](tk::Point p) {
+    return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+  };
 
   std::atomic<bool> done{false};
   std::atomic<bool> driven{false};
@@ -100,7 +138,9 @@ int main() {
               // Fast: what follows "/" goes to the entry, Enter submits it, "k" is the window's.
               sh("xdotool type --delay 1 '/abc' && xdotool key Return && xdotool type k") &&
               sh("w=" + id + "; xdotool mousemove --window $w 60 17 click 1") &&
-              sh("w=" + id + "; xdotool mousemove --window $w 300 300 click 5 click 5") &&
+              sh("w=" + id + "; xdotool mousemove --window $w 300 100 click 5 click 5") &&
+              sh("w=" + id + "; xdotool mousemove --window $w " + at(linkAt) + " click 1") &&
+              sh("w=" + id + "; xdotool mousemove --window $w " + at(rowAt) + " click 1") &&
               sh("test \"$(xclip -o -selection clipboard)\" = 'from pyx \xE2\x98\x91'") &&
               sh("printf 'to pyx' | xclip -l 1 -selection clipboard && xdotool key F2") &&
               sh("sleep 0.5");
@@ -145,6 +185,14 @@ int main() {
     ok = false;
     std::fprintf(stderr, "input_e2e: the wheel did not scroll\n");
   }
+  if (clickedUrl != "https://example.com/x") {
+    ok = false;
+    std::fprintf(stderr, "input_e2e: the link click gave [%s]\n", clickedUrl.c_str());
+  }
+  if (chosenRows != std::vector<std::size_t>{2}) {
+    ok = false;
+    std::fprintf(stderr, "input_e2e: %zu rows chosen\n", chosenRows.size());
+  }
   if (pasted != "to pyx") {
     ok = false;
     std::fprintf(stderr, "input_e2e: the clipboard read [%s]\n", pasted.c_str());
@@ -155,7 +203,8 @@ int main() {
   }
   if (ok) {
     std::printf(
-        "input_e2e: keys, typing, submit, click, wheel, clipboard and a refresh from "
+        "input_e2e: keys, typing, submit, clicks, link, list row, wheel, clipboard and a refresh "
+        "from "
         "another thread arrived\n");
   }
   return ok ? 0 : 1;
