@@ -14,6 +14,10 @@ namespace pyx::toolkit {
 
 class Window;
 
+namespace detail {
+struct WindowState;
+}
+
 class Dialog {
  public:
   Dialog(std::string title, std::string dismissLabel, std::unique_ptr<Widget> content);
@@ -27,12 +31,14 @@ class Dialog {
   void resize(Size size) { size_ = size; }
   Size requestedSize() const { return size_; }
   void setOnClosed(std::function<void()> fn) { onClosed_ = std::move(fn); }
-  // Closes the dialog at the end of the frame.
+  // Closes the dialog at the next frame; the close callback runs once it is gone.
   void hide() { closing_ = true; }
   bool closing() const { return closing_; }
-  void notifyClosed();
 
  private:
+  friend struct detail::WindowState;
+  void notifyClosed();
+
   std::string title_;
   std::unique_ptr<Widget> root_;
   Widget* content_ = nullptr;
