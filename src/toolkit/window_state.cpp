@@ -250,10 +250,16 @@ void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* hei
     layoutAll();
   }
   if (content) {
+    // The window cannot be made smaller than its content; told to X only when it changes.
     Size min = content->minSize();
     float s = scale();
-    glfwSetWindowSizeLimits(window, static_cast<int>(min.width * s),
-                            static_cast<int>(min.height * s), GLFW_DONT_CARE, GLFW_DONT_CARE);
+    int w = static_cast<int>(min.width * s);
+    int h = static_cast<int>(min.height * s);
+    if (w != minLimit[0] || h != minLimit[1]) {
+      glfwSetWindowSizeLimits(window, w, h, GLFW_DONT_CARE, GLFW_DONT_CARE);
+      minLimit[0] = w;
+      minLimit[1] = h;
+    }
   }
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();

@@ -62,6 +62,7 @@ struct WindowState {
   bool shown = false;
   bool closed = false;
   int maxTextureSize = 2048;
+  int minLimit[2] = {-1, -1};  // the window's minimum size last given to GLFW, in pixels
   int overlayCounter = 0;
   std::function<void()> requestQuit;
 
