@@ -91,7 +91,7 @@ void DrawContext::text(const TextLayout& layout, Point at) const {
   for (auto it = first; it != layout.lines.end() && it->top < bottom; ++it) {
     for (std::uint32_t i = 0; i < it->runCount; ++i) {
       const GlyphRun& r = layout.runs[it->firstRun + i];
-      run(r, at, color(r.colorName));
+      run(r, at, color(colorNameOf(r)));
     }
   }
 }

@@ -356,7 +356,6 @@ class Flow {
                        ? kReplacementMark
                        : info.text.substr(item.begin, item.end - item.begin);
         run.font = info.font;
-        run.colorName = info.style->colorName;
         run.x = x;
         run.width = item.advance;
         run.baseline = line.baseline;
@@ -370,7 +369,7 @@ class Flow {
       GlyphRun run;
       run.text = out_.marks.emplace_front(kEllipsis);
       run.font = ellipsis->font;
-      run.colorName = ellipsis->style->colorName;
+      run.segment = ellipsis->segment;
       run.x = line.left + span.width - ellipsisWidth;
       run.width = ellipsisWidth;
       run.baseline = line.baseline;
@@ -434,7 +433,6 @@ class Flow {
       GlyphRun& run = out_.runs[markerRun];
       run.text = out_.marks.emplace_front(std::move(markers[i]));
       run.font = markerFont;
-      run.colorName = "foreground";
       run.width = measureMark(markerFont, run.text);
       run.x = x0 + listIndent_ + markerWidth - run.width;
       run.baseline = baseline;
@@ -468,6 +466,14 @@ class Flow {
 };
 
 }  // namespace
+
+std::string_view colorNameOf(const GlyphRun& run) {
+  if (run.segment) {
+    if (const auto* t = run.segment->as<TextSegment>()) return t->style.colorName;
+    if (const auto* h = run.segment->as<HyperlinkSegment>()) return h->style.colorName;
+  }
+  return "foreground";
+}
 
 float textSizeOf(const TextStyle& style, const Theme& theme) {
   float size = theme.size(style.sizeName);

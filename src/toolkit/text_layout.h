@@ -30,12 +30,13 @@ enum class Wrapping : std::uint8_t { Off, Word };
 enum class Truncation : std::uint8_t { Off, Ellipsis };
 
 struct GlyphRun {
-  const Segment* segment = nullptr;  // null for marks the layout adds (list markers, "…")
-  std::uint32_t begin = 0;           // byte range in the segment's text
+  // The segment shown, or null for list markers; an ellipsis belongs to the segment it cuts,
+  // with an empty byte range.
+  const Segment* segment = nullptr;
+  std::uint32_t begin = 0;  // byte range in the segment's text
   std::uint32_t end = 0;
   std::string_view text;  // the bytes to draw
   FontKey font;
-  std::string_view colorName;
   float x = 0;
   float width = 0;
   float baseline = 0;  // from the top of the layout
@@ -89,6 +90,9 @@ struct TextLayout {
   Size size;                             // the widest line by the height of everything
   bool wrapped = false;                  // some line ended for want of room, not at a "\n"
 };
+
+// The colour role a run is drawn in: its segment's, or "foreground" for list markers.
+std::string_view colorNameOf(const GlyphRun& run);
 
 // The text size behind a style's size name in a theme (the "text" size for an unknown name).
 float textSizeOf(const TextStyle& style, const Theme& theme);
