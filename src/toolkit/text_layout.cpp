@@ -370,6 +370,9 @@ class Flow {
       run.text = out_.marks.emplace_front(kEllipsis);
       run.font = ellipsis->font;
       run.segment = ellipsis->segment;
+      // An empty range where the text was cut.
+      run.begin = run.end =
+          span.last > span.first ? items_[span.last - 1].end : items_[span.first].begin;
       run.x = line.left + span.width - ellipsisWidth;
       run.width = ellipsisWidth;
       run.baseline = line.baseline;
