@@ -1,0 +1,67 @@
+// The application: GLFW, one window and the event loop. The loop sleeps in glfwWaitEvents and
+// uses no CPU while nothing happens; after an event (input, a resize, a refresh request, a
+// finished image load) it draws a few frames and sleeps again.
+//
+//   auto app = toolkit::App::create("org.example.pyx");       // fails without a display
+//   auto win = (*app)->createWindow("pyx");                   // hidden until shown
+//   (*win)->setContent(std::move(tree));
+//   (*win)->show();
+//   (*app)->run();                                            // until quit() or closing
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sys/error.h"
+#include "toolkit/settings.h"
+
+namespace pyx::toolkit {
+
+class Window;
+
+namespace detail {
+class ImageLoader;
+}
+
+class App {
+ public:
+  // Initialises the window system. The error reads "cannot open the window: no display
+  // (DISPLAY is not set)" or carries GLFW's own description.
+  static sys::Result<std::unique_ptr<App>> create(std::string id);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The application alive in this process, if any.
+  static App* current();
+
+  const std::string& id() const { return id_; }
+  Settings& settings() { return toolkit::settings(); }
+
+  // The application's one window, hidden until shown; fails when the window or its OpenGL
+  // context cannot be made.
+  sys::Result<Window*> createWindow(std::string title);
+  Window* window() const { return window_.get(); }
+
+  // Runs the event loop until quit() or until the window is closed.
+  void run();
+  // Ends run() after the current turn. Any thread.
+  void quit();
+  bool quitting() const;
+
+  // One turn of the loop: waits for an event first when `wait`, handles what is pending and
+  // draws a frame. False once the application is quitting.
+  bool step(bool wait);
+  // Image files still being decoded.
+  std::size_t imagesLoading() const;
+
+ private:
+  explicit App(std::string id);
+
+  std::string id_;
+  std::unique_ptr<detail::ImageLoader> imageLoader_;
+  std::unique_ptr<Window> window_;
+  int framesLeft_ = 0;
+};
+
+}  // namespace pyx::toolkit

@@ -1,0 +1,97 @@
+// What a widget draws with: the frame's ImGui draw list, the theme of its place in the tree,
+// its absolute position and the visible area, and a few drawing calls that take rectangles in
+// the widget's own device-independent coordinates and turn them into pixels. Widgets that need
+// ImGui itself (the entry) get the draw list and pixel coordinates from here as well.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/color.h"
+#include "toolkit/geometry.h"
+#include "toolkit/theme.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace pyx::toolkit {
+
+class Widget;
+struct TextLayout;
+struct GlyphRun;
+struct FontKey;
+
+namespace detail {
+class TextPainter;
+}
+
+class DrawContext {
+ public:
+  DrawContext(ImDrawList* drawList, detail::TextPainter* painter, float scale, Rect clip,
+              const Theme& theme, Variant variant);
+
+  ImDrawList* drawList() const { return drawList_; }
+  float scale() const { return scale_; }
+  // The absolute position of the widget being drawn.
+  Point origin() const { return origin_; }
+  // The visible area, in absolute coordinates.
+  const Rect& clip() const { return clip_; }
+
+  const Theme& theme() const { return *theme_; }
+  Variant variant() const { return variant_; }
+  Color color(std::string_view role) const { return theme_->color(role, variant_); }
+  float themeSize(std::string_view name) const { return theme_->size(name); }
+
+  // The mouse, when it is over this layer of the window and no other widget holds it.
+  void setMouse(std::optional<Point> mouse, const Widget* captured);
+  bool hovered(const Rect& local) const;
+  // The mouse in the drawing widget's coordinates, when it is over this layer.
+  std::optional<Point> localMouse() const;
+  // The mouse was pressed on this widget and is still held.
+  bool pressed(const Widget& widget) const { return captured_ == &widget; }
+
+  // Shapes, in the drawing widget's coordinates.
+  void fillRect(const Rect& local, Color color, float radius = 0) const;
+  void strokeRect(const Rect& local, Color color, float thickness, float radius = 0) const;
+  void line(Point from, Point to, Color color, float thickness) const;
+  void triangle(Point a, Point b, Point c, Color color) const;
+  void image(std::uintptr_t texture, const Rect& local, Color tint = {255, 255, 255, 255}) const;
+  void text(const TextLayout& layout, Point at) const;
+  void run(const GlyphRun& run, Point at, Color color) const;
+
+  // The ImGui font and its pixel size for a font of the toolkit.
+  ImFont* imFont(const FontKey& font, float* pixelSize) const;
+
+  // Absolute device-independent coordinates to window pixels.
+  float px(float units) const { return units * scale_; }
+  Point toPixels(Point local) const {
+    return {(origin_.x + local.x) * scale_, (origin_.y + local.y) * scale_};
+  }
+
+  void drawChild(Widget& child);
+  // Clips what follows to a rectangle of the drawing widget (intersected with the current).
+  void pushClip(const Rect& local);
+  void popClip();
+  // Draws under another theme (theme overrides); returns the theme it replaces.
+  const Theme* swapTheme(const Theme* theme) {
+    const Theme* old = theme_;
+    theme_ = theme;
+    return old;
+  }
+
+ private:
+  ImDrawList* drawList_;
+  detail::TextPainter* painter_;
+  float scale_;
+  Rect clip_;
+  std::vector<Rect> clipStack_;
+  const Theme* theme_;
+  Variant variant_;
+  Point origin_;
+  std::optional<Point> mouse_;
+  const Widget* captured_ = nullptr;
+};
+
+}  // namespace pyx::toolkit

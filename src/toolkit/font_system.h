@@ -1,0 +1,91 @@
+// Internal: the window's fonts. It measures text for layout (TextMeasurer) and draws glyph runs
+// (TextPainter) with one ImGui font atlas. ImGui 1.86 bakes its atlas once, so the atlas holds,
+// for every face and pixel size that text has used, the code points measured so far (plus
+// ASCII, Latin-1 and a few interface marks), with fallback fonts merged in for code points the
+// face lacks. Measuring a code point the atlas lacks records it; the window then builds the
+// atlas again between frames, at most once per batch of new text (a new document). Glyphs
+// the atlas cannot hold (beyond U+FFFF, colour emoji) come from PictureGlyphs.
+#pragma once
+
+#include <imgui.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/font_catalog.h"
+#include "toolkit/picture_glyphs.h"
+#include "toolkit/text_measurer.h"
+#include "toolkit/text_painter.h"
+
+namespace pyx::toolkit::detail {
+
+class FontSystem final : public TextMeasurer, public TextPainter {
+ public:
+  // `maxTextureSize` is GL's limit; the atlas stays within it.
+  explicit FontSystem(int maxTextureSize);
+  ~FontSystem() override;
+
+  float scale() const { return scale_; }
+  // Text is baked at size x scale pixels; a new scale rebuilds everything.
+  void setScale(float scale);
+
+  // True when measured text needs glyphs that the atlas lacks.
+  bool needsRebuild() const { return !pending_.empty() || !built_; }
+  // Builds the atlas (CPU side); the caller uploads the texture. Between frames only.
+  void rebuild();
+  ImFont* defaultFont();
+  // Milliseconds the last build took, and how many glyphs it baked.
+  double lastBuildMilliseconds() const { return lastBuildMs_; }
+  std::size_t lastBuildGlyphs() const { return lastBuildGlyphs_; }
+  void releaseTextures() { pictures_.releaseTextures(); }
+
+  FontMetrics metrics(const FontKey& font) override;
+  GlyphMetrics glyph(const FontKey& font, char32_t codePoint) override;
+  void drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, float scale,
+               ImU32 color) override;
+  ImFont* font(const FontKey& key, float scale, float* pixelSize) override;
+
+ private:
+  // A face at a whole number of pixels: one entry of the atlas.
+  struct PixelKey {
+    FontFace face;
+    int pixels;
+    friend auto operator<=>(const PixelKey&, const PixelKey&) = default;
+  };
+  enum class Route : std::uint8_t { Atlas, Picture, Missing };
+
+  PixelKey pixelKey(const FontKey& key) const;
+  // The atlas font for a key, or the nearest one to scale when the key is not built yet.
+  ImFont* lookup(const PixelKey& key, float* factor);
+  Route route(FontFace face, char32_t c);
+  PictureGlyph* picture(const PixelKey& key, char32_t c);
+  bool buildAtlas(bool extrasToo);
+  std::vector<std::uint8_t>& fileData(const std::string& path);
+  // A font's ascender plus descender per em: ImGui sizes a font so that this span is its pixel
+  // size, so fonts with a taller span look smaller unless their size is raised to match.
+  float spanPerEm(const FontFile& file);
+
+  int maxTextureSize_;
+  float scale_ = 1;
+  FontCatalog catalog_;
+  PictureGlyphs pictures_;
+  std::map<PixelKey, ImFont*> fonts_;
+  std::map<PixelKey, std::set<char32_t>> requested_;  // what the atlas was asked to hold
+  std::map<PixelKey, std::set<char32_t>> pending_;    // measured since, not in the atlas
+  std::map<std::pair<FontFace, char32_t>, Route> routes_;
+  std::map<std::string, std::vector<std::uint8_t>> files_;
+  std::map<std::pair<std::string, int>, float> spans_;
+  std::vector<std::vector<ImWchar>> ranges_;  // must outlive the atlas build
+  bool built_ = false;
+  PixelKey lastKey_{FontFace::Sans, 0};
+  ImFont* lastFont_ = nullptr;
+  float lastFactor_ = 1;
+  bool lastExact_ = false;  // lastFont_ is the font of lastKey_ itself, not a stand-in
+  double lastBuildMs_ = 0;
+  std::size_t lastBuildGlyphs_ = 0;
+};
+
+}  // namespace pyx::toolkit::detail

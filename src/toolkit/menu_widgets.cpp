@@ -1,0 +1,103 @@
+#include "toolkit/menu_widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/container.h"
+#include "toolkit/draw_context.h"
+#include "toolkit/label.h"
+
+namespace pyx::toolkit::detail {
+
+namespace {
+
+// Entries touch: no padding between them, each as wide as the widest.
+class MenuColumn final : public Layout {
+ public:
+  Size minSize(Children children) override {
+    Size out;
+    for (Widget* c : children) {
+      Size m = c->minSize();
+      out.width = std::max(out.width, m.width);
+      out.height += m.height;
+    }
+    float pad = children.empty() ? 0 : children.front()->themeSize("padding") / 2;
+    return {out.width, out.height + 2 * pad};
+  }
+  void layout(Children children, Size size) override {
+    float y = children.empty() ? 0 : children.front()->themeSize("padding") / 2;
+    for (Widget* c : children) {
+      float h = c->minSize().height;
+      c->move({0, y});
+      c->resize({size.width, h});
+      y += h;
+    }
+  }
+};
+
+class MenuEntry final : public Widget {
+ public:
+  MenuEntry(const std::string& text, std::function<void()> chosen) : chosen_(std::move(chosen)) {
+    addChild(std::make_unique<Label>(text));
+  }
+
+  Widget* hitTest(Point local) override {
+    return visible() && Rect{{}, size()}.contains(local) ? this : nullptr;
+  }
+  bool mouseDown(const MouseEvent&) override { return true; }
+  void mouseUp(const MouseEvent& event) override {
+    if (Rect{{}, size()}.contains(event.position - absolutePosition()) && chosen_) chosen_();
+  }
+  bool clickable(Point) const override { return true; }
+
+  void layout() override {
+    Widget& label = *children().front();
+    float pad = themeSize("innerPadding");
+    Size m = label.minSize();
+    label.move({pad, (size().height - m.height) / 2});
+    label.resize({std::max(0.0f, size().width - 2 * pad), m.height});
+  }
+  void draw(DrawContext& ctx) override {
+    Rect r{{}, size()};
+    if (ctx.hovered(r)) ctx.fillRect(r.inset(2, 0), ctx.color("hover"), 3);
+    drawChildren(ctx);
+  }
+
+ protected:
+  Size measureMinSize() override {
+    Size m = children().front()->minSize();
+    float pad = themeSize("innerPadding");
+    return {m.width + 2 * pad + 16, m.height + pad};
+  }
+
+ private:
+  std::function<void()> chosen_;
+};
+
+class MenuSeparator final : public Widget {
+ public:
+  void draw(DrawContext& ctx) override {
+    float y = std::floor(size().height / 2);
+    ctx.fillRect({{0, y}, {size().width, 1}}, ctx.color("separator"));
+  }
+
+ protected:
+  Size measureMinSize() override { return {0, themeSize("padding") + 1}; }
+};
+
+}  // namespace
+
+std::unique_ptr<Widget> menuWidget(const std::vector<MenuItem>& items,
+                                   std::function<void(std::size_t)> chosen) {
+  std::vector<std::unique_ptr<Widget>> entries;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].separator) {
+      entries.push_back(std::make_unique<MenuSeparator>());
+    } else {
+      entries.push_back(std::make_unique<MenuEntry>(items[i].label, [chosen, i] { chosen(i); }));
+    }
+  }
+  return std::make_unique<Container>(std::make_unique<MenuColumn>(), std::move(entries));
+}
+
+}  // namespace pyx::toolkit::detail

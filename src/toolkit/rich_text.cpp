@@ -1,0 +1,235 @@
+#include "toolkit/rich_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "toolkit/draw_context.h"
+#include "toolkit/image_loader.h"
+#include "toolkit/state.h"
+
+namespace pyx::toolkit {
+
+namespace {
+
+constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+// How many widths keep their wrapped lines: the width laid out and the width measured for.
+constexpr std::size_t kCachedWidths = 2;
+
+bool isRemote(std::string_view source) {
+  std::size_t colon = source.find("://");
+  return colon != std::string_view::npos && colon > 0 &&
+         source.find_first_of("/?#") > colon;  // a scheme comes before any path character
+}
+
+}  // namespace
+
+RichText::RichText(Segments segments) : segments_(std::move(segments)) {}
+
+RichText::~RichText() {
+  for (auto& [segment, handle] : images_) {
+    if (handle) handle->setOnFinished(nullptr);
+  }
+}
+
+void RichText::setSegments(Segments segments) {
+  segments_ = std::move(segments);
+  refresh();
+}
+
+void RichText::setWrapping(Wrapping wrapping) {
+  wrapping_ = wrapping;
+  refresh();
+}
+
+void RichText::setTruncation(Truncation truncation) {
+  truncation_ = truncation;
+  refresh();
+}
+
+void RichText::invalidate() {
+  cache_.clear();
+}
+
+Point RichText::insets() const {
+  const Theme& t = theme();
+  return {t.size("textInsetX"), t.size("textInsetY")};
+}
+
+Point RichText::textOrigin(const TextLayout& layout) const {
+  Point at = insets();
+  if (centreVertically_) {
+    at.y = std::max(at.y, (size().height - layout.size.height) / 2);
+  }
+  return at;
+}
+
+const TextLayout& RichText::layoutFor(float width) {
+  syncCaches();
+  Point inset = insets();
+  float room = std::isfinite(width) ? std::max(0.0f, width - 2 * inset.x) : kUnbounded;
+  for (std::size_t i = 0; i < cache_.size(); ++i) {
+    // Lines that did not need wrapping come out the same at any width they fit in, as long
+    // as they start at the left.
+    bool fits =
+        cache_[i].fitsAnyWidth && !cache_[i].layout.wrapped && cache_[i].layout.size.width <= room;
+    if (cache_[i].width == room || fits) {
+      if (i > 0) std::swap(cache_[0], cache_[i]);
+      return cache_[0].layout;
+    }
+  }
+  TextLayoutOptions options;
+  options.width = room;
+  options.wrapping = wrapping_;
+  options.truncation = truncation_;
+  options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
+  CachedLayout entry{room, layoutSegments(segments_, options, theme(), textMeasurer()), false};
+  entry.fitsAnyWidth = leadingOnly();
+  if (cache_.size() >= kCachedWidths) cache_.pop_back();
+  cache_.insert(cache_.begin(), std::move(entry));
+  return cache_.front().layout;
+}
+
+Size RichText::measureMinSize() {
+  Point inset = insets();
+  if (wrapping_ == Wrapping::Off) {
+    // Truncated text can shrink to its ellipsis, but it asks for its whole length.
+    const TextLayout& natural = layoutFor(kUnbounded);
+    return {natural.size.width + 2 * inset.x, natural.size.height + 2 * inset.y};
+  }
+  measuredAtWidth_ = size().width;
+  float em = textSizeOf(TextStyle{}, theme());
+  if (size().width > 0) {
+    return {2 * inset.x + em, layoutFor(size().width).size.height + 2 * inset.y};
+  }
+  // No width yet: a cheap estimate with every hard line one line, which the first layout
+  // replaces with the real height.
+  TextLayoutOptions options;
+  options.estimateHeight = true;
+  options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
+  float height = layoutSegments(segments_, options, theme(), textMeasurer()).size.height;
+  return {2 * inset.x + em, height + 2 * inset.y};
+}
+
+float RichText::measureHeightForWidth(float width) {
+  if (wrapping_ == Wrapping::Off) return minSize().height;
+  return layoutFor(width).size.height + 2 * insets().y;
+}
+
+void RichText::layout() {
+  // A wrapped text's minimum height is its height at its current width. A parent that placed
+  // it by an older minimum height (one measured before it had this width) must place it again.
+  if (wrapping_ == Wrapping::Word && measuredAtWidth_ != size().width) {
+    invalidateMinSize();
+    if (minSize().height != size().height) remeasureParents();
+  }
+}
+
+// True when nothing is centred or right-aligned and nothing depends on the width: then a
+// layout that fits a width is the layout at every larger one.
+bool RichText::leadingOnly() const {
+  for (const auto& s : segments_) {
+    if (const auto* t = s->as<TextSegment>()) {
+      if (t->style.alignment != Alignment::Leading) return false;
+    } else if (const auto* h = s->as<HyperlinkSegment>()) {
+      if (h->style.alignment != Alignment::Leading) return false;
+    } else {
+      return false;  // images, lists and separators take the width
+    }
+  }
+  return true;
+}
+
+Size RichText::imageSize(const ImageSegment& image) {
+  for (auto& [segment, handle] : images_) {
+    if (segment == &image && handle && handle->path() == image.source &&
+        handle->state() == detail::ImageHandle::State::Ready) {
+      return handle->pixelSize();
+    }
+  }
+  return {};
+}
+
+detail::ImageHandle* RichText::imageFor(const ImageSegment& image) {
+  if (image.source.empty() || isRemote(image.source)) return nullptr;
+  for (auto& [segment, handle] : images_) {
+    if (segment == &image && handle && handle->path() == image.source) return handle.get();
+  }
+  auto handle = detail::loadImage(image.source);
+  handle->setOnFinished([this] { refresh(); });
+  images_.emplace_back(&image, handle);
+  return handle.get();
+}
+
+void RichText::draw(DrawContext& ctx) {
+  const TextLayout& layout = layoutFor(size().width);
+  Point at = textOrigin(layout);
+  for (const BlockBox& box : layout.boxes) {
+    Rect r{at + box.rect.origin, box.rect.size};
+    if (!Rect{ctx.origin() + r.origin, r.size}.intersects(ctx.clip())) continue;
+    if (box.kind == BoxKind::Separator) {
+      ctx.fillRect(r, ctx.color("separator"));
+      continue;
+    }
+    const auto& image = *box.segment->as<ImageSegment>();
+    detail::ImageHandle* handle = imageFor(image);
+    std::uintptr_t texture = handle ? handle->texture() : 0;
+    if (texture != 0) {
+      ctx.image(texture, r);
+    } else {
+      float radius = ctx.themeSize("inputRadius");
+      ctx.fillRect(r, ctx.color("inputBackground"), radius);
+      ctx.strokeRect(r, ctx.color("separator"), 1, radius);
+    }
+  }
+  ctx.text(layout, at);
+  if (const HyperlinkSegment* link = [&]() -> const HyperlinkSegment* {
+        auto mouse = ctx.localMouse();
+        return mouse ? linkAt(*mouse) : nullptr;
+      }()) {
+    Color c = ctx.color(link->style.colorName);
+    for (const GlyphRun& run : layout.runs) {
+      if (run.segment != link) continue;
+      float y = at.y + run.baseline + std::max(1.0f, run.font.size * 0.12f);
+      ctx.line({at.x + run.x, y}, {at.x + run.x + run.width, y}, c, 1);
+    }
+  }
+}
+
+const HyperlinkSegment* RichText::linkAt(Point local) const {
+  if (cache_.empty()) return nullptr;
+  const TextLayout& layout = cache_.front().layout;
+  Point at = textOrigin(layout);
+  Point p = local - at;
+  auto line = std::partition_point(layout.lines.begin(), layout.lines.end(),
+                                   [&](const TextLine& l) { return l.top + l.height <= p.y; });
+  if (line == layout.lines.end() || line->top > p.y) return nullptr;
+  for (std::uint32_t i = 0; i < line->runCount; ++i) {
+    const GlyphRun& run = layout.runs[line->firstRun + i];
+    if (p.x >= run.x && p.x < run.x + run.width && run.segment) {
+      if (const auto* link = run.segment->as<HyperlinkSegment>()) return link;
+    }
+  }
+  return nullptr;
+}
+
+bool RichText::clickable(Point local) const {
+  return linkAt(local) != nullptr;
+}
+
+bool RichText::mouseDown(const MouseEvent& event) {
+  pressedLink_ = linkAt(event.position - absolutePosition());
+  return pressedLink_ != nullptr;
+}
+
+void RichText::mouseUp(const MouseEvent& event) {
+  const HyperlinkSegment* link = linkAt(event.position - absolutePosition());
+  const HyperlinkSegment* pressed = pressedLink_;
+  pressedLink_ = nullptr;
+  if (link && link == pressed && link->onTapped) {
+    // The callback may replace this widget: it gets copies of what it needs.
+    detail::runSoon([fn = link->onTapped, url = link->url] { fn(url); });
+  }
+}
+
+}  // namespace pyx::toolkit

@@ -1,0 +1,103 @@
+// Wrapping segments into lines of glyph runs. One function measures and places everything that
+// a rich text, a label or a button shows; drawing walks its result, so what was measured is
+// what is drawn. A run is a stretch of one segment drawn with one font in one colour, placed
+// by its left edge and its line's baseline, and it keeps the byte range of the segment text it
+// shows, so that a point can later be mapped back to (segment, byte offset) and byte ranges
+// can be highlighted.
+//
+// Lines break at spaces (the spaces stay at the end of the line and take no room), on either
+// side of CJK characters, inside a word only when the word alone is wider than the line, and
+// at every "\n" of a text.
+#pragma once
+
+#include <cstdint>
+#include <forward_list>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/geometry.h"
+#include "toolkit/segments.h"
+#include "toolkit/text_measurer.h"
+#include "toolkit/theme.h"
+
+namespace pyx::toolkit {
+
+enum class Wrapping : std::uint8_t { Off, Word };
+enum class Truncation : std::uint8_t { Off, Ellipsis };
+
+struct GlyphRun {
+  // The segment shown, or null for list markers; an ellipsis belongs to the segment it cuts,
+  // with an empty byte range.
+  const Segment* segment = nullptr;
+  std::uint32_t begin = 0;  // byte range in the segment's text
+  std::uint32_t end = 0;
+  std::string_view text;  // the bytes to draw
+  FontKey font;
+  float x = 0;
+  float width = 0;
+  float baseline = 0;  // from the top of the layout
+  GlyphKind kind = GlyphKind::Text;
+};
+
+struct TextLine {
+  float top = 0;
+  float height = 0;
+  float baseline = 0;  // from the top of the layout
+  float left = 0;
+  float width = 0;  // without the spaces at its end
+  std::uint32_t firstRun = 0;
+  std::uint32_t runCount = 0;
+};
+
+enum class BoxKind : std::uint8_t { Image, Separator };
+
+// An image or a separator: a block the layout places but does not draw as text.
+struct BlockBox {
+  BoxKind kind = BoxKind::Separator;
+  const Segment* segment = nullptr;
+  Rect rect;
+};
+
+struct TextLayoutOptions {
+  float width = std::numeric_limits<float>::infinity();  // the room for text, insets excluded
+  Wrapping wrapping = Wrapping::Word;
+  Truncation truncation = Truncation::Off;  // for lines that do not wrap
+  std::optional<float> textSize;            // replaces every segment's size name when set
+  // Only the height, estimated without measuring a character: every hard line is one line.
+  // What a wrapping text reports before it knows its width.
+  bool estimateHeight = false;
+  // The natural size of an image segment, before it is scaled down to the width; unset, every
+  // image is a placeholder.
+  std::function<Size(const ImageSegment&)> imageSize;
+};
+
+struct TextLayout {
+  TextLayout() = default;
+  TextLayout(TextLayout&&) = default;
+  TextLayout& operator=(TextLayout&&) = default;
+  // Runs point into `marks`, which a copy would not carry along.
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  std::vector<GlyphRun> runs;
+  std::vector<TextLine> lines;
+  std::vector<BlockBox> boxes;
+  std::forward_list<std::string> marks;  // cheap while empty, which it nearly always is
+  Size size;                             // the widest line by the height of everything
+  bool wrapped = false;                  // some line ended for want of room, not at a "\n"
+};
+
+// The colour role a run is drawn in: its segment's, or "foreground" for list markers.
+std::string_view colorNameOf(const GlyphRun& run);
+
+// The text size behind a style's size name in a theme (the "text" size for an unknown name).
+float textSizeOf(const TextStyle& style, const Theme& theme);
+
+TextLayout layoutSegments(const Segments& segments, const TextLayoutOptions& options,
+                          const Theme& theme, TextMeasurer& measurer);
+
+}  // namespace pyx::toolkit

@@ -1,0 +1,60 @@
+#include "toolkit/text_measurer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace pyx::toolkit {
+
+namespace {
+
+struct Range {
+  char32_t first;
+  char32_t last;
+};
+
+// East Asian wide and full-width blocks and the emoji blocks, sorted.
+constexpr std::array kWideRanges = {
+    Range{0x1100, 0x115F},   Range{0x2E80, 0x303E},   Range{0x3041, 0x33FF},
+    Range{0x3400, 0x4DBF},   Range{0x4E00, 0x9FFF},   Range{0xA000, 0xA4CF},
+    Range{0xA960, 0xA97F},   Range{0xAC00, 0xD7A3},   Range{0xF900, 0xFAFF},
+    Range{0xFE10, 0xFE19},   Range{0xFE30, 0xFE6F},   Range{0xFF00, 0xFF60},
+    Range{0xFFE0, 0xFFE6},   Range{0x1F300, 0x1F64F}, Range{0x1F680, 0x1F6FF},
+    Range{0x1F900, 0x1F9FF}, Range{0x1FA70, 0x1FAFF}, Range{0x20000, 0x2FFFD},
+    Range{0x30000, 0x3FFFD},
+};
+
+constexpr float kNarrowAdvance = 0.5f;
+constexpr float kWideAdvance = 1.0f;
+constexpr float kTabAdvance = 2.0f;
+constexpr float kLineHeight = 1.3f;
+constexpr float kAscent = 1.0f;
+
+}  // namespace
+
+FontFace fontFace(bool bold, bool italic, bool monospace) {
+  int index = (bold ? 1 : 0) + (italic ? 2 : 0) + (monospace ? 4 : 0);
+  return static_cast<FontFace>(index);
+}
+
+bool isMonospace(FontFace face) {
+  return static_cast<int>(face) >= static_cast<int>(FontFace::Mono);
+}
+
+bool isWide(char32_t c) {
+  if (c < kWideRanges.front().first) return false;
+  auto it = std::upper_bound(kWideRanges.begin(), kWideRanges.end(), c,
+                             [](char32_t v, const Range& r) { return v < r.first; });
+  return it != kWideRanges.begin() && c <= std::prev(it)->last;
+}
+
+FontMetrics HeadlessMeasurer::metrics(const FontKey& font) {
+  return {kAscent * font.size, kLineHeight * font.size};
+}
+
+GlyphMetrics HeadlessMeasurer::glyph(const FontKey& font, char32_t c) {
+  GlyphKind kind = c > 0xFFFF ? GlyphKind::Picture : GlyphKind::Text;
+  if (c == '\t') return {kTabAdvance * font.size, kind};
+  return {(isWide(c) ? kWideAdvance : kNarrowAdvance) * font.size, kind};
+}
+
+}  // namespace pyx::toolkit

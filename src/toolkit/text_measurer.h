@@ -1,0 +1,74 @@
+// Measuring text without drawing it. Layout asks a TextMeasurer for the advance of each code
+// point in a font and for the font's vertical metrics; while a window is open that is the real
+// measurer over the window's fonts, otherwise (unit tests, anything built before the window
+// exists) a headless one with fixed proportions, so that widget trees lay out without a display.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+
+namespace pyx::toolkit {
+
+// The faces the toolkit draws with.
+enum class FontFace : std::uint8_t {
+  Sans,
+  SansBold,
+  SansItalic,
+  SansBoldItalic,
+  Mono,
+  MonoBold,
+  MonoItalic,
+  MonoBoldItalic,
+};
+
+FontFace fontFace(bool bold, bool italic, bool monospace);
+bool isMonospace(FontFace face);
+
+struct FontKey {
+  FontFace face = FontFace::Sans;
+  float size = 14;  // device-independent units
+
+  friend auto operator<=>(const FontKey&, const FontKey&) = default;
+};
+
+struct FontMetrics {
+  float ascent = 0;      // baseline below the top of a line
+  float lineHeight = 0;  // top of one line to the top of the next
+};
+
+// How a code point is drawn.
+enum class GlyphKind : std::uint8_t {
+  Text,         // from the font atlas
+  Picture,      // from the toolkit's own glyph cache: emoji and other pictures
+  Replacement,  // no font has it: a visible replacement mark
+};
+
+struct GlyphMetrics {
+  float advance = 0;
+  GlyphKind kind = GlyphKind::Text;
+};
+
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual FontMetrics metrics(const FontKey& font) = 0;
+  virtual GlyphMetrics glyph(const FontKey& font, char32_t codePoint) = 0;
+};
+
+// Fixed proportions: a narrow character advances 0.5 x size, a wide one (East Asian wide,
+// emoji) 1.0 x size, a tab 2.0 x size; lines are 1.3 x size with the baseline at 1.0 x size.
+// Code points beyond U+FFFF are pictures, as they are in the window.
+class HeadlessMeasurer final : public TextMeasurer {
+ public:
+  FontMetrics metrics(const FontKey& font) override;
+  GlyphMetrics glyph(const FontKey& font, char32_t codePoint) override;
+};
+
+// The measurer in force: the window's while one is open, a shared headless one otherwise.
+TextMeasurer& textMeasurer();
+
+// True for the characters that take two columns in East Asian text (CJK ideographs, kana,
+// Hangul, full-width forms) and for emoji; lines may break on either side of them.
+bool isWide(char32_t codePoint);
+
+}  // namespace pyx::toolkit

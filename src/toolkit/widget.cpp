@@ -1,0 +1,225 @@
+#include "toolkit/widget.h"
+
+#include <algorithm>
+
+#include "toolkit/draw_context.h"
+#include "toolkit/settings.h"
+#include "toolkit/state.h"
+
+namespace pyx::toolkit {
+
+Widget::Widget() = default;
+
+Widget::~Widget() {
+  detail::widgetDestroyed(this);
+}
+
+Point Widget::absolutePosition() const {
+  Point p;
+  for (const Widget* w = this; w; w = w->parent_) p = p + w->position_;
+  return p;
+}
+
+void Widget::move(Point position) {
+  if (position == position_) return;
+  position_ = position;
+  detail::requestRedraw();
+}
+
+void Widget::resize(Size size) {
+  syncCaches();
+  bool changed = size != size_;
+  size_ = size;
+  if (!changed && !layoutPending_ && layoutGeneration_ == detail::generation()) return;
+  layoutPending_ = false;
+  layoutGeneration_ = detail::generation();
+  layout();
+  updateVerticalOrder();
+  detail::requestRedraw();
+}
+
+Size Widget::minSize() {
+  syncCaches();
+  if (!minValid_) {
+    cachedMin_ = maxSize(measureMinSize(), minFloor_);
+    minValid_ = true;
+  }
+  return cachedMin_;
+}
+
+void Widget::setMinSize(Size floor) {
+  minFloor_ = floor;
+  markChanged();
+}
+
+float Widget::heightForWidth(float width) {
+  syncCaches();
+  if (!hfwValid_ || hfwWidth_ != width) {
+    hfwHeight_ = std::max(measureHeightForWidth(width), minFloor_.height);
+    hfwWidth_ = width;
+    hfwValid_ = true;
+  }
+  return hfwHeight_;
+}
+
+void Widget::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (parent_) parent_->markChanged();
+  detail::requestRedraw();
+}
+
+void Widget::refresh() {
+  invalidate();
+  markChanged();
+}
+
+void Widget::markChanged() {
+  minValid_ = false;
+  hfwValid_ = false;
+  layoutPending_ = true;
+  for (Widget* p = parent_; p; p = p->parent_) {
+    p->minValid_ = false;
+    p->hfwValid_ = false;
+    p->layoutPending_ = true;
+  }
+  detail::requestRedraw();
+}
+
+void Widget::remeasureParents() {
+  for (Widget* p = parent_; p; p = p->parent_) {
+    p->minValid_ = false;
+    p->hfwValid_ = false;
+    p->layoutPending_ = true;
+  }
+  detail::requestRedraw();
+}
+
+void Widget::requestLayout() {
+  for (Widget* w = this; w; w = w->parent_) w->layoutPending_ = true;
+  detail::requestRedraw();
+}
+
+void Widget::syncCaches() {
+  std::uint64_t now = detail::generation();
+  if (generation_ == now) return;
+  generation_ = now;
+  minValid_ = false;
+  hfwValid_ = false;
+  invalidate();
+}
+
+void Widget::draw(DrawContext& ctx) {
+  drawChildren(ctx);
+}
+
+const Theme& Widget::theme() const {
+  for (const Widget* w = this; w; w = w->parent_) {
+    if (const Theme* t = w->ownTheme()) return *t;
+  }
+  return *settings().theme();
+}
+
+Variant Widget::variant() const {
+  return settings().variant();
+}
+
+Color Widget::color(std::string_view role) const {
+  return theme().color(role, variant());
+}
+
+float Widget::themeSize(std::string_view name) const {
+  return theme().size(name);
+}
+
+std::size_t Widget::firstChildBelow(float top) const {
+  auto below = [top](const std::unique_ptr<Widget>& c) {
+    return c->position_.y + c->size_.height > top;
+  };
+  if (verticalOrder_) {
+    return static_cast<std::size_t>(
+        std::partition_point(children_.begin(), children_.end(),
+                             [&](const std::unique_ptr<Widget>& c) { return !below(c); }) -
+        children_.begin());
+  }
+  auto it = std::find_if(children_.begin(), children_.end(), below);
+  return static_cast<std::size_t>(it - children_.begin());
+}
+
+Widget* Widget::hitTest(Point local) {
+  if (!visible_ || !Rect{{}, size_}.contains(local)) return nullptr;
+  auto test = [&](Widget& child) { return child.hitTest(local - child.position_); };
+  if (verticalOrder_) {
+    for (std::size_t i = firstChildBelow(local.y); i < children_.size(); ++i) {
+      Widget& child = *children_[i];
+      if (child.position_.y > local.y) break;
+      if (Widget* hit = test(child)) return hit;
+    }
+  } else {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+      if (Widget* hit = test(**it)) return hit;
+    }
+  }
+  return this;
+}
+
+void Widget::drawChildren(DrawContext& ctx) {
+  if (children_.empty()) return;
+  float clipTop = ctx.clip().top() - ctx.origin().y;
+  float clipBottom = ctx.clip().bottom() - ctx.origin().y;
+  std::size_t i = verticalOrder_ ? firstChildBelow(clipTop) : 0;
+  for (; i < children_.size(); ++i) {
+    Widget& child = *children_[i];
+    if (verticalOrder_ && child.position_.y >= clipBottom) break;
+    if (child.visible_) ctx.drawChild(child);
+  }
+}
+
+// Children lie in vertical order when each starts and ends no higher than the one before; only
+// then can drawing and hit-testing find the first one in view by binary search.
+void Widget::updateVerticalOrder() {
+  verticalOrder_ = false;
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    const Widget& c = *children_[i];
+    if (!c.visible_) return;
+    if (i > 0) {
+      const Widget& p = *children_[i - 1];
+      if (c.position_.y < p.position_.y ||
+          c.position_.y + c.size_.height < p.position_.y + p.size_.height) {
+        return;
+      }
+    }
+  }
+  verticalOrder_ = true;
+}
+
+Widget& Widget::addChild(std::unique_ptr<Widget> child) {
+  return insertChild(children_.size(), std::move(child));
+}
+
+Widget& Widget::insertChild(std::size_t index, std::unique_ptr<Widget> child) {
+  Widget& ref = *child;
+  ref.parent_ = this;
+  auto at = children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size()));
+  children_.insert(at, std::move(child));
+  ref.markChanged();
+  return ref;
+}
+
+std::unique_ptr<Widget> Widget::removeChild(const Widget& child) {
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [&](const std::unique_ptr<Widget>& c) { return c.get() == &child; });
+  if (it == children_.end()) return nullptr;
+  std::unique_ptr<Widget> out = std::move(*it);
+  children_.erase(it);
+  out->parent_ = nullptr;
+  markChanged();
+  return out;
+}
+
+void Widget::clearChildren() {
+  children_.clear();
+  markChanged();
+}
+
+}  // namespace pyx::toolkit
