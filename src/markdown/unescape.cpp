@@ -37,8 +37,9 @@ int digitValue(char c, bool hex) {
 }  // namespace
 
 std::string_view lookupEntity(std::string_view name) {
-  const auto* found = std::lower_bound(std::begin(kEntities), std::end(kEntities), name,
-                                       [](const Entity& e, std::string_view n) { return e.name < n; });
+  const auto* found =
+      std::lower_bound(std::begin(kEntities), std::end(kEntities), name,
+                       [](const Entity& e, std::string_view n) { return e.name < n; });
   if (found == std::end(kEntities) || found->name != name) return {};
   return found->value;
 }
@@ -89,6 +90,16 @@ void appendUnescaped(std::string& out, std::string_view raw) {
     } else {
       out += raw[i];
       ++i;
+    }
+  }
+}
+
+void appendReferencesResolved(std::string& out, std::string_view raw) {
+  for (std::size_t i = 0; i < raw.size();) {
+    if (const std::size_t used = appendReference(out, raw.substr(i)); used > 0) {
+      i += used;
+    } else {
+      out += raw[i++];
     }
   }
 }

@@ -24,4 +24,7 @@ std::size_t appendReference(std::string& out, std::string_view text);
 void appendUnescaped(std::string& out, std::string_view raw);
 std::string unescaped(std::string_view raw);
 
+// The same with character references only, for text where a backslash is literal (autolinks).
+void appendReferencesResolved(std::string& out, std::string_view raw);
+
 }  // namespace pyx::md

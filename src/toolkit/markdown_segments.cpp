@@ -1,7 +1,7 @@
 #include "toolkit/markdown_segments.h"
 
 #include "markdown/node.h"
-#include "toolkit/markdown_text.h"
+#include "markdown/unescape.h"
 
 namespace pyx::toolkit {
 
@@ -21,7 +21,7 @@ class Converter {
  private:
   std::string value(const Node* node) const {
     std::string v;
-    for (const md::Segment& s : node->lines) md::appendSegment(v, s, source_);
+    for (const md::Segment& s : node->lines()) md::appendSegment(v, s, source_);
     return v;
   }
 
@@ -40,9 +40,9 @@ class Converter {
         paragraph(node, bodyStyle(), out);
         break;
       case NodeKind::Heading: {
-        TextStyle style = node->level == 1   ? TextStyle::heading()
-                          : node->level == 2 ? TextStyle::subHeading()
-                                             : TextStyle::strong();
+        TextStyle style = node->level() == 1   ? TextStyle::heading()
+                          : node->level() == 2 ? TextStyle::subHeading()
+                                               : TextStyle::strong();
         style.isInline = true;
         paragraph(node, style, out);
         break;
@@ -65,8 +65,8 @@ class Converter {
         break;
       case NodeKind::List: {
         auto list = std::make_unique<ListSegment>();
-        list->ordered = node->marker == '.' || node->marker == ')';
-        list->start = node->start;
+        list->ordered = node->marker() == '.' || node->marker() == ')';
+        list->start = node->start();
         for (const Node* item = node->firstChild; item; item = item->next) {
           Segments content;
           blocks(item, content);
@@ -139,7 +139,7 @@ class Converter {
   std::string codeText(const Node* code) const {
     std::string content;
     for (const Node* child = code->firstChild; child; child = child->next) {
-      for (const md::Segment& s : child->lines) md::appendSegment(content, s, source_);
+      for (const md::Segment& s : child->lines()) md::appendSegment(content, s, source_);
     }
     std::string out;
     out.reserve(content.size());
@@ -152,15 +152,15 @@ class Converter {
   }
 
   static bool angleAutolink(const Node* node, std::string_view source) {
-    return !node->lines.empty() && node->lines[0].start > 0 &&
-           source[node->lines[0].start - 1] == '<';
+    return !node->lines().empty() && node->lines()[0].start > 0 &&
+           source[node->lines()[0].start - 1] == '<';
   }
 
   std::string autolinkText(const Node* node) const {
     std::string text;
     std::string raw = value(node);
     if (angleAutolink(node, source_)) {
-      detail::appendReferencesResolved(text, raw);
+      md::appendReferencesResolved(text, raw);
     } else {
       text = raw;
     }
@@ -172,11 +172,11 @@ class Converter {
     for (const Node* child = parent->firstChild; child; child = child->next) {
       switch (child->kind) {
         case NodeKind::Text:
-          detail::appendResolved(out, value(child));
-          if (child->softBreak || child->hardBreak) out += ' ';
+          md::appendUnescaped(out, value(child));
+          if (child->softBreak() || child->hardBreak()) out += ' ';
           break;
         case NodeKind::LiteralString:
-          out += child->destination;
+          out += child->destination();
           break;
         case NodeKind::CodeSpan:
           out += codeText(child);
@@ -223,17 +223,17 @@ class Converter {
     switch (node->kind) {
       case NodeKind::Text: {
         std::string text;
-        detail::appendResolved(text, value(node));
-        if (node->hardBreak) {
+        md::appendUnescaped(text, value(node));
+        if (node->hardBreak()) {
           text += '\n';
-        } else if (node->softBreak) {
+        } else if (node->softBreak()) {
           text += ' ';
         }
         appendText(std::move(text), style, out);
         break;
       }
       case NodeKind::LiteralString:
-        appendText(std::string(node->destination), style, out);
+        appendText(std::string(node->destination()), style, out);
         break;
       case NodeKind::CodeSpan: {
         TextStyle code = style;
@@ -243,7 +243,7 @@ class Converter {
       }
       case NodeKind::Emphasis: {
         TextStyle inner = style;
-        (node->level >= 2 ? inner.bold : inner.italic) = true;
+        (node->level() >= 2 ? inner.bold : inner.italic) = true;
         for (const Node* c = node->firstChild; c; c = c->next) inlineNode(c, inner, out);
         break;
       }
@@ -253,7 +253,7 @@ class Converter {
       case NodeKind::Link: {
         auto link = std::make_unique<HyperlinkSegment>();
         plainText(node, link->text);
-        detail::appendResolved(link->url, node->destination);
+        md::appendUnescaped(link->url, node->destination());
         link->style.bold = style.bold;
         link->style.italic = style.italic;
         link->style.sizeName = style.sizeName;
@@ -263,11 +263,11 @@ class Converter {
       case NodeKind::Autolink: {
         auto link = std::make_unique<HyperlinkSegment>();
         link->text = autolinkText(node);
-        if (node->email) link->url = "mailto:";
+        if (node->email()) link->url = "mailto:";
         if (angleAutolink(node, source_)) {
-          detail::appendReferencesResolved(link->url, node->destination);
+          md::appendReferencesResolved(link->url, node->destination());
         } else {
-          link->url += node->destination;
+          link->url += node->destination();
         }
         link->style.bold = style.bold;
         link->style.italic = style.italic;
@@ -277,8 +277,8 @@ class Converter {
       }
       case NodeKind::Image: {
         auto image = std::make_unique<ImageSegment>();
-        detail::appendResolved(image->source, node->destination);
-        detail::appendResolved(image->title, node->title);
+        md::appendUnescaped(image->source, node->destination());
+        md::appendUnescaped(image->title, node->title());
         plainText(node, image->alternative);
         out.push_back(std::move(image));
         break;

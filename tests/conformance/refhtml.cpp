@@ -61,13 +61,7 @@ void escapeHref(std::string& out, std::string_view s) {
 // Character references resolved, backslashes kept.
 std::string decodeText(std::string_view s) {
   std::string out;
-  for (std::size_t i = 0; i < s.size();) {
-    if (const std::size_t n = appendReference(out, s.substr(i)); n != 0) {
-      i += n;
-    } else {
-      out += s[i++];
-    }
-  }
+  appendReferencesResolved(out, s);
   return out;
 }
 
