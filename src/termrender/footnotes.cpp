@@ -1,6 +1,8 @@
 // The footnote pre-pass: the renderer has no footnotes, so references become "[n]" and the
 // definitions are gathered into a numbered list at the end of the text. Code is left as it is:
-// the document is parsed once to find its code blocks and code spans.
+// the document's parse tells where its code blocks and code spans are.
+#include "termrender/footnotes.h"
+
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -10,7 +12,7 @@
 #include <vector>
 
 #include "termrender/ansi.h"
-#include "termrender/context.h"
+#include "termrender/termrender.h"
 
 namespace pyx::termrender {
 
@@ -25,14 +27,17 @@ re2::RE2::Options byteOptions() {
   return options;
 }
 
+// The patterns are never destroyed: a document may still be prepared on another thread while
+// the process exits.
 const re2::RE2& definitionPattern() {
-  static const re2::RE2 kPattern(R"(^\[\^([^\]]+)\]:[ \t]*(.*)$)", byteOptions());
-  return kPattern;
+  static const re2::RE2* const kPattern =
+      new re2::RE2(R"(^\[\^([^\]]+)\]:[ \t]*(.*)$)", byteOptions());
+  return *kPattern;
 }
 
 const re2::RE2& referencePattern() {
-  static const re2::RE2 kPattern(R"(\[\^([^\]]+)\])", byteOptions());
-  return kPattern;
+  static const re2::RE2* const kPattern = new re2::RE2(R"(\[\^([^\]]+)\])", byteOptions());
+  return *kPattern;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -46,8 +51,7 @@ std::string_view trimmed(std::string_view text) {
 // their first line to the end of their last) and the text of code spans.
 class CodeRanges {
  public:
-  explicit CodeRanges(std::string_view source) {
-    const md::Tree tree = md::parse(source, kExtensions);
+  explicit CodeRanges(const md::Tree& tree) {
     md::walk(tree.root(), [&](const md::Node* node, bool entering) {
       if (!entering) return true;
       switch (node->kind) {
@@ -147,7 +151,16 @@ std::vector<SourceLine> splitLines(std::string_view text) {
 
 std::string preprocess(std::string_view markdown) {
   if (markdown.find("[^") == std::string_view::npos) return std::string(markdown);
-  const CodeRanges code(markdown);
+  std::optional<std::string> rewritten =
+      detail::rewriteFootnotes(markdown, Renderer::parse(markdown));
+  return rewritten ? std::move(*rewritten) : std::string(markdown);
+}
+
+namespace detail {
+
+std::optional<std::string> rewriteFootnotes(std::string_view markdown, const md::Tree& tree) {
+  if (markdown.find("[^") == std::string_view::npos) return std::nullopt;
+  const CodeRanges code(tree);
   const std::vector<SourceLine> lines = splitLines(markdown);
 
   // Definitions leave the text; a label defined twice keeps its first definition.
@@ -179,6 +192,8 @@ std::string preprocess(std::string_view markdown) {
       referenced.push_back(std::move(label));
     });
   }
+  // Without definitions and references the joined lines would be the text itself.
+  if (notes.empty() && referenced.empty()) return std::nullopt;
   const Numbering numbering(notes, referenced);
 
   std::string out;
@@ -207,5 +222,7 @@ std::string preprocess(std::string_view markdown) {
   }
   return out;
 }
+
+}  // namespace detail
 
 }  // namespace pyx::termrender
