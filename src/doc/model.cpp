@@ -29,7 +29,7 @@ const char* alignName(md::Alignment align) {
 Block headingBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
   b.kind = Kind::Heading;
-  b.level = node->level;
+  b.level = node->level();
   b.text = inlineText(node, doc.source);
   b.anchor = slug(b.text);
   b.src = blockSource(node, doc.source);
@@ -49,7 +49,7 @@ Block paragraphBlock(const Doc& doc, const LineIndex& lines, const md::Node* nod
 Block codeBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
   Block b;
   b.kind = Kind::Code;
-  if (node->kind == md::NodeKind::FencedCode) b.lang = node->language;
+  if (node->kind == md::NodeKind::FencedCode) b.lang = node->language();
   b.code = linesSource(node, doc.source);
   b.line = lines.line(node);
   return b;
@@ -219,8 +219,8 @@ std::vector<Block> blocksOf(Doc& doc, const LineIndex& lines, const md::Node* co
 Block listBlock(Doc& doc, const LineIndex& lines, const md::Node* list) {
   Block b;
   b.kind = Kind::List;
-  b.ordered = list->marker == '.' || list->marker == ')';
-  b.start = list->start;
+  b.ordered = list->marker() == '.' || list->marker() == ')';
+  b.start = list->start();
   b.line = lines.line(list);
   for (const md::Node* child = list->firstChild; child; child = child->next) {
     if (child->kind == md::NodeKind::ListItem) b.items.push_back(listItem(doc, lines, child));
@@ -235,7 +235,7 @@ Block tableBlock(const Doc& doc, const md::Node* table) {
     if (row->kind == md::NodeKind::TableHeaderRow) {
       b.header = cellTexts(doc, row);
       for (const md::Node* cell = row->firstChild; cell; cell = cell->next) {
-        if (cell->kind == md::NodeKind::TableCell) b.aligns.emplace_back(alignName(cell->align));
+        if (cell->kind == md::NodeKind::TableCell) b.aligns.emplace_back(alignName(cell->align()));
       }
     } else if (row->kind == md::NodeKind::TableRow) {
       b.rows.push_back(cellTexts(doc, row));
@@ -246,7 +246,7 @@ Block tableBlock(const Doc& doc, const md::Node* table) {
 
 std::string titleOf(const md::Node* root, std::string_view source) {
   for (const md::Node* child = root->firstChild; child; child = child->next) {
-    if (child->kind == md::NodeKind::Heading && child->level == 1) {
+    if (child->kind == md::NodeKind::Heading && child->level() == 1) {
       return inlineText(child, source);
     }
   }
@@ -256,7 +256,7 @@ std::string titleOf(const md::Node* root, std::string_view source) {
 TaskBox cutTaskBox(const md::Node* paragraph, std::string_view text) {
   const md::Node* first = paragraph->firstChild;
   if (!first || first->kind != md::NodeKind::TaskCheckBox) return {-1, std::string(text), false};
-  const std::int64_t checked = first->checked ? 1 : 0;
+  const std::int64_t checked = first->checked() ? 1 : 0;
   text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
   if (text.starts_with('[')) {
     // "[ ]", "[x]" and the like: the closing bracket within the first few bytes.

@@ -98,7 +98,7 @@ std::string toLower(std::string_view s) {
 }
 
 void appendLines(const md::Node* node, std::string_view src, std::string& out) {
-  for (const md::Segment& segment : node->lines) md::appendSegment(out, segment, src);
+  for (const md::Segment& segment : node->lines()) md::appendSegment(out, segment, src);
 }
 
 }  // namespace
@@ -124,8 +124,8 @@ std::string_view trimSpace(std::string_view s) {
 }
 
 std::int64_t srcLine(const md::Node* node, std::string_view src) {
-  if (node->lines.empty()) return 0;
-  const std::size_t start = node->lines.front().start;
+  if (node->lines().empty()) return 0;
+  const std::size_t start = node->lines().front().start;
   if (start > src.size()) return 0;
   const auto before = src.substr(0, start);
   return 1 + static_cast<std::int64_t>(std::count(before.begin(), before.end(), '\n'));
@@ -138,8 +138,8 @@ LineIndex::LineIndex(std::string_view src) : src_(src) {
 }
 
 std::int64_t LineIndex::line(const md::Node* node) const {
-  if (node->lines.empty()) return 0;
-  const std::size_t start = node->lines.front().start;
+  if (node->lines().empty()) return 0;
+  const std::size_t start = node->lines().front().start;
   if (start > src_.size()) return 0;
   const auto before = std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), start);
   return 1 + static_cast<std::int64_t>(before - lineFeeds_.begin());
@@ -161,10 +161,10 @@ void collectText(const md::Node* node, std::string_view src, std::string& out) {
     switch (n->kind) {
       case md::NodeKind::Text:
         appendLines(n, src, out);
-        if (n->softBreak || n->hardBreak) out += ' ';
+        if (n->softBreak() || n->hardBreak()) out += ' ';
         return false;
       case md::NodeKind::LiteralString:
-        out += n->destination;
+        out += n->destination();
         return false;
       case md::NodeKind::TaskCheckBox:
       case md::NodeKind::FootnoteReference:

@@ -7,7 +7,7 @@
 namespace pyx::html {
 
 void HtmlRenderer::heading(const md::Node* n) {
-  b_ += "<h" + std::to_string(n->level) + " id=\"";
+  b_ += "<h" + std::to_string(n->level()) + " id=\"";
   appendEscaped(b_, uniqueSlug(doc::inlineText(n, src_)));
   b_ += "\">";
 }
@@ -37,7 +37,7 @@ int footnoteIndex(const md::Node* node) {
   for (; node; node = node->parent) {
     if (node->kind == md::NodeKind::FootnoteReference ||
         node->kind == md::NodeKind::FootnoteDefinition) {
-      return node->number;
+      return node->number();
     }
   }
   return 0;

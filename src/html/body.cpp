@@ -11,7 +11,7 @@ namespace {
 using md::NodeKind;
 
 bool isOrdered(const md::Node* list) {
-  return list->marker == '.' || list->marker == ')';
+  return list->marker() == '.' || list->marker() == ')';
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ bool HtmlRenderer::enter(const md::Node* n) {
       b_ += "<hr>\n";
       return false;
     case NodeKind::FencedCode:
-      codeBlock(n->language, doc::linesSource(n, src_));
+      codeBlock(n->language(), doc::linesSource(n, src_));
       return false;
     case NodeKind::IndentedCode:
       codeBlock({}, doc::linesSource(n, src_));
@@ -88,13 +88,13 @@ bool HtmlRenderer::enter(const md::Node* n) {
       text(n);
       return false;
     case NodeKind::LiteralString:
-      appendEscaped(b_, n->destination);
+      appendEscaped(b_, n->destination());
       return false;
     case NodeKind::CodeSpan:
       b_ += "<code>";
       return true;
     case NodeKind::Emphasis:
-      b_ += n->level == 2 ? "<strong>" : "<em>";
+      b_ += n->level() == 2 ? "<strong>" : "<em>";
       return true;
     case NodeKind::Strikethrough:
       b_ += "<del>";
@@ -110,12 +110,12 @@ bool HtmlRenderer::enter(const md::Node* n) {
       return false;
     case NodeKind::RawHTML:
       // Shown as typed, never passed through.
-      for (const md::Segment& segment : n->lines)
+      for (const md::Segment& segment : n->lines())
         appendEscaped(b_, md::segmentValue(segment, src_));
       return false;
     case NodeKind::TaskCheckBox:
-      b_ += n->checked ? "<input type=\"checkbox\" checked disabled> "
-                       : "<input type=\"checkbox\" disabled> ";
+      b_ += n->checked() ? "<input type=\"checkbox\" checked disabled> "
+                         : "<input type=\"checkbox\" disabled> ";
       return false;
     case NodeKind::FootnoteReference: {
       const std::string number = std::to_string(footnoteIndex(n));
@@ -136,7 +136,7 @@ void HtmlRenderer::leave(const md::Node* n) {
       b_ += "</p>\n";
       return;
     case NodeKind::Heading:
-      b_ += "</h" + std::to_string(n->level) + ">\n";
+      b_ += "</h" + std::to_string(n->level()) + ">\n";
       return;
     case NodeKind::BlockQuote:
       b_ += "</blockquote>\n";
@@ -164,7 +164,7 @@ void HtmlRenderer::leave(const md::Node* n) {
       b_ += "</code>";
       return;
     case NodeKind::Emphasis:
-      b_ += n->level == 2 ? "</strong>" : "</em>";
+      b_ += n->level() == 2 ? "</strong>" : "</em>";
       return;
     case NodeKind::Strikethrough:
       b_ += "</del>";
@@ -200,7 +200,7 @@ void HtmlRenderer::list(const md::Node* n) {
     return;
   }
   b_ += "<ol";
-  if (n->start > 1) b_ += " start=\"" + std::to_string(n->start) + "\"";
+  if (n->start() > 1) b_ += " start=\"" + std::to_string(n->start()) + "\"";
   b_ += ">\n";
 }
 

@@ -6,7 +6,7 @@
 namespace pyx::html {
 
 void HtmlRenderer::text(const md::Node* n) {
-  for (const md::Segment& segment : n->lines) {
+  for (const md::Segment& segment : n->lines()) {
     if (segment.padding == 0 && !segment.forcedLineEnd && segment.start <= segment.stop &&
         segment.stop <= src_.size()) {
       appendEscaped(b_, src_.substr(segment.start, segment.stop - segment.start));
@@ -14,23 +14,23 @@ void HtmlRenderer::text(const md::Node* n) {
       appendEscaped(b_, md::segmentValue(segment, src_));
     }
   }
-  if (n->hardBreak) {
+  if (n->hardBreak()) {
     b_ += "<br>\n";
-  } else if (n->softBreak) {
+  } else if (n->softBreak()) {
     b_ += "\n";
   }
 }
 
 void HtmlRenderer::title(const md::Node* n) {
-  if (!n->hasTitle) return;
+  if (!n->hasTitle()) return;
   b_ += " title=\"";
-  appendEscaped(b_, n->title);
+  appendEscaped(b_, n->title());
   b_ += '"';
 }
 
 void HtmlRenderer::link(const md::Node* n) {
   b_ += "<a href=\"";
-  appendEscaped(b_, safeURL(n->destination, URLUse::Link));
+  appendEscaped(b_, safeURL(n->destination(), URLUse::Link));
   b_ += '"';
   title(n);
   b_ += '>';
@@ -38,16 +38,16 @@ void HtmlRenderer::link(const md::Node* n) {
 
 void HtmlRenderer::autolink(const md::Node* n) {
   b_ += "<a href=\"";
-  appendEscaped(b_, safeURL(n->destination, URLUse::Link));
+  appendEscaped(b_, safeURL(n->destination(), URLUse::Link));
   b_ += "\">";
-  appendEscaped(b_, n->destination);
+  appendEscaped(b_, n->destination());
   b_ += "</a>";
 }
 
 void HtmlRenderer::image(const md::Node* n) {
   std::optional<std::string> embedded;
-  if (opt_.embedImages) embedded = imageDataURI(opt_.baseDir, n->destination);
-  const std::string_view source = embedded ? std::string_view(*embedded) : n->destination;
+  if (opt_.embedImages) embedded = imageDataURI(opt_.baseDir, n->destination());
+  const std::string_view source = embedded ? std::string_view(*embedded) : n->destination();
   b_ += "<img src=\"";
   appendEscaped(b_, safeURL(source, URLUse::Image));
   b_ += "\" alt=\"";

@@ -44,7 +44,7 @@ void HtmlRenderer::table(const md::Node* n) {
 void HtmlRenderer::tableCells(const md::Node* row, std::string_view name) {
   for (const md::Node* cell = row->firstChild; cell; cell = cell->next) {
     if (cell->kind != md::NodeKind::TableCell) continue;
-    b_.append("<").append(name).append(alignmentAttribute(cell->align)).append(">");
+    b_.append("<").append(name).append(alignmentAttribute(cell->align())).append(">");
     children(cell);
     b_.append("</").append(name).append(">\n");
   }

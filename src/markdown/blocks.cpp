@@ -42,22 +42,9 @@ bool canContain(NodeKind parent, NodeKind child) {
   }
 }
 
-// Rows, cells and terms are plain nodes; every other block is a BlockNode with parse state.
-bool hasBlockState(const Node* node) {
-  switch (node->kind) {
-    case NodeKind::TableHeaderRow:
-    case NodeKind::TableRow:
-    case NodeKind::TableCell:
-    case NodeKind::DefinitionTerm:
-      return false;
-    default:
-      return isBlock(node->kind);
-  }
-}
-
-BlockNode* openLastChild(const Node* node) {
+BlockNode* openLastChild(const BlockNode* node) {
   Node* last = node->lastChild;
-  if (!last || !hasBlockState(last)) return nullptr;
+  if (!last || !hasBlockState(last->kind)) return nullptr;
   auto* block = asBlock(last);
   return block->open ? block : nullptr;
 }
@@ -73,7 +60,7 @@ bool isInlineBlock(NodeKind kind) {
 // Whether a block, or the last of its descendants that lists and descriptions lead to, ended
 // with a blank line.
 bool endsWithBlankLine(Node* node) {
-  while (node && hasBlockState(node)) {
+  while (node && hasBlockState(node->kind)) {
     auto* block = asBlock(node);
     if (block->lastLineBlank) return true;
     switch (node->kind) {
@@ -81,7 +68,7 @@ bool endsWithBlankLine(Node* node) {
       case NodeKind::ListItem:
       case NodeKind::DefinitionList:
       case NodeKind::DefinitionDescription:
-        node = node->lastChild;
+        node = block->lastChild;
         break;
       default:
         return false;
@@ -237,8 +224,9 @@ void BlockParser::processLine() {
   if (!started) closeUnmatched();
 
   // Remember blank lines where list looseness will look for them.
-  if (blank_ && container->lastChild && hasBlockState(container->lastChild)) {
-    asBlock(container->lastChild)->lastLineBlank = true;
+  Node* lastChild = container->lastChild;
+  if (blank_ && lastChild && hasBlockState(lastChild->kind)) {
+    asBlock(lastChild)->lastLineBlank = true;
   }
   bool emptyItemStart = (container->kind == NodeKind::ListItem ||
                          container->kind == NodeKind::DefinitionDescription ||
@@ -262,7 +250,7 @@ void BlockParser::processLine() {
       addParagraphLine();
       break;
     case NodeKind::Table:
-      addTableRow(container);
+      addTableRow(asTable(container));
       break;
     default:
       if (!blank_) {
@@ -316,10 +304,11 @@ BlockParser::Match BlockParser::continueBlock(BlockNode* block) {
       }
       return Match::No;
     case NodeKind::FencedCode: {
-      if (indent_ <= 3 && charAt(nextNonspace_) == block->fenceChar) {
+      const auto* code = static_cast<const FencedCodeNode*>(block);
+      if (indent_ <= 3 && charAt(nextNonspace_) == code->fenceChar) {
         std::size_t i = nextNonspace_;
-        while (charAt(i) == block->fenceChar) ++i;
-        if (i - nextNonspace_ >= block->fenceLength) {
+        while (charAt(i) == code->fenceChar) ++i;
+        if (i - nextNonspace_ >= code->fenceLength) {
           std::size_t j = i;
           while (isSpaceOrTab(charAt(j))) ++j;
           if (j >= lineEnd_) {
@@ -330,7 +319,7 @@ BlockParser::Match BlockParser::continueBlock(BlockNode* block) {
           }
         }
       }
-      for (std::size_t k = block->fenceIndent; k > 0 && isSpaceOrTab(peek()); --k) {
+      for (std::size_t k = code->fenceIndent; k > 0 && isSpaceOrTab(peek()); --k) {
         advanceOffset(1, true);
       }
       return Match::Yes;
@@ -424,8 +413,8 @@ bool BlockParser::startAtxHeading(BlockNode*& container) {
   BlockNode* heading = addChild(container, NodeKind::Heading);
   heading->level = level;
   if (start < end) {
-    Segment segment{start, end, 0, false};
-    heading->lines = {arena_.copyArray(&segment, 1), 1};
+    Segment segment = makeSegment(start, end);
+    asLeafBlock(heading)->lines = {arena_.copyArray(&segment, 1), 1};
   }
   auto* parent = asBlock(heading->parent);
   finalize(heading);
@@ -447,7 +436,7 @@ bool BlockParser::startFence(BlockNode*& container) {
   std::size_t infoEnd = lineEnd_;
   while (infoEnd > infoStart && isSpaceOrTab(source_[infoEnd - 1])) --infoEnd;
   closeUnmatched();
-  BlockNode* code = addChild(container, NodeKind::FencedCode);
+  auto* code = static_cast<FencedCodeNode*>(addChild(container, NodeKind::FencedCode));
   code->fenceChar = fence;
   code->fenceLength = static_cast<std::uint32_t>(length);
   code->fenceIndent = static_cast<std::uint32_t>(indent_);
@@ -524,8 +513,8 @@ bool BlockParser::startFootnote(BlockNode*& container) {
   if (i == labelStart || charAt(i) != ']' || charAt(i + 1) != ':') return false;
   closeUnmatched();
   BlockNode* definition = addChild(container, NodeKind::FootnoteDefinition);
-  definition->label = source_.substr(labelStart, i - labelStart);
-  context_.footnotes.add(definition);
+  asFootnote(definition)->label = source_.substr(labelStart, i - labelStart);
+  context_.footnotes.add(asFootnote(definition));
   advanceToNextNonspace();
   advanceOffset(i + 2 - offset_, false);
   findNextNonspace();
@@ -578,7 +567,7 @@ bool BlockParser::startDescription(BlockNode*& container) {
              container->lastChild->kind == NodeKind::Paragraph) {
     closeUnmatched();
     BlockNode* paragraph = asBlock(container->lastChild);
-    list = termsFromLines(paragraph, paragraph->lines);
+    list = termsFromLines(paragraph, asLeafBlock(paragraph)->lines);
     blankBefore = true;
   } else {
     return false;
@@ -601,13 +590,13 @@ BlockNode* BlockParser::termsFromLines(BlockNode* paragraph, std::span<const Seg
   BlockNode* list = nullptr;
   if (paragraph->prev && paragraph->prev->kind == NodeKind::DefinitionList) {
     list = asBlock(paragraph->prev);
-    unlink(paragraph);
+    unlinkBlock(paragraph);
   } else {
     list = newBlock(arena_, NodeKind::DefinitionList);
     list->depth = asBlock(paragraph->parent)->depth + 1;
     list->startLine = paragraph->startLine;
     insertAfter(paragraph, list);
-    unlink(paragraph);
+    unlinkBlock(paragraph);
   }
   list->open = true;
   for (const Segment& line : lines) {
@@ -615,7 +604,7 @@ BlockNode* BlockParser::termsFromLines(BlockNode* paragraph, std::span<const Seg
     while (stop > line.start && (isSpaceOrTab(source_[stop - 1]) || isLineEnd(source_[stop - 1]))) {
       --stop;
     }
-    SegmentNode* term = newSegmentNode(arena_, NodeKind::DefinitionTerm, line.start, stop);
+    auto* term = newSegmentNode<CellNode>(arena_, NodeKind::DefinitionTerm, line.start, stop);
     appendChild(list, term);
   }
   tip_ = lastMatched_ = list;
@@ -657,10 +646,10 @@ bool BlockParser::startListItem(BlockNode*& container) {
   advanceOffset(markerWidth, false);
   std::uint32_t contentIndent = consumeMarkerSpacing(markerWidth);
   closeUnmatched();
-  if (container->kind != NodeKind::List || container->marker != marker) {
+  if (container->kind != NodeKind::List || asList(container)->marker != marker) {
     container = addChild(container, NodeKind::List);
-    container->marker = marker;
-    container->start = ordered ? number : 0;
+    asList(container)->marker = marker;
+    asList(container)->start = ordered ? number : 0;
   }
   BlockNode* item = addChild(container, NodeKind::ListItem);
   item->markerIndent = markerIndent;
@@ -688,12 +677,12 @@ bool BlockParser::startTable(BlockNode*& container) {
   pending_.pop_back();
   auto* parent = asBlock(container->parent);
   if (pending_.empty()) {
-    unlink(container);
+    unlinkBlock(container);
   } else {
     finalize(container);
   }
   tip_ = lastMatched_ = parent;
-  BlockNode* table = addChild(parent, NodeKind::Table);
+  TableNode* table = asTable(addChild(parent, NodeKind::Table));
   table->columns = static_cast<std::uint32_t>(aligns_.size());
   table->aligns = arena_.copyArray(aligns_.data(), aligns_.size());
   appendChild(table, makeRow(NodeKind::TableHeaderRow, header.start, table));
@@ -717,7 +706,7 @@ BlockNode* BlockParser::addChild(BlockNode* container, NodeKind kind) {
     container = parent;
   }
   BlockNode* node = newBlock(arena_, kind);
-  node->startLine = lineNumber_;
+  node->startLine = static_cast<std::uint32_t>(lineNumber_);
   node->depth = container->depth + 1;
   appendChild(container, node);
   // A new block counts as matched: a later start on the same line must not close it.
@@ -742,7 +731,8 @@ void BlockParser::resolveReferences() {
 
 void BlockParser::storeLines(BlockNode* block) {
   if (!pending_.empty()) {
-    block->lines = {arena_.copyArray(pending_.data(), pending_.size()), pending_.size()};
+    asLeafBlock(block)->lines = {arena_.copyArray(pending_.data(), pending_.size()),
+                                 pending_.size()};
   }
   pending_.clear();
 }
@@ -753,7 +743,7 @@ void BlockParser::finalize(BlockNode* block) {
     case NodeKind::Paragraph:
       resolveReferences();
       if (pending_.empty()) {
-        unlink(block);
+        unlinkBlock(block);
         return;
       }
       [[fallthrough]];
@@ -809,7 +799,7 @@ void BlockParser::finalizeList(BlockNode* list) {
       }
     }
   }
-  list->tight = tight;
+  asList(list)->tight = tight;
   if (!tight) return;
   for (Node* item = list->firstChild; item; item = item->next) {
     for (Node* sub = item->firstChild; sub; sub = sub->next) {
@@ -839,20 +829,19 @@ void BlockParser::finalizeDefinitionList(BlockNode* list) {
 // ---- lines of leaf blocks ----------------------------------------------------------------
 
 Segment BlockParser::leafSegment(bool withLineEnd) const {
-  Segment segment;
-  segment.start = offset_;
+  std::size_t start = offset_;
+  std::size_t padding = 0;
   if (partialTab_) {
-    segment.padding = static_cast<std::uint32_t>(kTabStop - column_ % kTabStop);
-    segment.start = offset_ + 1;
+    padding = kTabStop - column_ % kTabStop;
+    start = offset_ + 1;
   }
-  if (segment.start > lineEnd_) segment.start = lineEnd_;
-  segment.stop = withLineEnd ? lineNext_ : lineEnd_;
-  return segment;
+  if (start > lineEnd_) start = lineEnd_;
+  return makeSegment(start, withLineEnd ? lineNext_ : lineEnd_, padding);
 }
 
 void BlockParser::addParagraphLine() {
   // Paragraph lines lose their leading white space.
-  pending_.push_back({nextNonspace_, lineNext_, 0, false});
+  pending_.push_back(makeSegment(nextNonspace_, lineNext_));
 }
 
 void BlockParser::addCodeLine() {
@@ -868,7 +857,7 @@ void BlockParser::addHtmlLine(BlockNode* block) {
     if (block->startLine == lineNumber_) {
       pending_.push_back(segment);
     } else {
-      block->closingLine = arena_.copyArray(&segment, 1);
+      static_cast<HtmlBlockNode*>(block)->closingLine = arena_.copyArray(&segment, 1);
     }
     auto* parent = asBlock(block->parent);
     finalize(block);
@@ -878,23 +867,24 @@ void BlockParser::addHtmlLine(BlockNode* block) {
   pending_.push_back(segment);
 }
 
-Node* BlockParser::makeRow(NodeKind kind, std::size_t lineFrom, BlockNode* table) {
-  Node* row = newNode(arena_, kind);
+Node* BlockParser::makeRow(NodeKind kind, std::size_t lineFrom, TableNode* table) {
+  Node* row = newNode<ContainerNode>(arena_, kind);
   for (std::uint32_t k = 0; k < table->columns; ++k) {
-    Node* cell;
+    CellNode* cell;
     if (k < cells_.size()) {
-      cell = newSegmentNode(arena_, NodeKind::TableCell, lineFrom + cells_[k].from,
-                            lineFrom + cells_[k].to);
+      cell = newSegmentNode<CellNode>(arena_, NodeKind::TableCell, lineFrom + cells_[k].from,
+                                      lineFrom + cells_[k].to);
       cell->align = table->aligns[k];
     } else {
-      cell = newNode(arena_, NodeKind::TableCell);
+      cell = newNode<CellNode>(arena_, NodeKind::TableCell);
+      cell->filler = true;
     }
     appendChild(row, cell);
   }
   return row;
 }
 
-void BlockParser::addTableRow(BlockNode* table) {
+void BlockParser::addTableRow(TableNode* table) {
   std::string_view line = source_.substr(offset_, lineEnd_ - offset_);
   bool hasPipe = false;
   splitTableRow(line, cells_, hasPipe);

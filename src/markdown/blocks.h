@@ -59,9 +59,9 @@ class BlockParser {
   void addParagraphLine();
   void addCodeLine();
   void addHtmlLine(BlockNode* block);
-  void addTableRow(BlockNode* table);
+  void addTableRow(TableNode* table);
   // A row of `table` from the cells last split into cells_, padded or cut to the header.
-  Node* makeRow(NodeKind kind, std::size_t lineFrom, BlockNode* table);
+  Node* makeRow(NodeKind kind, std::size_t lineFrom, TableNode* table);
 
   ParseContext& context_;
   std::string_view source_;

@@ -1,5 +1,7 @@
 #include "markdown/content.h"
 
+#include "markdown/builder.h"
+
 #include <algorithm>
 
 namespace pyx::md {
@@ -65,7 +67,7 @@ void Content::segments(std::size_t from, std::size_t to, std::vector<Segment>& o
   while (from < to) {
     std::size_t lineEnd = line + 1 < starts_.size() ? starts_[line + 1].textPos : text_.size();
     std::size_t stop = lineEnd < to ? lineEnd : to;
-    out.push_back({toSource(from), toSource(from) + (stop - from), 0, false});
+    out.push_back(makeSegment(toSource(from), toSource(from) + (stop - from)));
     from = stop;
     ++line;
   }

@@ -15,11 +15,11 @@ namespace pyx::md {
 
 struct FootnoteDefinitions {
   // The first definition of each label; a later one with the same label is never used.
-  std::unordered_map<std::string_view, BlockNode*> byLabel;
+  std::unordered_map<std::string_view, FootnoteNode*> byLabel;
   // Every definition in source order; all of them leave their place in the tree.
-  std::vector<BlockNode*> all;
+  std::vector<FootnoteNode*> all;
 
-  void add(BlockNode* definition) {
+  void add(FootnoteNode* definition) {
     byLabel.try_emplace(definition->label, definition);
     all.push_back(definition);
   }

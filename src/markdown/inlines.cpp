@@ -26,12 +26,12 @@ bool isCodeSpace(char c) {
 
 // ---- footnote numbering ------------------------------------------------------------------
 
-BlockNode* FootnoteNumbering::find(std::string_view label) const {
+FootnoteNode* FootnoteNumbering::find(std::string_view label) const {
   auto it = definitions_.byLabel.find(label);
   return it == definitions_.byLabel.end() ? nullptr : it->second;
 }
 
-void FootnoteNumbering::reference(BlockNode* definition, int& number, int& refIndex) {
+void FootnoteNumbering::reference(FootnoteNode* definition, int& number, int& refIndex) {
   if (definition->number == 0) {
     order_.push_back(definition);
     definition->number = static_cast<int>(order_.size());
@@ -62,6 +62,7 @@ void InlineParser::parse(Node* block, std::span<const Segment> lines, bool table
   lastBacktickRun_.clear();
   backticksScannedAll_ = false;
   htmlMemo_ = {};
+  removed_ = 0;
 
   const std::size_t size = text_.size();
   const char* data = text_.data();
@@ -127,6 +128,7 @@ void InlineParser::parse(Node* block, std::span<const Segment> lines, bool table
   if (context_.extensions.autolinks && size > 0 && std::memchr(data, '@', size) != nullptr) {
     linkEmails();
   }
+  if (removed_ > 0) dropRemoved(block);
 }
 
 SegmentNode* InlineParser::addText(std::size_t from, std::size_t to) {
@@ -186,7 +188,7 @@ std::size_t InlineParser::codeSpan(std::size_t pos) {
   std::size_t closer = findBacktickCloser(open, length);
   if (closer == kNone) return open;
   flushText(pos);
-  Node* code = newNode(arena_, NodeKind::CodeSpan);
+  Node* code = newNode<ContainerNode>(arena_, NodeKind::CodeSpan);
   appendChild(block_, code);
   std::size_t from = open;
   std::size_t to = closer;
@@ -277,22 +279,32 @@ std::uint32_t InlineParser::contentDepth(Node* from, Node* to) const {
   std::uint32_t depth = 0;
   for (Node* node = from; node && node != to; node = node->next) {
     if (isInlineContainer(node->kind)) {
-      std::uint32_t d = static_cast<InlineContainer*>(node)->depth;
+      std::uint32_t d = asContainer(node)->depth;
       if (d > depth) depth = d;
     }
   }
   return depth;
 }
 
-// Moves the siblings after `after`, up to `stop` (exclusive), into `container`.
-void InlineParser::wrap(Node* container, Node* after, Node* stop) {
-  Node* node = after->next;
-  while (node && node != stop) {
-    Node* next = node->next;
-    unlink(node);
-    appendChild(container, node);
-    node = next;
+// Moves the siblings after `container`, up to `stop` (exclusive), into it as its last children.
+void InlineParser::wrap(Node* container, Node* stop) {
+  Node* first = container->next;
+  if (first == stop) return;
+  Node* last = first;
+  for (Node* node = first; node != stop; node = node->next) {
+    node->parent = container;
+    last = node;
   }
+  container->next = stop;
+  if (!stop) asContainer(container->parent)->lastChild = container;
+  last->next = nullptr;
+  ContainerNode* target = asContainer(container);
+  if (target->lastChild) {
+    target->lastChild->next = first;
+  } else {
+    container->firstChild = first;
+  }
+  target->lastChild = last;
 }
 
 void InlineParser::processEmphasis(std::size_t bottom) {
@@ -351,24 +363,26 @@ void InlineParser::processEmphasis(std::size_t bottom) {
     c.length -= use;
     o.node->segment.stop -= use;
     c.node->segment.start += use;
-    auto* emphasis = arena_.make<InlineContainer>();
-    emphasis->kind = c.ch == '~' ? NodeKind::Strikethrough : NodeKind::Emphasis;
-    emphasis->level = c.ch == '~' ? 0 : static_cast<int>(use);
+    auto* emphasis =
+        newNode<ContainerNode>(arena_, c.ch == '~' ? NodeKind::Strikethrough : NodeKind::Emphasis);
+    emphasis->level = static_cast<std::uint8_t>(c.ch == '~' ? 0 : use);
     emphasis->depth = depth;
     insertAfter(o.node, emphasis);
-    wrap(emphasis, emphasis, c.node);
+    wrap(emphasis, c.node);
     for (int k = o.next; k >= 0 && k != closer;) {
       int next = delimiters_[k].next;
       removeDelimiter(k);
       k = next;
     }
     if (o.length == 0) {
-      unlink(o.node);
+      markRemoved(o.node);
+      ++removed_;
       removeDelimiter(opener);
     }
     if (c.length == 0) {
       int next = c.next;
-      unlink(c.node);
+      markRemoved(c.node);
+      ++removed_;
       removeDelimiter(closer);
       closer = next;
     }
@@ -398,12 +412,12 @@ std::size_t InlineParser::footnoteReference(std::size_t pos) {
     ++i;
   }
   if (i == labelStart || i >= text_.size() || text_[i] != ']') return 0;
-  BlockNode* definition = footnotes_->find(text_.substr(labelStart, i - labelStart));
+  FootnoteNode* definition = footnotes_->find(text_.substr(labelStart, i - labelStart));
   if (!definition) return 0;
   flushText(pos);
   std::size_t start = content_.toSource(pos);
-  SegmentNode* reference =
-      newSegmentNode(arena_, NodeKind::FootnoteReference, start, start + (i + 1 - pos));
+  auto* reference = newSegmentNode<FootnoteReferenceNode>(arena_, NodeKind::FootnoteReference,
+                                                          start, start + (i + 1 - pos));
   reference->label = definition->label;
   footnotes_->reference(definition, reference->number, reference->refIndex);
   appendChild(block_, reference);
@@ -492,15 +506,15 @@ std::size_t InlineParser::closeBracket(std::size_t pos) {
     linkFloor_ = 0;
     return pos + 1;
   }
-  auto* link = arena_.make<InlineContainer>();
-  link->kind = opener.image ? NodeKind::Image : NodeKind::Link;
+  auto* link = newNode<LinkNode>(arena_, opener.image ? NodeKind::Image : NodeKind::Link);
   link->destination = destination;
   link->title = title;
   link->hasTitle = hasTitle;
   link->depth = depth;
   insertAfter(opener.node, link);
-  wrap(link, link, nullptr);
-  unlink(opener.node);
+  wrap(link, nullptr);
+  markRemoved(opener.node);
+  ++removed_;
   brackets_.pop_back();
   // Links may not contain links: every bracket still open before this one is now inert.
   if (!opener.image) linkFloor_ = brackets_.size();
@@ -513,7 +527,7 @@ std::size_t InlineParser::closeBracket(std::size_t pos) {
 void InlineParser::addAutolink(std::size_t from, std::size_t to, std::string_view destination,
                                bool email) {
   std::size_t start = content_.toSource(from);
-  SegmentNode* node = newSegmentNode(arena_, NodeKind::Autolink, start, start + (to - from));
+  auto* node = newSegmentNode<AutolinkNode>(arena_, NodeKind::Autolink, start, start + (to - from));
   node->destination = destination;
   node->email = email;
   appendChild(block_, node);
@@ -531,7 +545,7 @@ std::size_t InlineParser::angleBracket(std::size_t pos) {
   end = scanInlineHtml(text_, pos, htmlMemo_);
   if (end == 0) return pos + 1;
   flushText(pos);
-  Node* html = newNode(arena_, NodeKind::RawHTML);
+  auto* html = newNode<RawHtmlNode>(arena_, NodeKind::RawHTML);
   segments_.clear();
   content_.segments(pos, end, segments_);
   html->lines = {arena_.copyArray(segments_.data(), segments_.size()), segments_.size()};
@@ -575,8 +589,8 @@ std::size_t InlineParser::bareAutolink(std::size_t pos) {
 void InlineParser::linkEmails() {
   Node* node = block_->firstChild;
   while (node) {
-    if (node->kind == NodeKind::Text) {
-      node = linkEmailsIn(static_cast<SegmentNode*>(node));
+    if (node->kind == NodeKind::Text && !isRemoved(node)) {
+      node = linkEmailsIn(asSegment(node));
     } else if (node->kind != NodeKind::Link && node->kind != NodeKind::CodeSpan &&
                node->firstChild) {
       node = node->firstChild;
@@ -604,7 +618,8 @@ Node* InlineParser::linkEmailsIn(SegmentNode* text) {
     // runs on into the next text node (a delimiter left as text, as in "a@b.c_") is cut off
     // there and does not count.
     bool runsOn = end == s.size() && text->next && text->next->kind == NodeKind::Text &&
-                  text->next->lines.front().start == text->segment.stop &&
+                  !isRemoved(text->next) &&
+                  asSegment(text->next)->segment.start == text->segment.stop &&
                   text->segment.stop < source.size() &&
                   (isAlnum(source[text->segment.stop]) || source[text->segment.stop] == '-' ||
                    source[text->segment.stop] == '_' || source[text->segment.stop] == '.');
@@ -612,7 +627,7 @@ Node* InlineParser::linkEmailsIn(SegmentNode* text) {
       search = from + at + 1;
       continue;
     }
-    SegmentNode* link = newSegmentNode(arena_, NodeKind::Autolink, from + local, from + end);
+    auto* link = newSegmentNode<AutolinkNode>(arena_, NodeKind::Autolink, from + local, from + end);
     link->destination = source.substr(from + local, end - local);
     link->email = true;
     insertAfter(text, link);
@@ -622,9 +637,13 @@ Node* InlineParser::linkEmailsIn(SegmentNode* text) {
     insertAfter(link, rest);
     text->softBreak = text->hardBreak = false;
     text->segment.stop = from + local;
-    if (local == 0) unlink(text);
+    if (local == 0) {
+      markRemoved(text);
+      ++removed_;
+    }
     if (rest->segment.start == rest->segment.stop && !rest->softBreak && !rest->hardBreak) {
-      unlink(rest);
+      markRemoved(rest);
+      ++removed_;
       return link;
     }
     text = rest;

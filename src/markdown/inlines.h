@@ -23,16 +23,16 @@ namespace pyx::md {
 class FootnoteNumbering {
  public:
   // The definition a reference label resolves to, or null.
-  BlockNode* find(std::string_view label) const;
+  FootnoteNode* find(std::string_view label) const;
   // Records one reference to `definition`; returns its number and the reference's index.
-  void reference(BlockNode* definition, int& number, int& refIndex);
-  std::span<BlockNode* const> order() const { return order_; }
+  void reference(FootnoteNode* definition, int& number, int& refIndex);
+  std::span<FootnoteNode* const> order() const { return order_; }
 
   explicit FootnoteNumbering(const FootnoteDefinitions& definitions) : definitions_(definitions) {}
 
  private:
   const FootnoteDefinitions& definitions_;
-  std::vector<BlockNode*> order_;
+  std::vector<FootnoteNode*> order_;
 };
 
 class InlineParser {
@@ -79,7 +79,7 @@ class InlineParser {
   void processEmphasis(std::size_t bottom);
   void removeDelimiter(int index);
   std::uint32_t contentDepth(Node* from, Node* to) const;
-  void wrap(Node* container, Node* after, Node* stop);
+  void wrap(Node* container, Node* stop);
 
   ParseContext& context_;
   Arena& arena_;
@@ -103,6 +103,7 @@ class InlineParser {
   bool backticksScannedAll_ = false;
   HtmlScanMemo htmlMemo_;
   std::vector<Segment> segments_;
+  std::size_t removed_ = 0;  // text nodes marked removed in the current block
 };
 
 }  // namespace pyx::md

@@ -53,73 +53,80 @@ enum class NodeKind : std::uint8_t {
 bool isBlock(NodeKind kind);
 
 // A piece of the source. Its value is `padding` spaces, the bytes [start, stop), then "\n"
-// when forcedLineEnd is set and the bytes do not already end in one.
+// when forcedLineEnd is set and the bytes do not already end in one. Offsets are 32-bit: a
+// source is at most kMaxSource bytes long.
 struct Segment {
-  std::size_t start = 0;
-  std::size_t stop = 0;
-  std::uint32_t padding = 0;  // extra leading spaces where removing indentation split a tab
+  std::uint32_t start = 0;
+  std::uint32_t stop = 0;
+  std::uint8_t padding = 0;  // extra leading spaces where removing indentation split a tab
   bool forcedLineEnd = false;
 };
+
+// The longest source that parse() reads; bytes beyond it are ignored.
+inline constexpr std::size_t kMaxSource = 0xFFFFFFFFu;
 
 std::string segmentValue(const Segment& segment, std::string_view source);
 void appendSegment(std::string& out, const Segment& segment, std::string_view source);
 
 enum class Alignment : std::uint8_t { None, Left, Right, Center };
 
+// One node of the tree. Every node has a kind and its links; what else it holds depends on its
+// kind and is read through the accessors, which give an empty or zero value for a kind that
+// does not have the attribute. Nodes are made only by the parser.
 struct Node {
-  NodeKind kind = NodeKind::Document;
   Node* parent = nullptr;
   Node* firstChild = nullptr;
-  Node* lastChild = nullptr;
   Node* next = nullptr;
-  Node* prev = nullptr;
+  NodeKind kind = NodeKind::Document;
+
+  const Node* lastChild() const;
 
   // Block lines (paragraph, heading, code, HTML block), the segments of raw inline HTML, or
   // the single segment of a text node. Table cells and definition terms carry their one
   // content segment here as well, an autolink its text as written (without angle brackets),
   // and a footnote reference its "[^label]".
-  std::span<const Segment> lines;
+  std::span<const Segment> lines() const;
 
   // HTML block of the kinds that end on a marker (script, pre, style, textarea, comment,
   // processing instruction, declaration, CDATA): the line holding the end marker when it is
-  // not the first line; it is kept apart from `lines`. Null otherwise.
-  const Segment* closingLine = nullptr;
+  // not the first line; it is kept apart from lines(). Null otherwise.
+  const Segment* closingLine() const;
 
   // Text: a soft or hard line break follows this text.
-  bool softBreak = false;
-  bool hardBreak = false;
+  bool softBreak() const;
+  bool hardBreak() const;
 
   // Heading: 1..6. Emphasis: 1 (em) or 2 (strong).
-  int level = 0;
+  int level() const;
 
   // Fenced code: the info string as written, trimmed; language is its first word.
-  std::string_view info;
-  std::string_view language;
+  std::string_view info() const;
+  std::string_view language() const;
 
   // List: '.', ')' for ordered lists, '-', '+', '*' for bullet lists; start number; tight.
-  char marker = 0;
-  std::int64_t start = 0;
-  bool tight = false;
+  char marker() const;
+  std::int64_t start() const;
+  bool tight() const;
 
   // Table cell.
-  Alignment align = Alignment::None;
+  Alignment align() const;
 
   // Link and image: raw destination and title; hasTitle tells an empty title from none.
   // Autolink: destination holds the URL (with "http://" added for bare "www." addresses).
   // LiteralString: destination holds the value.
-  std::string_view destination;
-  std::string_view title;
-  bool hasTitle = false;
-  bool email = false;  // autolink to an e-mail address (no "mailto:" in destination)
+  std::string_view destination() const;
+  std::string_view title() const;
+  bool hasTitle() const;
+  bool email() const;  // autolink to an e-mail address (no "mailto:" in destination)
 
   // Task check box.
-  bool checked = false;
+  bool checked() const;
 
   // Footnote definition, reference and back-reference: the footnote's number (1, 2, ...).
   // Reference and back-reference: which reference to that footnote this is (1, 2, ...).
-  int number = 0;
-  int refIndex = 0;
-  std::string_view label;  // footnote definition and reference: the label as written
+  int number() const;
+  int refIndex() const;
+  std::string_view label() const;  // footnote definition and reference: the label as written
 };
 
 struct Extensions {

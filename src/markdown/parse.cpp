@@ -24,34 +24,38 @@ bool holdsInlines(NodeKind kind) {
 // A list item whose first paragraph starts with "[ ]", "[x]" or "[X]" that stayed literal
 // text gets a check box in place of those characters and the white space after them.
 void addTaskBox(Node* paragraph, std::string_view source, Arena& arena) {
-  if (paragraph->lines.empty()) return;
-  const Segment& line = paragraph->lines.front();
+  std::span<const Segment> lines = asLeafBlock(paragraph)->lines;
+  if (lines.empty()) return;
+  const Segment& line = lines.front();
   std::size_t s = line.start;
   if (line.stop < s + 3 || source[s] != '[' || source[s + 2] != ']') return;
   char mark = source[s + 1];
   if (mark != ' ' && mark != '\t' && mark != 'x' && mark != 'X') return;
   Node* first = paragraph->firstChild;
-  if (!first || first->kind != NodeKind::Text || first->lines.front().start != s) return;
+  if (!first || first->kind != NodeKind::Text || asSegment(first)->segment.start != s) return;
   std::size_t end = s + 3;
   while (end < line.stop && (source[end] == ' ' || source[end] == '\t')) ++end;
   Node* node = first;
+  bool removed = false;
   while (node && node->kind == NodeKind::Text) {
-    auto* text = static_cast<SegmentNode*>(node);
+    auto* text = asSegment(node);
     if (text->segment.start >= end) break;
     Node* next = node->next;
     if (text->segment.stop <= end) {
       if (text->softBreak || text->hardBreak) {
         text->segment.start = text->segment.stop;
       } else {
-        unlink(node);
+        markRemoved(node);
+        removed = true;
       }
     } else {
-      text->segment.start = end;
+      text->segment.start = static_cast<std::uint32_t>(end);
       break;
     }
     node = next;
   }
-  Node* box = newNode(arena, NodeKind::TaskCheckBox);
+  if (removed) dropRemoved(paragraph);
+  auto* box = newNode<CheckBoxNode>(arena, NodeKind::TaskCheckBox);
   box->checked = mark == 'x' || mark == 'X';
   prependChild(paragraph, box);
 }
@@ -67,7 +71,7 @@ class InlinePhase {
     while (node) {
       bool descend = true;
       if (holdsInlines(node->kind)) {
-        parser_.parse(node, node->lines, node->kind == NodeKind::TableCell);
+        parser_.parse(node, node->lines(), node->kind == NodeKind::TableCell);
         if (context_.extensions.taskLists && node->parent &&
             node->parent->kind == NodeKind::ListItem && node->parent->firstChild == node &&
             (node->kind == NodeKind::Paragraph || node->kind == NodeKind::PlainText)) {
@@ -90,11 +94,11 @@ class InlinePhase {
   InlineParser parser_;
 };
 
-void addBackReferences(BlockNode* definition, Arena& arena) {
+void addBackReferences(FootnoteNode* definition, Arena& arena) {
   Node* target = definition->lastChild;
   if (!target || target->kind != NodeKind::Paragraph) target = definition;
   for (std::uint32_t i = 1; i <= definition->references; ++i) {
-    Node* back = newNode(arena, NodeKind::FootnoteBackReference);
+    auto* back = newNode<BackReferenceNode>(arena, NodeKind::FootnoteBackReference);
     back->number = definition->number;
     back->refIndex = static_cast<int>(i);
     appendChild(target, back);
@@ -104,6 +108,7 @@ void addBackReferences(BlockNode* definition, Arena& arena) {
 }  // namespace
 
 Tree parse(std::string_view source, const Extensions& extensions) {
+  source = source.substr(0, kMaxSource);  // offsets are 32-bit
   Tree tree;
   TreeBuilder builder(tree);
   ParseContext context{source, extensions, builder.arena(), {}, {}};
@@ -111,7 +116,7 @@ Tree parse(std::string_view source, const Extensions& extensions) {
   BlockNode* document = blocks.parse();
 
   // Footnote definitions leave their place; the referenced ones return in the list at the end.
-  for (BlockNode* definition : context.footnotes.all) unlink(definition);
+  for (FootnoteNode* definition : context.footnotes.all) unlinkBlock(definition);
   FootnoteNumbering numbering(context.footnotes);
   InlinePhase inlines(context, extensions.footnotes ? &numbering : nullptr);
   inlines.run(document);
@@ -120,7 +125,7 @@ Tree parse(std::string_view source, const Extensions& extensions) {
   if (!numbering.order().empty()) {
     BlockNode* list = newBlock(builder.arena(), NodeKind::FootnoteList);
     appendChild(document, list);
-    for (BlockNode* definition : numbering.order()) {
+    for (FootnoteNode* definition : numbering.order()) {
       appendChild(list, definition);
       addBackReferences(definition, builder.arena());
     }

@@ -205,7 +205,7 @@ class BlockRenderer {
   }
 
   void heading(const md::Node* node) {
-    const int level = std::clamp(node->level, 1, 6);
+    const int level = std::clamp(node->level(), 1, 6);
     const Element element = static_cast<Element>(static_cast<int>(Element::H1) + level - 1);
     const TextStyle look =
         context_.look(context_.look(context_.document, Element::Heading), element);
@@ -236,13 +236,13 @@ class BlockRenderer {
 
   void code(const md::Node* node) {
     std::string text;
-    for (const md::Segment& segment : node->lines)
+    for (const md::Segment& segment : node->lines())
       md::appendSegment(text, segment, context_.source);
     const int margin = style_[Element::CodeBlock].margin;
     const bool room = width_ - 2 * margin >= kMinContentWidth;
     if (room) width_ -= margin;
     indent(spaces(margin), spaces(margin), margin);
-    codeBlockLines(text, node->language, width_, context_, lines_);
+    codeBlockLines(text, node->language(), width_, context_, lines_);
     emit();
     outdent();
     if (room) width_ += margin;
@@ -250,7 +250,7 @@ class BlockRenderer {
 
   void html(const md::Node* node) {
     std::string text;
-    for (const md::Segment& segment : node->lines)
+    for (const md::Segment& segment : node->lines())
       md::appendSegment(text, segment, context_.source);
     std::string_view rest = text;
     while (rest.ends_with('\n') || rest.ends_with('\r')) rest.remove_suffix(1);
@@ -285,16 +285,16 @@ class BlockRenderer {
   }
 
   void list(const md::Node* node) {
-    const bool ordered = node->marker == '.' || node->marker == ')';
+    const bool ordered = node->marker() == '.' || node->marker() == ')';
     std::int64_t count = 0;
     for (const md::Node* item = node->firstChild; item; item = item->next) ++count;
     const std::size_t numberWidth =
-        ordered ? std::to_string(node->start + std::max<std::int64_t>(count - 1, 0)).size() : 0;
+        ordered ? std::to_string(node->start() + std::max<std::int64_t>(count - 1, 0)).size() : 0;
     const ElementStyle& task = style_[Element::Task];
-    std::int64_t number = node->start;
+    std::int64_t number = node->start();
     bool first = true;
     for (const md::Node* item = node->firstChild; item; item = item->next, ++number) {
-      if (!first && !node->tight) page_.separate();
+      if (!first && !node->tight()) page_.separate();
       first = false;
       std::string marker;
       if (ordered) {
@@ -307,14 +307,14 @@ class BlockRenderer {
       const md::Node* box = taskBoxOf(item);
       if (box) {
         // The box stands in for the bullet; a number stays in front of it.
-        const std::string_view shown = box->checked ? task.ticked : task.unticked;
+        const std::string_view shown = box->checked() ? task.ticked : task.unticked;
         marker = ordered ? marker + std::string(shown) : std::string(shown);
         context_.shownTaskBox = box;
       }
       const int markerWidth = static_cast<int>(termtext::displayWidth(marker));
       const int columns = std::max(markerWidth, style_[Element::List].levelIndent);
       indent(context_.styled(marker) + spaces(columns - markerWidth), spaces(columns), columns);
-      children(item, node->tight);
+      children(item, node->tight());
       outdent();
     }
   }

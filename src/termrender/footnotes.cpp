@@ -57,11 +57,11 @@ class CodeRanges {
       switch (node->kind) {
         case md::NodeKind::FencedCode:
         case md::NodeKind::IndentedCode:
-          if (!node->lines.empty()) add(node->lines.front().start, node->lines.back().stop);
+          if (!node->lines().empty()) add(node->lines().front().start, node->lines().back().stop);
           return false;
         case md::NodeKind::CodeSpan:
           for (const md::Node* text = node->firstChild; text; text = text->next) {
-            for (const md::Segment& segment : text->lines) add(segment.start, segment.stop);
+            for (const md::Segment& segment : text->lines()) add(segment.start, segment.stop);
           }
           return false;
         default:

@@ -69,8 +69,8 @@ bool isLineBreakTag(std::string_view tag) {
 void appendRaw(std::string& out, const md::Node* node, std::string_view source) {
   md::walk(node, [&](const md::Node* n, bool entering) {
     if (entering) {
-      for (const md::Segment& segment : n->lines) md::appendSegment(out, segment, source);
-      if (n->softBreak || n->hardBreak) out += ' ';
+      for (const md::Segment& segment : n->lines()) md::appendSegment(out, segment, source);
+      if (n->softBreak() || n->hardBreak()) out += ' ';
     }
     return true;
   });
@@ -92,15 +92,15 @@ std::string altText(const md::Node* image, std::string_view source) {
   md::walk(image, [&](const md::Node* node, bool entering) {
     if (!entering) return true;
     if (node->kind == md::NodeKind::Text) {
-      for (const md::Segment& segment : node->lines) {
+      for (const md::Segment& segment : node->lines()) {
         md::appendUnescaped(raw, source.substr(segment.start, segment.stop - segment.start));
       }
-      if (node->softBreak || node->hardBreak) raw += ' ';
+      if (node->softBreak() || node->hardBreak()) raw += ' ';
     } else if (node->kind == md::NodeKind::CodeSpan) {
       appendRaw(raw, node, source);
       return false;
     } else if (node->kind == md::NodeKind::LiteralString) {
-      raw += node->destination;
+      raw += node->destination();
     }
     return true;
   });
@@ -140,20 +140,20 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
     switch (node->kind) {
       case md::NodeKind::Text:
         if (!entering) return true;
-        for (const md::Segment& segment : node->lines) {
+        for (const md::Segment& segment : node->lines()) {
           std::string_view raw = context.source.substr(segment.start, segment.stop - segment.start);
-          if ((node->softBreak || node->hardBreak) && raw.ends_with('\r')) raw.remove_suffix(1);
+          if ((node->softBreak() || node->hardBreak()) && raw.ends_with('\r')) raw.remove_suffix(1);
           if (segment.padding > 0) spanText(spans, look).append(segment.padding, ' ');
           appendShown(spans, look, raw, true);
         }
-        if (node->hardBreak) {
+        if (node->hardBreak()) {
           spanText(spans, look) += '\n';
-        } else if (node->softBreak) {
+        } else if (node->softBreak()) {
           spanText(spans, look) += ' ';
         }
         return true;
       case md::NodeKind::LiteralString:
-        if (entering) appendShown(spans, look, node->destination, false);
+        if (entering) appendShown(spans, look, node->destination(), false);
         return true;
       case md::NodeKind::CodeSpan: {
         if (!entering) return true;
@@ -171,7 +171,7 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
       case md::NodeKind::Emphasis:
         if (entering) {
           looks.push_back(
-              context.look(look, node->level >= 2 ? Element::Strong : Element::Emphasis));
+              context.look(look, node->level() >= 2 ? Element::Strong : Element::Emphasis));
         } else {
           looks.pop_back();
         }
@@ -193,7 +193,7 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
           looks.pop_back();
           const LinkStart start = links.back();
           links.pop_back();
-          const std::string target = shownTarget(node->destination, context.base);
+          const std::string target = shownTarget(node->destination(), context.base);
           const std::string text = textSince(spans, start.span, start.offset);
           if (!target.empty() && target != text && target != "mailto:" + text) {
             const TextStyle& around = looks.back();
@@ -204,7 +204,7 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
         }
       case md::NodeKind::Autolink:
         if (entering) {
-          appendShown(spans, context.look(look, Element::Link), node->destination, false);
+          appendShown(spans, context.look(look, Element::Link), node->destination(), false);
         }
         return false;
       case md::NodeKind::Image: {
@@ -212,7 +212,7 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
         const std::string alt = altText(node, context.source);
         appendShown(spans, context.look(look, Element::ImageText),
                     applyFormat(style[Element::ImageText].format, alt), false);
-        const std::string target = shownTarget(node->destination, context.base);
+        const std::string target = shownTarget(node->destination(), context.base);
         if (!target.empty()) {
           appendShown(spans, look, " ", false);
           appendShown(spans, context.look(look, Element::Image), target, false);
@@ -222,7 +222,7 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
       case md::NodeKind::RawHTML:
         if (entering) {
           std::string raw;
-          for (const md::Segment& segment : node->lines) {
+          for (const md::Segment& segment : node->lines()) {
             md::appendSegment(raw, segment, context.source);
           }
           std::replace(raw.begin(), raw.end(), '\n', ' ');
@@ -237,11 +237,11 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
       case md::NodeKind::TaskCheckBox:
         if (entering && node != context.shownTaskBox) {
           const ElementStyle& task = style[Element::Task];
-          appendShown(spans, look, node->checked ? task.ticked : task.unticked, false, true);
+          appendShown(spans, look, node->checked() ? task.ticked : task.unticked, false, true);
         }
         return false;
       case md::NodeKind::FootnoteReference:
-        if (entering) appendShown(spans, look, "[" + std::to_string(node->number) + "]", false);
+        if (entering) appendShown(spans, look, "[" + std::to_string(node->number()) + "]", false);
         return false;
       case md::NodeKind::FootnoteBackReference:
         return false;

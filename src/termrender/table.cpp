@@ -183,7 +183,7 @@ void tableLines(const md::Node* table, int width, Context& context, std::vector<
       Cell cell;
       collectInlines(cellNode, context.look(context.document, Element::Table), context, cell.spans);
       row.cells.push_back(std::move(cell));
-      if (aligns.size() <= column) aligns.push_back(cellNode->align);
+      if (aligns.size() <= column) aligns.push_back(cellNode->align());
       ++column;
     }
     rows.push_back(std::move(row));

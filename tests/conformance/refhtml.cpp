@@ -100,7 +100,7 @@ class Renderer {
 
   std::string value(const Node* node) const {
     std::string v;
-    for (const Segment& s : node->lines) appendSegment(v, s, source_);
+    for (const Segment& s : node->lines()) appendSegment(v, s, source_);
     return v;
   }
 
@@ -126,9 +126,9 @@ class Renderer {
         break;
       case NodeKind::Heading:
         cr();
-        out_ += "<h" + std::to_string(node->level) + ">";
+        out_ += "<h" + std::to_string(node->level()) + ">";
         inlines(node);
-        out_ += "</h" + std::to_string(node->level) + ">\n";
+        out_ += "</h" + std::to_string(node->level()) + ">\n";
         break;
       case NodeKind::ThematicBreak:
         cr();
@@ -138,9 +138,9 @@ class Renderer {
       case NodeKind::IndentedCode: {
         cr();
         out_ += "<pre><code";
-        if (node->kind == NodeKind::FencedCode && !node->language.empty()) {
+        if (node->kind == NodeKind::FencedCode && !node->language().empty()) {
           out_ += " class=\"language-";
-          text(node->language);
+          text(node->language());
           out_ += "\"";
         }
         out_ += ">";
@@ -151,7 +151,7 @@ class Renderer {
       case NodeKind::HTMLBlock: {
         cr();
         std::string html = value(node);
-        if (node->closingLine) appendSegment(html, *node->closingLine, source_);
+        if (node->closingLine()) appendSegment(html, *node->closingLine(), source_);
         out_ += unixLineEnds(html);
         cr();
         break;
@@ -165,11 +165,11 @@ class Renderer {
         break;
       case NodeKind::List: {
         cr();
-        bool ordered = node->marker == '.' || node->marker == ')';
+        bool ordered = node->marker() == '.' || node->marker() == ')';
         if (!ordered) {
           out_ += "<ul>\n";
-        } else if (node->start != 1) {
-          out_ += "<ol start=\"" + std::to_string(node->start) + "\">\n";
+        } else if (node->start() != 1) {
+          out_ += "<ol start=\"" + std::to_string(node->start()) + "\">\n";
         } else {
           out_ += "<ol>\n";
         }
@@ -208,7 +208,7 @@ class Renderer {
         break;
       case NodeKind::FootnoteDefinition:
         cr();
-        out_ += "<li id=\"fn-" + std::to_string(node->number) + "\">\n";
+        out_ += "<li id=\"fn-" + std::to_string(node->number()) + "\">\n";
         for (const Node* child = node->firstChild; child; child = child->next) {
           if (isBlock(child->kind)) {
             block(child);
@@ -263,7 +263,7 @@ class Renderer {
     for (const Node* cell = row->firstChild; cell; cell = cell->next) {
       out_ += "<";
       out_ += cellTag;
-      switch (cell->align) {
+      switch (cell->align()) {
         case Alignment::Left:
           out_ += " align=\"left\"";
           break;
@@ -295,13 +295,13 @@ class Renderer {
       switch (child->kind) {
         case NodeKind::Text:
           text(value(child));
-          if (child->softBreak || child->hardBreak) out_ += "\n";
+          if (child->softBreak() || child->hardBreak()) out_ += "\n";
           break;
         case NodeKind::CodeSpan:
           codeContent(child);
           break;
         case NodeKind::LiteralString:
-          escapeHtml(out_, child->destination);
+          escapeHtml(out_, child->destination());
           break;
         case NodeKind::Autolink:
           escapeHtml(out_, decodeText(value(child)));
@@ -359,14 +359,14 @@ class Renderer {
     switch (node->kind) {
       case NodeKind::Text:
         text(value(node));
-        if (node->hardBreak) {
+        if (node->hardBreak()) {
           out_ += "<br />\n";
-        } else if (node->softBreak) {
+        } else if (node->softBreak()) {
           out_ += "\n";
         }
         break;
       case NodeKind::LiteralString:
-        escapeHtml(out_, node->destination);
+        escapeHtml(out_, node->destination());
         break;
       case NodeKind::CodeSpan:
         out_ += "<code>";
@@ -374,9 +374,9 @@ class Renderer {
         out_ += "</code>";
         break;
       case NodeKind::Emphasis:
-        out_ += node->level == 2 ? "<strong>" : "<em>";
+        out_ += node->level() == 2 ? "<strong>" : "<em>";
         inlines(node);
-        out_ += node->level == 2 ? "</strong>" : "</em>";
+        out_ += node->level() == 2 ? "</strong>" : "</em>";
         break;
       case NodeKind::Strikethrough:
         out_ += "<del>";
@@ -385,11 +385,11 @@ class Renderer {
         break;
       case NodeKind::Link:
         out_ += "<a href=\"";
-        escapeHref(out_, unescaped(node->destination));
+        escapeHref(out_, unescaped(node->destination()));
         out_ += "\"";
-        if (node->hasTitle) {
+        if (node->hasTitle()) {
           out_ += " title=\"";
-          text(node->title);
+          text(node->title());
           out_ += "\"";
         }
         out_ += ">";
@@ -398,13 +398,13 @@ class Renderer {
         break;
       case NodeKind::Image:
         out_ += "<img src=\"";
-        escapeHref(out_, unescaped(node->destination));
+        escapeHref(out_, unescaped(node->destination()));
         out_ += "\" alt=\"";
         plain(node);
         out_ += "\"";
-        if (node->hasTitle) {
+        if (node->hasTitle()) {
           out_ += " title=\"";
-          text(node->title);
+          text(node->title());
           out_ += "\"";
         }
         out_ += " />";
@@ -412,11 +412,11 @@ class Renderer {
       case NodeKind::Autolink: {
         // Character references count in autolinks between angle brackets, not in bare ones;
         // backslash escapes count in neither.
-        bool angle = !node->lines.empty() && node->lines[0].start > 0 &&
-                     source_[node->lines[0].start - 1] == '<';
+        bool angle = !node->lines().empty() && node->lines()[0].start > 0 &&
+                     source_[node->lines()[0].start - 1] == '<';
         out_ += "<a href=\"";
-        if (node->email) out_ += "mailto:";
-        escapeHref(out_, angle ? decodeText(node->destination) : node->destination);
+        if (node->email()) out_ += "mailto:";
+        escapeHref(out_, angle ? decodeText(node->destination()) : node->destination());
         out_ += "\">";
         escapeHtml(out_, angle ? decodeText(value(node)) : value(node));
         out_ += "</a>";
@@ -426,18 +426,18 @@ class Renderer {
         out_ += unixLineEnds(value(node));
         break;
       case NodeKind::TaskCheckBox:
-        out_ += node->checked ? "<input type=\"checkbox\" checked=\"\" disabled=\"\" /> "
-                              : "<input type=\"checkbox\" disabled=\"\" /> ";
+        out_ += node->checked() ? "<input type=\"checkbox\" checked=\"\" disabled=\"\" /> "
+                                : "<input type=\"checkbox\" disabled=\"\" /> ";
         break;
       case NodeKind::FootnoteReference: {
-        std::string n = std::to_string(node->number);
+        std::string n = std::to_string(node->number());
         out_ += "<sup class=\"footnote-ref\"><a href=\"#fn-" + n + "\" id=\"fnref-" + n + "-" +
-                std::to_string(node->refIndex) + "\">" + n + "</a></sup>";
+                std::to_string(node->refIndex()) + "\">" + n + "</a></sup>";
         break;
       }
       case NodeKind::FootnoteBackReference:
-        out_ += " <a href=\"#fnref-" + std::to_string(node->number) + "-" +
-                std::to_string(node->refIndex) + "\" class=\"footnote-backref\">\xE2\x86\xA9</a>";
+        out_ += " <a href=\"#fnref-" + std::to_string(node->number()) + "-" +
+                std::to_string(node->refIndex()) + "\" class=\"footnote-backref\">\xE2\x86\xA9</a>";
         break;
       case NodeKind::Document:
       case NodeKind::Paragraph:

@@ -31,8 +31,8 @@ const md::Node* firstParagraph(const md::Tree& tree) {
 // LineIndex must agree with srcLine, which every case checks on the way.
 std::int64_t lastBlockLine(std::string_view src) {
   const md::Tree tree = parseMarkdown(src);
-  const std::int64_t line = srcLine(tree.root()->lastChild, src);
-  EXPECT_EQ(LineIndex(src).line(tree.root()->lastChild), line) << src;
+  const std::int64_t line = srcLine(tree.root()->lastChild(), src);
+  EXPECT_EQ(LineIndex(src).line(tree.root()->lastChild()), line) << src;
   return line;
 }
 
@@ -61,16 +61,16 @@ TEST(SrcLine, NodesWithoutLinesHaveNoLine) {
 }
 
 TEST(SrcLine, SegmentAtOrBeyondTheEndOfTheSource) {
-  const std::string src = "a\nb\n";
-  md::Segment segment{src.size(), src.size(), 0, false};
-  md::Node node;
-  node.kind = md::NodeKind::Paragraph;
-  node.lines = {&segment, 1};
-  EXPECT_EQ(srcLine(&node, src), 3);
-  EXPECT_EQ(LineIndex(src).line(&node), 3);
-  segment.start = src.size() + 1;
-  EXPECT_EQ(srcLine(&node, src), 0);
-  EXPECT_EQ(LineIndex(src).line(&node), 0);
+  // The paragraph "b" starts at byte 3; shorter sources put that offset at or past their end.
+  const std::string src = "a\n\nb";
+  const md::Tree tree = parseMarkdown(src);
+  const md::Node* node = tree.root()->lastChild();
+  const std::string_view atEnd = std::string_view(src).substr(0, 3);
+  EXPECT_EQ(srcLine(node, atEnd), 3);
+  EXPECT_EQ(LineIndex(atEnd).line(node), 3);
+  const std::string_view beyond = std::string_view(src).substr(0, 2);
+  EXPECT_EQ(srcLine(node, beyond), 0);
+  EXPECT_EQ(LineIndex(beyond).line(node), 0);
 }
 
 TEST(BlockSource, SoftBrokenParagraph) {
@@ -104,15 +104,16 @@ TEST(BlockSource, LiteralLinesOfCodeAndHTML) {
 }
 
 TEST(BlockSource, SegmentPaddingAndForcedLineEnds) {
-  const std::string src = "abcd";
-  const md::Segment segments[] = {{1, 3, 2, true}, {3, 4, 0, false}};
-  md::Node node;
-  node.kind = md::NodeKind::IndentedCode;
-  node.lines = segments;
-  EXPECT_EQ(blockSource(&node, src), "  bc\nd");
-  EXPECT_EQ(blockSource(&node, src), linesSource(&node, src));
-  node.lines = {};
-  EXPECT_EQ(blockSource(&node, src), "");
+  // The tab after the marker is split: two of its columns pad the code line, and the code's
+  // last line gets its line end although the file has none.
+  const std::string src = "-\t\tfoo";
+  const md::Tree tree = parseMarkdown(src);
+  const md::Node* code = findFirst(tree, {md::NodeKind::IndentedCode});
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(blockSource(code, src), "  foo\n");
+  EXPECT_EQ(blockSource(code, src), linesSource(code, src));
+  const md::Tree rule = parseMarkdown("---\n");
+  EXPECT_EQ(blockSource(rule.root()->firstChild, "---\n"), "");
 }
 
 TEST(InlineText, PlainTextOfInlineContent) {
@@ -159,26 +160,11 @@ TEST(InlineText, HeadingsAndCells) {
   EXPECT_EQ(inlineText(cell->next, src), "z");
 }
 
-TEST(InlineText, LiteralStringsAndEmptyContent) {
-  const std::string src = "ab";
-  const md::Segment segment{0, 2, 0, false};
-  md::Node para, text, literal;
-  para.kind = md::NodeKind::Paragraph;
-  para.firstChild = &text;
-  para.lastChild = &literal;
-  text.kind = md::NodeKind::Text;
-  text.parent = &para;
-  text.next = &literal;
-  text.lines = {&segment, 1};
-  text.softBreak = true;
-  literal.kind = md::NodeKind::LiteralString;
-  literal.parent = &para;
-  literal.prev = &text;
-  literal.destination = "lit";
-  EXPECT_EQ(inlineText(&para, src), "ab lit");
-  md::Node empty;
-  empty.kind = md::NodeKind::Paragraph;
-  EXPECT_EQ(inlineText(&empty, src), "");
+TEST(InlineText, EmptyContent) {
+  for (std::string src : {"#", "<http://a.b>", "[^1]\n\n[^1]: x"}) {
+    const md::Tree tree = parseMarkdown(src);
+    EXPECT_EQ(inlineText(tree.root()->firstChild, src), "") << src;
+  }
 }
 
 TEST(Slug, Table) {

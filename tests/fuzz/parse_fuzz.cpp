@@ -14,17 +14,17 @@ std::size_t touch(const pyx::md::Tree& tree, std::string_view source) {
   std::string scratch;
   pyx::md::walk(tree.root(), [&](const pyx::md::Node* node, bool entering) {
     if (!entering) return true;
-    for (const pyx::md::Segment& segment : node->lines) {
+    for (const pyx::md::Segment& segment : node->lines()) {
       if (segment.start > segment.stop || segment.stop > source.size()) __builtin_trap();
       scratch.clear();
       pyx::md::appendSegment(scratch, segment, source);
       total += scratch.size();
     }
-    if (node->closingLine) total += pyx::md::segmentValue(*node->closingLine, source).size();
+    if (node->closingLine()) total += pyx::md::segmentValue(*node->closingLine(), source).size();
     for (const pyx::md::Node* child = node->firstChild; child; child = child->next) {
-      if (child->parent != node || (child->next && child->next->prev != child)) __builtin_trap();
+      if (child->parent != node || (!child->next && node->lastChild() != child)) __builtin_trap();
     }
-    total += node->destination.size() + node->title.size() + node->info.size();
+    total += node->destination().size() + node->title().size() + node->info().size();
     return true;
   });
   return total;

@@ -96,7 +96,7 @@ TEST(HTMLBlocks, TaskBoxAndFootnoteNumberLookups) {
   ASSERT_EQ(list->kind, md::NodeKind::List);
   EXPECT_TRUE(hasTaskBox(list->firstChild));
   EXPECT_FALSE(hasTaskBox(list->firstChild->next));
-  const md::Node* notes = tree.root()->lastChild;
+  const md::Node* notes = tree.root()->lastChild();
   ASSERT_EQ(notes->kind, md::NodeKind::FootnoteList);
   // From deep inside a definition up to the definition's number; 0 outside any footnote.
   const md::Node* emphasis = notes->firstChild->firstChild->firstChild;

@@ -20,13 +20,11 @@ void checkTree(const Tree& tree, std::string_view source) {
     ++nodes;
     for (const Node* child = node->firstChild; child; child = child->next) {
       EXPECT_EQ(child->parent, node);
-      if (child->next) {
-        EXPECT_EQ(child->next->prev, child);
-      } else {
-        EXPECT_EQ(node->lastChild, child);
+      if (!child->next) {
+        EXPECT_EQ(node->lastChild(), child);
       }
     }
-    for (const Segment& s : node->lines) {
+    for (const Segment& s : node->lines()) {
       EXPECT_LE(s.start, s.stop);
       EXPECT_LE(s.stop, source.size());
     }

@@ -27,7 +27,7 @@ const Node* first(const Node* root, NodeKind kind) {
 
 std::string linesOf(const Node* node, std::string_view source) {
   std::string out;
-  for (const Segment& s : node->lines) appendSegment(out, s, source);
+  for (const Segment& s : node->lines()) appendSegment(out, s, source);
   return out;
 }
 
@@ -37,7 +37,7 @@ std::string textOf(const Node* node, std::string_view source) {
   walk(node, [&](const Node* n, bool entering) {
     if (entering && n->kind == NodeKind::Text) {
       out += linesOf(n, source);
-      if (n->softBreak || n->hardBreak) out += ' ';
+      if (n->softBreak() || n->hardBreak()) out += ' ';
     }
     return true;
   });
@@ -73,7 +73,7 @@ TEST(Tree, HeadingKeepsAttributeLikeTextAndDropsClosingHashes) {
   }
   std::string empty = "#\n";
   Tree tree = parse(empty, Extensions::all());
-  EXPECT_TRUE(first(tree.root(), NodeKind::Heading)->lines.empty());
+  EXPECT_TRUE(first(tree.root(), NodeKind::Heading)->lines().empty());
 }
 
 TEST(Tree, ParagraphLinesAndBreaks) {
@@ -86,10 +86,10 @@ TEST(Tree, ParagraphLinesAndBreaks) {
   std::vector<std::string> values;
   for (const Node* t : texts) values.push_back(linesOf(t, source));
   EXPECT_EQ(values, (std::vector<std::string>{"alpha", "beta", "gamma", "delta"}));
-  EXPECT_TRUE(texts[0]->hardBreak);
-  EXPECT_TRUE(texts[1]->hardBreak);
-  EXPECT_TRUE(texts[2]->softBreak);
-  EXPECT_FALSE(texts[3]->softBreak || texts[3]->hardBreak);
+  EXPECT_TRUE(texts[0]->hardBreak());
+  EXPECT_TRUE(texts[1]->hardBreak());
+  EXPECT_TRUE(texts[2]->softBreak());
+  EXPECT_FALSE(texts[3]->softBreak() || texts[3]->hardBreak());
 }
 
 TEST(Tree, TextStaysRawAndPositionsSkipContainerMarkers) {
@@ -98,9 +98,9 @@ TEST(Tree, TextStaysRawAndPositionsSkipContainerMarkers) {
   EXPECT_EQ(textOf(first(tree.root(), NodeKind::Paragraph), source), "a \\* &amp; b c l");
   const Node* link = first(tree.root(), NodeKind::Link);
   ASSERT_NE(link, nullptr);
-  EXPECT_EQ(link->destination, "/d e");
-  EXPECT_EQ(link->title, "t &quot;");
-  EXPECT_TRUE(link->hasTitle);
+  EXPECT_EQ(link->destination(), "/d e");
+  EXPECT_EQ(link->title(), "t &quot;");
+  EXPECT_TRUE(link->hasTitle());
 }
 
 TEST(Tree, ReferenceLinksArriveResolved) {
@@ -108,10 +108,10 @@ TEST(Tree, ReferenceLinksArriveResolved) {
   Tree tree = parse(source, Extensions::none());
   auto links = nodesOf(tree.root(), NodeKind::Link);
   ASSERT_EQ(links.size(), 2u);
-  EXPECT_EQ(links[0]->destination, "/u\\_v");
-  EXPECT_EQ(links[0]->title, "T");
-  EXPECT_EQ(links[1]->destination, "");
-  EXPECT_FALSE(links[1]->hasTitle);
+  EXPECT_EQ(links[0]->destination(), "/u\\_v");
+  EXPECT_EQ(links[0]->title(), "T");
+  EXPECT_EQ(links[1]->destination(), "");
+  EXPECT_FALSE(links[1]->hasTitle());
   // The definitions leave no node.
   EXPECT_EQ(childKinds(tree.root()), std::vector<NodeKind>{NodeKind::Paragraph});
 }
@@ -147,8 +147,8 @@ TEST(Tree, CodeBlockLines) {
     const Node* code = first(tree.root(), c.kind);
     ASSERT_NE(code, nullptr) << c.source;
     EXPECT_EQ(linesOf(code, c.source), c.lines) << c.source;
-    EXPECT_EQ(code->language, c.language) << c.source;
-    for (const Segment& s : code->lines) EXPECT_TRUE(s.forcedLineEnd);
+    EXPECT_EQ(code->language(), c.language) << c.source;
+    for (const Segment& s : code->lines()) EXPECT_TRUE(s.forcedLineEnd);
   }
 }
 
@@ -169,7 +169,7 @@ TEST(Tree, HtmlBlockHoldsItsEndLineApart) {
     const Node* html = first(tree.root(), NodeKind::HTMLBlock);
     ASSERT_NE(html, nullptr) << c.source;
     EXPECT_EQ(linesOf(html, c.source), c.lines) << c.source;
-    EXPECT_EQ(html->closingLine ? segmentValue(*html->closingLine, c.source) : "", c.closing);
+    EXPECT_EQ(html->closingLine() ? segmentValue(*html->closingLine(), c.source) : "", c.closing);
   }
 }
 
@@ -180,15 +180,15 @@ TEST(Tree, TightItemsGivePlainTextLooseItemsParagraphs) {
   Tree b = parse(loose, Extensions::none());
   EXPECT_EQ(nodesOf(a.root(), NodeKind::PlainText).size(), 2u);
   EXPECT_TRUE(nodesOf(a.root(), NodeKind::Paragraph).empty());
-  EXPECT_TRUE(first(a.root(), NodeKind::List)->tight);
+  EXPECT_TRUE(first(a.root(), NodeKind::List)->tight());
   EXPECT_EQ(nodesOf(b.root(), NodeKind::Paragraph).size(), 2u);
-  EXPECT_FALSE(first(b.root(), NodeKind::List)->tight);
+  EXPECT_FALSE(first(b.root(), NodeKind::List)->tight());
 
   std::string ordered = "3) a\n4) b\n";
   Tree c = parse(ordered, Extensions::none());
   const Node* list = first(c.root(), NodeKind::List);
-  EXPECT_EQ(list->marker, ')');
-  EXPECT_EQ(list->start, 3);
+  EXPECT_EQ(list->marker(), ')');
+  EXPECT_EQ(list->start(), 3);
 }
 
 TEST(Tree, TaskListCheckBoxes) {
@@ -210,7 +210,7 @@ TEST(Tree, TaskListCheckBoxes) {
     bool box = paragraph->firstChild && paragraph->firstChild->kind == NodeKind::TaskCheckBox;
     EXPECT_EQ(box, c.box) << c.source;
     if (box) {
-      EXPECT_EQ(paragraph->firstChild->checked, c.checked) << c.source;
+      EXPECT_EQ(paragraph->firstChild->checked(), c.checked) << c.source;
     }
     EXPECT_EQ(textOf(paragraph, c.source), c.text) << c.source;
   }
@@ -238,9 +238,9 @@ TEST(Tree, Autolinks) {
     Tree tree = parse(c.source, Extensions::gfm());
     const Node* link = first(tree.root(), NodeKind::Autolink);
     ASSERT_NE(link, nullptr) << c.source;
-    EXPECT_EQ(link->destination, c.destination) << c.source;
+    EXPECT_EQ(link->destination(), c.destination) << c.source;
     EXPECT_EQ(linesOf(link, c.source), c.text) << c.source;
-    EXPECT_EQ(link->email, c.email) << c.source;
+    EXPECT_EQ(link->email(), c.email) << c.source;
   }
   std::string plain = "www.example.com and me@example.org\n";
   Tree tree = parse(plain, Extensions::none());
@@ -256,24 +256,24 @@ TEST(Tree, Footnotes) {
       "x[^b] y[^a] z[^b] w[^none]\n\n[^a]: Note A.\n[^b]: Note B.\n[^c]: Unused.\n";
   Tree tree = parse(source, Extensions::all());
   const Node* root = tree.root();
-  ASSERT_EQ(root->lastChild->kind, NodeKind::FootnoteList);
+  ASSERT_EQ(root->lastChild()->kind, NodeKind::FootnoteList);
   auto refs = nodesOf(root, NodeKind::FootnoteReference);
   ASSERT_EQ(refs.size(), 3u);
-  EXPECT_EQ(refs[0]->number, 1);
-  EXPECT_EQ(refs[0]->label, "b");
-  EXPECT_EQ(refs[1]->number, 2);
-  EXPECT_EQ(refs[2]->number, 1);
-  EXPECT_EQ(refs[2]->refIndex, 2);
+  EXPECT_EQ(refs[0]->number(), 1);
+  EXPECT_EQ(refs[0]->label(), "b");
+  EXPECT_EQ(refs[1]->number(), 2);
+  EXPECT_EQ(refs[2]->number(), 1);
+  EXPECT_EQ(refs[2]->refIndex(), 2);
   auto definitions = nodesOf(root, NodeKind::FootnoteDefinition);
   ASSERT_EQ(definitions.size(), 2u);  // the unused one is dropped
-  EXPECT_EQ(definitions[0]->label, "b");
-  EXPECT_EQ(definitions[0]->number, 1);
-  EXPECT_EQ(definitions[1]->label, "a");
+  EXPECT_EQ(definitions[0]->label(), "b");
+  EXPECT_EQ(definitions[0]->number(), 1);
+  EXPECT_EQ(definitions[1]->label(), "a");
   // Back references: one per reference, at the end of the last paragraph.
-  const Node* paragraph = definitions[0]->lastChild;
+  const Node* paragraph = definitions[0]->lastChild();
   ASSERT_EQ(paragraph->kind, NodeKind::Paragraph);
-  EXPECT_EQ(paragraph->lastChild->kind, NodeKind::FootnoteBackReference);
-  EXPECT_EQ(paragraph->lastChild->refIndex, 2);
+  EXPECT_EQ(paragraph->lastChild()->kind, NodeKind::FootnoteBackReference);
+  EXPECT_EQ(paragraph->lastChild()->refIndex(), 2);
   EXPECT_EQ(nodesOf(definitions[0], NodeKind::FootnoteBackReference).size(), 2u);
   EXPECT_NE(textOf(root->firstChild, source).find("[^none]"), std::string::npos);
 
@@ -294,14 +294,14 @@ TEST(Tree, TableRowsMatchTheHeader) {
     EXPECT_EQ(childKinds(row).size(), 3u);
   }
   const Node* header = table->firstChild;
-  EXPECT_EQ(header->firstChild->align, Alignment::Left);
-  EXPECT_EQ(header->firstChild->next->align, Alignment::Right);
-  EXPECT_EQ(header->lastChild->align, Alignment::Center);
-  const Node* padded = header->next->lastChild;
-  EXPECT_EQ(padded->align, Alignment::None);
+  EXPECT_EQ(header->firstChild->align(), Alignment::Left);
+  EXPECT_EQ(header->firstChild->next->align(), Alignment::Right);
+  EXPECT_EQ(header->lastChild()->align(), Alignment::Center);
+  const Node* padded = header->next->lastChild();
+  EXPECT_EQ(padded->align(), Alignment::None);
   EXPECT_EQ(padded->firstChild, nullptr);
   EXPECT_EQ(textOf(header->next->next, source), "123");
-  EXPECT_EQ(textOf(table->lastChild, source), "x");
+  EXPECT_EQ(textOf(table->lastChild(), source), "x");
 }
 
 TEST(Tree, EscapedPipeInTableCodeSpan) {
@@ -338,7 +338,7 @@ TEST(Tree, DefinitionListStructure) {
       (std::vector<NodeKind>{NodeKind::DefinitionTerm, NodeKind::DefinitionTerm,
                              NodeKind::DefinitionDescription, NodeKind::DefinitionDescription}));
   EXPECT_EQ(textOf(list->firstChild->next, source), "Pear");
-  EXPECT_EQ(textOf(list->lastChild, source), "Food.");
+  EXPECT_EQ(textOf(list->lastChild(), source), "Food.");
 }
 
 TEST(Tree, RawHtmlSegmentsFollowTheLines) {
@@ -346,7 +346,7 @@ TEST(Tree, RawHtmlSegmentsFollowTheLines) {
   Tree tree = parse(source, Extensions::none());
   const Node* html = first(tree.root(), NodeKind::RawHTML);
   ASSERT_NE(html, nullptr);
-  EXPECT_EQ(html->lines.size(), 2u);
+  EXPECT_EQ(html->lines().size(), 2u);
   EXPECT_EQ(linesOf(html, source), "<span\ntitle=\"x\">");
 }
 
