@@ -426,7 +426,7 @@ namespace {
 std::size_t startOf(const md::Node* block, std::size_t fallback) {
   std::optional<std::size_t> start;
   md::walk(block, [&](const md::Node* node, bool entering) {
-    if (entering && !start && !node->lines.empty()) start = node->lines.front().start;
+    if (entering && !start && !node->lines().empty()) start = node->lines().front().start;
     return !start;
   });
   return start.value_or(fallback);
