@@ -168,4 +168,8 @@ class Program {
 // Shorthand for Program(model, options).Run().
 sys::Result<void> run(Model& model, const Options& options);
 
+// The size of the terminal a program with these options would run on, before it runs; none
+// when no terminal reports one. The program's first SizeMsg says the same.
+std::optional<SizeMsg> terminalSize(const Options& options);
+
 }  // namespace pyx::termui
