@@ -1,5 +1,6 @@
 // Incremental search over the rendered lines as the screen shows them.
 #include "doc/text.h"
+#include "termtext/escape.h"
 #include "tui/model.h"
 #include "tui/text.h"
 
@@ -7,22 +8,30 @@ namespace pyx::tui {
 
 void Model::runSearch() {
   search_.hits.clear();
-  const std::string query = doc::lowerText(search_.query);
-  if (query.empty()) return;
-  if (!lowered_) {
-    lowered_.emplace();
-    lowered_->reserve(plain_.size());
-    for (const std::string& line : plain_) lowered_->push_back(doc::lowerText(line));
-  }
-  for (size_t i = 0; i < lowered_->size(); ++i) {
-    if ((*lowered_)[i].find(query) != std::string::npos) {
-      search_.hits.push_back(static_cast<std::int64_t>(i));
-    }
-  }
+  wantedHit_.reset();
+  if (doc::lowerText(search_.query).empty()) return;
+  anchor_ = Anchor::Hit;
+  searchLines(0);
   const auto count = static_cast<std::int64_t>(search_.hits.size());
   if (count == 0) search_.cur = 0;
   if (search_.cur >= count && count > 0) search_.cur = count - 1;
   jumpToHit();
+}
+
+void Model::searchLines(std::size_t from) {
+  if (from == 0) search_.hits.clear();
+  const std::string query = doc::lowerText(search_.query);
+  if (query.empty()) return;
+  // The lowered lines grow with the rendering; each line is lowered once.
+  for (std::size_t i = lowered_.size(); i < lines_.size(); ++i) {
+    lowered_.append(doc::lowerText(termtext::stripEscapes(lines_[i])));
+    lowered_.append("\n");
+  }
+  for (std::size_t i = from; i < lines_.size(); ++i) {
+    if (lowered_[i].find(query) != std::string_view::npos) {
+      search_.hits.push_back(static_cast<std::int64_t>(i));
+    }
+  }
 }
 
 void Model::jumpToHit() {
@@ -33,6 +42,8 @@ void Model::jumpToHit() {
 void Model::stepHit(std::int64_t delta) {
   const auto count = static_cast<std::int64_t>(search_.hits.size());
   if (count == 0) return;
+  wantedHit_.reset();
+  anchor_ = Anchor::Hit;
   search_.cur = (search_.cur + delta + count) % count;
   jumpToHit();
   msg_ = "match " + std::to_string(search_.cur + 1) + "/" + std::to_string(count);

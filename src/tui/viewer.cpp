@@ -8,6 +8,9 @@ sys::Result<void> runViewer(const std::vector<std::string>& docs, const std::str
   termui::Options options;
   options.altScreen = true;
   options.mouseCellMotion = true;
+  // The first rendering is then made for the real size, not once for COLUMNS and LINES and
+  // again when the loop reports the size.
+  if (auto size = termui::terminalSize(options)) model.presetSize(size->width, size->height);
   return termui::run(model, options);
 }
 
