@@ -61,13 +61,15 @@ Document::Document(std::shared_ptr<const std::string> source)
 void Document::prepare() {
   tree_ = Renderer::parse(text_);
   // The parse that tells the pre-pass where code is serves the rendering too when the pass
-  // changes nothing; otherwise its text is parsed anew.
-  if (auto rewritten = detail::rewriteFootnotes(text_, tree_)) {
-    tree_ = md::Tree();
-    rewritten_ = std::move(*rewritten);
-    text_ = rewritten_;
-    tree_ = Renderer::parse(text_);
-  }
+  // changes nothing; otherwise it goes before the new text is written and parsed.
+  const detail::FootnotePass pass(text_, tree_);
+  if (!pass.changes()) return;
+  tree_ = md::Tree();
+  rewritten_ = pass.text();
+  text_ = rewritten_;
+  // The source is let go when nobody else holds it: the rewritten text replaces it.
+  if (owner_.use_count() == 1) owner_.reset();
+  tree_ = Renderer::parse(text_);
 }
 
 namespace {
@@ -121,9 +123,9 @@ std::string ansi(std::string_view source, std::int64_t width, std::string_view t
   return out;
 }
 
-sys::Result<void> writeAnsi(std::string_view source, std::int64_t width, std::string_view theme,
+sys::Result<void> writeAnsi(std::string source, std::int64_t width, std::string_view theme,
                             bool colour, std::string_view baseDir, const TextSink& write) {
-  const Document document(source);
+  const Document document(std::make_shared<const std::string>(std::move(source)));
   AnsiRendering rendering(document, width, theme, colour, baseDir);
   std::string chunk;
   bool more = true;

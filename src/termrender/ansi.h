@@ -27,7 +27,7 @@ class Document {
  public:
   // Borrows `source`, which must outlive the document.
   explicit Document(std::string_view source);
-  // Shares `source`.
+  // Shares `source`; lets go of it once the pre-pass has replaced it, when it is the last owner.
   explicit Document(std::shared_ptr<const std::string> source);
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -70,9 +70,10 @@ std::string ansi(std::string_view source, std::int64_t width, std::string_view t
                  std::string_view baseDir);
 
 // The same text handed to `write` in pieces of whole top-level blocks, so that it need not be
-// held whole; stops at the first error that `write` returns and returns it.
+// held whole; stops at the first error that `write` returns and returns it. Takes the source
+// over, to let it go once the footnote pre-pass has replaced it.
 using TextSink = std::function<sys::Result<void>(std::string_view)>;
-sys::Result<void> writeAnsi(std::string_view source, std::int64_t width, std::string_view theme,
+sys::Result<void> writeAnsi(std::string source, std::int64_t width, std::string_view theme,
                             bool colour, std::string_view baseDir, const TextSink& write);
 
 // The screen lines of rendered text: CR LF read as LF, one final line end dropped.
