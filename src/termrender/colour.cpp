@@ -100,7 +100,7 @@ void appendColour(std::string& out, const Colour& colour, unsigned base, ColourM
         appendNumber(out, colour.b);
       } else {
         out += ";5;";
-        appendNumber(out, nearestPaletteIndex(colour.r, colour.g, colour.b));
+        appendNumber(out, colour.index);
       }
       return;
   }
@@ -121,6 +121,12 @@ std::uint8_t nearestPaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b)
   return static_cast<std::uint8_t>(16 + 36 * ri + 6 * gi + bi);
 }
 
+Colour rgbColour(std::uint32_t rgb) {
+  const auto r = static_cast<std::uint8_t>(rgb >> 16), g = static_cast<std::uint8_t>(rgb >> 8),
+             b = static_cast<std::uint8_t>(rgb);
+  return {Colour::Kind::RGB, nearestPaletteIndex(r, g, b), r, g, b};
+}
+
 std::uint32_t shownRGB(const Colour& colour, ColourMode mode, std::uint32_t fallback) {
   switch (colour.kind) {
     case Colour::Kind::None:
@@ -128,9 +134,7 @@ std::uint32_t shownRGB(const Colour& colour, ColourMode mode, std::uint32_t fall
     case Colour::Kind::Index:
       return paletteRGB(colour.index);
     case Colour::Kind::RGB:
-      if (mode == ColourMode::Palette256) {
-        return paletteRGB(nearestPaletteIndex(colour.r, colour.g, colour.b));
-      }
+      if (mode == ColourMode::Palette256) return paletteRGB(colour.index);
       return pack(colour.r, colour.g, colour.b);
   }
   return fallback;

@@ -11,7 +11,7 @@ namespace pyx::termrender {
 struct Colour {
   enum class Kind : std::uint8_t { None, Index, RGB };
   Kind kind = Kind::None;
-  std::uint8_t index = 0;
+  std::uint8_t index = 0;  // for RGB, the nearest palette index, worked out once
   std::uint8_t r = 0, g = 0, b = 0;
 
   bool isSet() const { return kind != Kind::None; }
@@ -21,10 +21,7 @@ struct Colour {
 constexpr Colour paletteColour(std::uint8_t index) {
   return {Colour::Kind::Index, index, 0, 0, 0};
 }
-constexpr Colour rgbColour(std::uint32_t rgb) {
-  return {Colour::Kind::RGB, 0, static_cast<std::uint8_t>(rgb >> 16),
-          static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
-}
+Colour rgbColour(std::uint32_t rgb);
 
 // The look of one run of text: colours plus attribute flags.
 struct TextStyle {
