@@ -14,11 +14,23 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 void ScreenLines::push(std::string_view line) {
   if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size()) {
     blocks_.emplace_back().reserve(std::max(kBlockBytes, line.size()));
+    firstLine_.push_back(starts_.size());
   }
   std::string& block = blocks_.back();
-  const std::size_t at = block.size();
+  starts_.push_back(static_cast<std::uint32_t>(block.size()));
   block.append(line);
-  lines_.emplace_back(block.data() + at, line.size());
+}
+
+std::string_view ScreenLines::operator[](std::size_t i) const {
+  const std::size_t b =
+      static_cast<std::size_t>(std::upper_bound(firstLine_.begin(), firstLine_.end(), i) -
+                               firstLine_.begin()) -
+      1;
+  const std::string& block = blocks_[b];
+  const bool lastOfBlock =
+      i + 1 == starts_.size() || (b + 1 < firstLine_.size() && i + 1 == firstLine_[b + 1]);
+  const std::size_t end = lastOfBlock ? block.size() : starts_[i + 1];
+  return std::string_view(block).substr(starts_[i], end - starts_[i]);
 }
 
 void ScreenLines::append(std::string_view text) {
@@ -26,7 +38,6 @@ void ScreenLines::append(std::string_view text) {
     const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) {
       open_.append(text);
-      sawText_ = true;
       return;
     }
     std::string_view line = text.substr(0, end);
@@ -47,14 +58,16 @@ void ScreenLines::finish() {
   if (!open_.empty()) {
     push(open_);
     open_.clear();
+    sawText_ = true;
   }
   // A text that is one line end and nothing else has no lines.
-  if (!sawText_) lines_.clear();
+  if (!sawText_) clear();
 }
 
 void ScreenLines::clear() {
   blocks_.clear();
-  lines_.clear();
+  firstLine_.clear();
+  starts_.clear();
   open_.clear();
   sawText_ = false;
   sawNewline_ = false;

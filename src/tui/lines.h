@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,17 +21,19 @@ class ScreenLines {
   void finish();
   void clear();
 
-  std::size_t size() const { return lines_.size(); }
-  bool empty() const { return lines_.empty(); }
-  std::string_view operator[](std::size_t i) const { return lines_[i]; }
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  std::string_view operator[](std::size_t i) const;
 
  private:
   void push(std::string_view line);
 
-  std::vector<std::string> blocks_;  // each keeps its capacity, so views into it stay valid
-  std::vector<std::string_view> lines_;
-  std::string open_;      // the line not yet ended
-  bool sawText_ = false;  // anything but a single line end came
+  // Lines end to end, without line ends; each block keeps its capacity once reserved.
+  std::vector<std::string> blocks_;
+  std::vector<std::size_t> firstLine_;  // the index of each block's first line
+  std::vector<std::uint32_t> starts_;   // where each line starts in its block
+  std::string open_;                    // the line not yet ended
+  bool sawText_ = false;                // anything but a single line end came
   bool sawNewline_ = false;
 };
 

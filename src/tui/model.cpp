@@ -14,6 +14,21 @@
 
 namespace pyx::tui {
 
+namespace detail {
+
+// What a worker thread made: the whole text of a file it read (or the text it was given), and
+// its parse. A text equal to one whose parse the model still holds is handed back unparsed.
+struct WorkDone {
+  std::string path;                      // the file read; empty when the text was given
+  std::optional<TextPrint> print;        // of the text; none when reading failed
+  std::int64_t lines = 0;                // newlines in the text read, plus one
+  std::shared_ptr<const Parsed> parsed;  // none when the text was the known one, or failed
+  std::string error;                     // reading or parsing failed
+  bool readFailed = false;
+};
+
+}  // namespace detail
+
 namespace {
 
 // Size used until the terminal reports its own, when COLUMNS and LINES do not say.
@@ -56,11 +71,6 @@ constexpr std::array<std::string_view, 16> kHelpLines = {
 // What the viewer's own tasks report back.
 struct StepDue {
   std::uint64_t generation;  // of the load whose rendering goes on
-};
-struct ParseDone {
-  std::shared_ptr<const std::string> source;
-  std::shared_ptr<const Parsed> parsed;  // none when parsing failed
-  std::string error;
 };
 struct StdinDone {
   std::shared_ptr<const std::string> text;  // none when reading failed
@@ -106,6 +116,10 @@ std::size_t lineStart(std::string_view text, std::int64_t line) {
 
 std::int64_t newlines(std::string_view text) {
   return static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TextPrint printOf(std::string_view text) {
+  return {text.size(), std::hash<std::string_view>{}(text)};
 }
 
 }  // namespace
@@ -165,20 +179,9 @@ void Model::handleCustom(const termui::CustomMsg& msg) {
     msg_ = done->message;
   } else if (const auto* step = std::any_cast<StepDue>(&msg.value)) {
     if (step->generation == generation_ && rendering_) renderSome(services_.pacing.stepBytes);
-  } else if (const auto* parse = std::any_cast<ParseDone>(&msg.value)) {
-    parsing_.reset();
-    if (!awaitingParse_) return;
-    if (parse->source != src_) {
-      requestParse();  // the text changed while the old one was parsed
-    } else if (!parse->parsed) {
-      // What was shown so far stays, as for any failed rendering.
-      awaitingParse_ = false;
-      previewing_ = false;
-      msg_ = "render: " + parse->error;
-    } else {
-      parsed_ = parse->parsed;
-      startRendering();
-    }
+  } else if (const auto* done = std::any_cast<detail::WorkDone>(&msg.value)) {
+    working_ = false;
+    workDone(*done);
   } else if (const auto* input = std::any_cast<StdinDone>(&msg.value)) {
     readingStdin_ = false;
     if (input->text) stdinText_ = input->text;
@@ -202,7 +205,8 @@ std::int64_t Model::contentWidth() const {
 }
 
 bool Model::busy() const {
-  return rendering_ || awaitingParse_ || previewing_ || (path_ == "-" && readingStdin_);
+  return rendering_ || awaitingText_ || awaitingParse_ || previewing_ ||
+         (path_ == "-" && readingStdin_);
 }
 
 void Model::clamp() {
@@ -222,74 +226,95 @@ void Model::moveTo(std::int64_t n) {
   scrollTo(n);
 }
 
-sys::Result<std::shared_ptr<const std::string>> Model::readSource() {
-  if (path_ == "-") return stdinText_;
-  auto data = services_.readFile(path_);
-  if (!data) return std::unexpected(data.error());
-  // The same text as shown keeps its parse, which a new size can use again.
-  if (src_ && *src_ == *data) return src_;
-  return std::make_shared<const std::string>(std::move(*data));
-}
-
 void Model::dropDocument() {
-  src_.reset();
+  textPrint_.reset();
+  pendingText_.reset();
   shown_ = false;
   lines_.clear();
-  rendering_.reset();
+  stopRendering();
   parsed_.reset();
-  awaitingParse_ = false;
-  previewing_ = false;
-  pending_.clear();
-  lowered_.clear();
+  lineSearch_.clear();
   search_.hits.clear();
   search_.cur = 0;
   wantedHit_.reset();
   top_ = 0;
 }
 
+void Model::stopRendering() {
+  rendering_.reset();
+  awaitingText_ = false;
+  awaitingParse_ = false;
+  previewing_ = false;
+  pending_.clear();
+}
+
 bool Model::load() {
   if (docs_.empty()) return false;
   path_ = docs_[static_cast<size_t>(idx_)];
   ++generation_;
-  if (path_ == "-" && !stdinText_) {
-    // Nothing of another document may stay on screen under this one's name.
-    dropDocument();
-    if (!readingStdin_) {
-      readingStdin_ = true;
-      effects_.push_back(termui::Command::spawn([read = services_.readStdin] {
-        StdinDone done;
-        try {
-          auto data = read();
-          if (data) {
-            done.text = std::make_shared<const std::string>(std::move(*data));
-          } else {
-            done.error = data.error().message;
-          }
-        } catch (const std::bad_alloc&) {
-          done.error = "out of memory";
-        }
-        return termui::Msg{termui::CustomMsg{std::move(done)}};
-      }));
+  stopRendering();
+  if (path_ == "-") {
+    if (!stdinText_) {
+      // Nothing of another document may stay on screen under this one's name.
+      dropDocument();
+      readStdin();
+      return false;
     }
-    return false;
+    show(stdinText_);
+    return true;
   }
-  auto source = readSource();
-  if (!source) {
+  // The start of the file at once; a large file's whole text comes from a worker thread, but
+  // for a -line position, which needs all of it to find its place.
+  const Pacing& pacing = services_.pacing;
+  auto start = services_.readStart(path_, pacing.syncBytes);
+  if (start && !start->whole && jumpLine_ > 0) {
+    auto whole = services_.readFile(path_);
+    if (whole) {
+      start->text = std::move(*whole);
+      start->whole = true;
+    } else {
+      start = std::unexpected(whole.error());
+    }
+  }
+  if (!start) {
     dropDocument();
-    msg_ = source.error().message;
+    msg_ = start.error().message;
     return false;
   }
-  if (*source != src_) parsed_.reset();
-  src_ = std::move(*source);
-  sourceLines_ = newlines(*src_) + 1;
+  if (start->whole) {
+    show(std::make_shared<const std::string>(std::move(start->text)));
+    return true;
+  }
+  begin();
+  awaitingText_ = true;
+  preview(start->text, 0);
+  requestWork();
+  return true;
+}
 
+void Model::readStdin() {
+  if (readingStdin_) return;
+  readingStdin_ = true;
+  effects_.push_back(termui::Command::spawn([read = services_.readStdin] {
+    StdinDone done;
+    try {
+      auto data = read();
+      if (data) {
+        done.text = std::make_shared<const std::string>(std::move(*data));
+      } else {
+        done.error = data.error().message;
+      }
+    } catch (const std::bad_alloc&) {
+      done.error = "out of memory";
+    }
+    return termui::Msg{termui::CustomMsg{std::move(done)}};
+  }));
+}
+
+void Model::begin() {
   shown_ = true;
   lines_.clear();
-  lowered_.clear();
-  rendering_.reset();
-  awaitingParse_ = false;
-  previewing_ = false;
-  pending_.clear();
+  lineSearch_.clear();
   search_.hits.clear();
   // The hit the reader was at comes back once the rendering has reached it.
   wantedHit_.reset();
@@ -297,35 +322,39 @@ bool Model::load() {
   search_.cur = 0;
   top_ = 0;
   anchor_ = Anchor::Load;
-  render();
-  return true;
 }
 
-void Model::render() {
-  const Pacing& pacing = services_.pacing;
-  const bool large = src_->size() > pacing.syncBytes;
+void Model::show(std::shared_ptr<const std::string> source) {
+  // The same text as shown keeps its parse, which a new size can use again.
+  const TextPrint print = printOf(*source);
+  if (print != textPrint_) parsed_.reset();
+  textPrint_ = print;
+  sourceLines_ = newlines(*source) + 1;
+  begin();
+  const bool large = source->size() > services_.pacing.syncBytes;
   if (parsed_) {
-    // The same text as before: only the size changed. A -line position far down still gets
-    // its screen at once.
-    if (large && jumpLine_ > 0) preview();
+    // A -line position far down still gets its screen at once.
+    if (large && jumpLine_ > 0) preview(*source, jumpLine_);
     startRendering();
   } else if (!large) {
-    parsed_ = services_.parse(src_);
+    parsed_ = services_.parse(std::move(source));
     startRendering();
   } else {
-    preview();
-    requestParse();
+    preview(*source, jumpLine_);
+    awaitingParse_ = true;
+    pendingText_ = std::move(source);
+    requestWork();
   }
 }
 
-void Model::preview() {
-  const std::string_view text = *src_;
+void Model::preview(std::string_view text, std::int64_t jumpLine) {
   const Pacing& pacing = services_.pacing;
   // The window of the text that the first screen shows: from the start, or around the -line
   // position, cut at blank lines.
+  const std::int64_t lineCount = newlines(text) + 1;
   std::size_t target = 0;
-  if (jumpLine_ > 0 && sourceLines_ > 1) {
-    target = jumpLine_ >= sourceLines_ ? text.size() : lineStart(text, jumpLine_);
+  if (jumpLine > 0 && lineCount > 1) {
+    target = jumpLine >= lineCount ? text.size() : lineStart(text, jumpLine);
   }
   const std::size_t reach = pacing.previewBytes;
   const std::size_t from = target <= reach / 2 ? 0 : cutBefore(text, target - reach / 4, reach);
@@ -343,11 +372,11 @@ void Model::preview() {
   lines_.finish();
   previewing_ = true;
   previewFromStart_ = from == 0;
-  if (jumpLine_ > 0 && sourceLines_ > 1) {
+  if (jumpLine > 0 && lineCount > 1) {
     // The -line position's share of the window, as the whole rendering will place it.
     const double before = static_cast<double>(newlines(text.substr(0, from)));
     const double share =
-        (static_cast<double>(jumpLine_) - before) / static_cast<double>(newlines(window) + 1);
+        (static_cast<double>(jumpLine) - before) / static_cast<double>(newlines(window) + 1);
     const double at = std::clamp(share, 0.0, 1.0) * static_cast<double>(lines_.size());
     top_ = static_cast<std::int64_t>(at);
   }
@@ -356,28 +385,98 @@ void Model::preview() {
   if (!search_.query.empty()) grew(0);
 }
 
-void Model::requestParse() {
-  awaitingParse_ = true;
-  // One parse at a time: a storm of resizes must not start one each. The one running may be of
-  // this very text; otherwise its answer asks for the next.
-  if (parsing_) return;
-  parsing_ = src_;
-  effects_.push_back(termui::Command::spawn([parse = services_.parse, source = src_] {
-    ParseDone done{source, nullptr, ""};
-    try {
-      done.parsed = parse(source);
-    } catch (const std::bad_alloc&) {
-      done.error = "out of memory";
+void Model::requestWork() {
+  // One worker at a time: a storm of resizes must not start one each. When the one running
+  // ends, what is wanted then starts.
+  if (working_ || (!awaitingText_ && !awaitingParse_)) return;
+  working_ = true;
+  if (awaitingText_) {
+    // Read the file and parse it, unless it is the text whose parse is still at hand.
+    std::optional<TextPrint> known;
+    if (parsed_) known = textPrint_;
+    effects_.push_back(termui::Command::spawn(
+        [read = services_.readFile, parse = services_.parse, path = path_, known] {
+          detail::WorkDone done;
+          done.path = path;
+          try {
+            auto data = read(path);
+            if (!data) {
+              done.error = data.error().message;
+              done.readFailed = true;
+              return termui::Msg{termui::CustomMsg{std::move(done)}};
+            }
+            done.print = printOf(*data);
+            done.lines = newlines(*data) + 1;
+            if (done.print != known) {
+              done.parsed = parse(std::make_shared<const std::string>(std::move(*data)));
+            }
+          } catch (const std::bad_alloc&) {
+            done.error = "out of memory";
+          }
+          return termui::Msg{termui::CustomMsg{std::move(done)}};
+        }));
+    return;
+  }
+  if (!pendingText_) {
+    working_ = false;
+    awaitingParse_ = false;
+    return;
+  }
+  // Only the parse holds the text from here on: when it is rewritten for its footnotes, the
+  // first form is let go.
+  effects_.push_back(termui::Command::spawn(
+      [parse = services_.parse, source = std::move(pendingText_), print = textPrint_] {
+        detail::WorkDone done;
+        done.print = print;
+        try {
+          done.parsed = parse(source);
+        } catch (const std::bad_alloc&) {
+          done.error = "out of memory";
+        }
+        return termui::Msg{termui::CustomMsg{std::move(done)}};
+      }));
+  pendingText_.reset();
+}
+
+void Model::workDone(const detail::WorkDone& done) {
+  if (awaitingText_ && done.path == path_) {
+    awaitingText_ = false;
+    if (done.readFailed) {
+      dropDocument();
+      msg_ = done.error;
+      return;
     }
-    return termui::Msg{termui::CustomMsg{std::move(done)}};
-  }));
+    if (!done.print) return failRendering(done.error);
+    if (done.print != textPrint_) parsed_.reset();
+    textPrint_ = done.print;
+    sourceLines_ = done.lines;
+    if (done.parsed) {
+      parsed_ = done.parsed;
+    } else if (!parsed_) {
+      return failRendering(done.error);
+    }
+    startRendering();
+  } else if (awaitingParse_ && done.path.empty() && done.print == textPrint_) {
+    if (!done.parsed) return failRendering(done.error);
+    parsed_ = done.parsed;
+    startRendering();
+  }
+  requestWork();  // what this answer did not settle
+}
+
+void Model::failRendering(const std::string& error) {
+  // What was shown so far stays, as for any failed rendering.
+  awaitingText_ = false;
+  awaitingParse_ = false;
+  previewing_ = false;
+  msg_ = "render: " + error;
 }
 
 void Model::startRendering() {
   awaitingParse_ = false;
   rendering_ =
       services_.render(parsed_, contentWidth() - kWrapMargin, theme_, true, docs::baseDir(path_));
-  const bool whole = src_->size() <= services_.pacing.syncBytes;
+  const bool whole = textPrint_ && textPrint_->size <= services_.pacing.syncBytes;
   renderSome(whole ? std::numeric_limits<std::size_t>::max() : services_.pacing.stepBytes);
 }
 
@@ -400,7 +499,7 @@ void Model::renderSome(std::size_t budget) {
     lines_ = std::move(pending_);
     pending_.clear();
     previewing_ = false;
-    lowered_.clear();
+    lineSearch_.clear();
     search_.hits.clear();
     grew(0);
   } else if (!previewing_) {
@@ -423,7 +522,7 @@ void Model::renderingDone(std::size_t before) {
   lines_ = std::move(pending_);
   pending_.clear();
   previewing_ = false;
-  lowered_.clear();
+  lineSearch_.clear();
   search_.hits.clear();
   if (anchor_ == Anchor::Free && !previewFromStart_) {
     top_ = jumpTop(lines_.size()) + moved;
@@ -473,7 +572,7 @@ void Model::grew(std::size_t from) {
 
 std::string Model::activity() const {
   if (path_ == "-" && readingStdin_ && !stdinText_) return "reading stdin";
-  if (awaitingParse_) return "rendering 0%";
+  if (awaitingText_ || awaitingParse_) return "rendering 0%";
   if (!rendering_) return "";
   const int percent = std::min(static_cast<int>(rendering_->progress() * 100.0), kMaxBusyPercent);
   return "rendering " + std::to_string(std::max(percent, 0)) + "%";

@@ -21,9 +21,22 @@
 
 #include "sys/error.h"
 #include "termui/termui.h"
+#include "tui/file_start.h"
+#include "tui/line_search.h"
 #include "tui/lines.h"
 
 namespace pyx::tui {
+
+// A text's size and hash: enough to tell whether a file read again still holds the text shown.
+struct TextPrint {
+  std::size_t size = 0;
+  std::size_t hash = 0;
+  bool operator==(const TextPrint&) const = default;
+};
+
+namespace detail {
+struct WorkDone;  // what a worker thread of the model made
+}  // namespace detail
 
 // Opens one document in the window viewer and returns when the window has closed.
 using OpenGUIFunc = std::function<sys::Result<void>(const std::string& path)>;
@@ -70,6 +83,9 @@ struct Services {
       render;
   // Standard input to its end. Runs on a thread of its own: it may block as long as it likes.
   std::function<sys::Result<std::string>()> readStdin;
+  // The start of a file, at most so many bytes, at once; and the whole file (on a thread of its
+  // own for large files).
+  std::function<sys::Result<FileStart>(const std::string& path, std::size_t maxBytes)> readStart;
   std::function<sys::Result<std::string>(const std::string& path)> readFile;
   std::function<sys::Result<void>(const std::string&)> openExternally;  // the browser
   Pacing pacing;
@@ -152,17 +168,21 @@ class Model : public termui::Model {
   // Loads and renders docs[idx]; false when it could not (msg then says why, and no document
   // is shown) or when standard input is still arriving.
   bool load();
-  sys::Result<std::shared_ptr<const std::string>> readSource();
+  void readStdin();
   void dropDocument();
+  void stopRendering();
   void clamp();
   void scrollTo(std::int64_t n);
   // scrollTo for the reader's own moves: the view stays where the reader puts it.
   void moveTo(std::int64_t n);
 
   // The steps of showing a document's text.
-  void render();
-  void preview();
-  void requestParse();
+  void begin();
+  void show(std::shared_ptr<const std::string> source);
+  void preview(std::string_view text, std::int64_t jumpLine);
+  void requestWork();
+  void workDone(const detail::WorkDone& done);
+  void failRendering(const std::string& error);
   void startRendering();
   void renderSome(std::size_t budget);
   void renderingDone(std::size_t before);
@@ -193,7 +213,6 @@ class Model : public termui::Model {
   std::int64_t maxWidth_ = 0;
   std::int64_t jumpLine_ = 0;
   OpenGUIFunc openGUI_;
-  std::shared_ptr<const std::string> src_;
   std::string path_;
   bool shown_ = false;  // lines_ holds the shown document's lines (the spec's raw is present)
   ScreenLines lines_;
@@ -208,15 +227,19 @@ class Model : public termui::Model {
   bool quitting_ = false;
 
   Services services_;
-  // Standard input's text once read; src_ holds whichever document is shown.
+  // Standard input's text once read.
   std::shared_ptr<const std::string> stdinText_;
   bool readingStdin_ = false;
 
   // The rendering of the shown document while it grows.
   std::uint64_t generation_ = 0;  // which load a step belongs to
-  std::int64_t sourceLines_ = 0;  // newlines in src_ plus one
+  // The shown text is not kept: its parse holds it while it is rendered.
+  std::optional<TextPrint> textPrint_;
+  std::int64_t sourceLines_ = 0;                    // newlines in the text plus one
+  std::shared_ptr<const std::string> pendingText_;  // until a worker takes it to parse
   std::shared_ptr<const Parsed> parsed_;
-  std::shared_ptr<const std::string> parsing_;  // the source parsed on another thread now
+  bool working_ = false;       // a worker thread reads or parses now
+  bool awaitingText_ = false;  // for the whole text of a large file
   bool awaitingParse_ = false;
   std::unique_ptr<Rendering> rendering_;
   // While lines_ shows a quick rendering of part of the text, the real lines grow here.
@@ -228,10 +251,7 @@ class Model : public termui::Model {
   Anchor anchor_ = Anchor::Load;
   std::optional<std::int64_t> wantedHit_;  // a hit number a reload kept, not yet rendered
 
-  // The lines in lower case and without escapes, made by the first search after a load and
-  // kept growing with the rendering.
-  ScreenLines lowered_;
-  std::string loweredQuery_;
+  LineSearch lineSearch_;
 
   std::vector<termui::Command> effects_;  // commands a load asked for, returned with the update
 };

@@ -1,6 +1,5 @@
 // Incremental search over the rendered lines as the screen shows them.
 #include "doc/text.h"
-#include "termtext/escape.h"
 #include "tui/model.h"
 #include "tui/text.h"
 
@@ -22,16 +21,7 @@ void Model::searchLines(std::size_t from) {
   if (from == 0) search_.hits.clear();
   const std::string query = doc::lowerText(search_.query);
   if (query.empty()) return;
-  // The lowered lines grow with the rendering; each line is lowered once.
-  for (std::size_t i = lowered_.size(); i < lines_.size(); ++i) {
-    lowered_.append(doc::lowerText(termtext::stripEscapes(lines_[i])));
-    lowered_.append("\n");
-  }
-  for (std::size_t i = from; i < lines_.size(); ++i) {
-    if (lowered_[i].find(query) != std::string_view::npos) {
-      search_.hits.push_back(static_cast<std::int64_t>(i));
-    }
-  }
+  lineSearch_.find(lines_, from, query, search_.hits);
 }
 
 void Model::jumpToHit() {

@@ -52,6 +52,7 @@ Services defaultServices() {
         baseDir);
   };
   services.readStdin = readStdin;
+  services.readStart = readFileStart;
   services.readFile = sys::readFile;
   services.openExternally = openExternally;
   return services;

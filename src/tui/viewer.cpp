@@ -1,9 +1,21 @@
 #include "tui/viewer.h"
 
+#include <malloc.h>
+
 namespace pyx::tui {
+
+namespace {
+
+// Blocks at least this large get mappings of their own.
+constexpr int kMapThreshold = 128 * 1024;
+
+}  // namespace
 
 sys::Result<void> runViewer(const std::vector<std::string>& docs, const std::string& theme,
                             std::int64_t maxWidth, std::int64_t jumpLine, OpenGUIFunc openGUI) {
+  // A fixed threshold: otherwise freeing one large text raises it, and later large blocks come
+  // from the heap, where what a dropped document leaves behind is not given back.
+  mallopt(M_MMAP_THRESHOLD, kMapThreshold);
   Model model(docs, theme, maxWidth, jumpLine, std::move(openGUI));
   termui::Options options;
   options.altScreen = true;

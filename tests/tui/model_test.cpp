@@ -114,6 +114,7 @@ class ViewerTest : public ::testing::Test {
     Services s;
     s.parse = [this](std::shared_ptr<const std::string> source) -> std::shared_ptr<const Parsed> {
       ++parses_;
+      parsedSizes_.push_back(source->size());
       return std::make_shared<EchoParsed>(std::move(source));
     };
     s.render = [this](std::shared_ptr<const Parsed> parsed, std::int64_t width,
@@ -128,7 +129,14 @@ class ViewerTest : public ::testing::Test {
       if (stdinText_) return *stdinText_;
       return sys::fail("boom");
     };
+    s.readStart = [this](const std::string& path, std::size_t maxBytes) -> sys::Result<FileStart> {
+      if (auto refused = refusedFiles_.find(path); refused != refusedFiles_.end()) {
+        return sys::fail(refused->second);
+      }
+      return readFileStart(path, maxBytes);
+    };
     s.readFile = [this](const std::string& path) -> sys::Result<std::string> {
+      ++wholeReads_;
       if (auto refused = refusedFiles_.find(path); refused != refusedFiles_.end()) {
         return sys::fail(refused->second);
       }
@@ -231,6 +239,8 @@ class ViewerTest : public ::testing::Test {
   bool holdWork_ = false;  // leave steps and threads for the test to run
   Pacing pacing_;
   int parses_ = 0;
+  std::vector<std::size_t> parsedSizes_;
+  int wholeReads_ = 0;
   std::map<std::string, std::string> refusedFiles_;
   int repeat_ = 1;
   int stdinReads_ = 0;
@@ -672,8 +682,9 @@ class LargeDocumentTest : public ViewerTest {
 
 TEST_F(LargeDocumentTest, ShowsTheFirstScreenAtOnceAndRendersTheRestInSteps) {
   start({dir_ / "big.md"}, 80, 10);
-  // Before the parse of the whole: the first screen, from a quick look at its start.
-  EXPECT_EQ(spawned_.size(), 1u);  // the whole text's parse, once, though the size came later
+  // Before the whole file is read: the first screen, from a quick look at its start.
+  EXPECT_EQ(wholeReads_, 0);
+  EXPECT_EQ(spawned_.size(), 1u);  // the whole text's read, once, though the size came later
   EXPECT_EQ(rows()[0], "line 0");
   EXPECT_LT(model_->raw().size(), 20u);
   EXPECT_EQ(model_->statusLine(), "   rendering 0%");
@@ -747,14 +758,27 @@ TEST_F(LargeDocumentTest, ResizingRendersAgainWithoutParsingAgain) {
   finishThreads();
   step();
   EXPECT_EQ(calls_.back().width, 87);
-  const int parses = parses_;
-  deliver(termui::SizeMsg{60, 10});  // while the rendering goes on: same text, same parse
-  EXPECT_EQ(parses_, parses);
-  EXPECT_TRUE(spawned_.empty());
+  const std::size_t whole = numbered(100).size();
+  EXPECT_EQ(std::count(parsedSizes_.begin(), parsedSizes_.end(), whole), 1);
+  // While the rendering goes on: the file is read again, found the same, and its parse serves
+  // the new width; meanwhile a quick look at its start fills the screen.
+  deliver(termui::SizeMsg{60, 10});
+  EXPECT_EQ(rows()[0], "line 0");
+  EXPECT_EQ(spawned_.size(), 1u);
+  finishThreads();
+  EXPECT_EQ(std::count(parsedSizes_.begin(), parsedSizes_.end(), whole), 1);
   EXPECT_EQ(calls_.back().width, 58);
   while (step()) {
   }
   EXPECT_EQ(shownLines(), wholeLines());
+}
+
+TEST_F(LargeDocumentTest, AWholeReadThatFailsShowsItsError) {
+  start({dir_ / "big.md"}, 80, 10);
+  refusedFiles_[dir_ / "big.md"] = "read " + (dir_ / "big.md") + ": input/output error";
+  settle();
+  EXPECT_FALSE(model_->busy());
+  EXPECT_EQ(model_->view(), "read " + (dir_ / "big.md") + ": input/output error\n");
 }
 
 TEST_F(LargeDocumentTest, JumpLineShowsItsPlaceAtOnceAndEndsWhereARenderingAtOnceWould) {
