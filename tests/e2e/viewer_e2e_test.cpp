@@ -2,6 +2,7 @@
 // with the screen read back after every step.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -316,6 +317,30 @@ TEST_F(ViewerE2E, CanBeLeftWhileStandardInputIsStillArriving) {
     EXPECT_EQ(tmux_->format("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0") << quit;
     tmux_.reset();
   }
+}
+
+TEST_F(ViewerE2E, ANamedPipeIsRefusedNotWaitedOn) {
+  // Found in a directory, between two documents, and named on a line of the second.
+  dir_.write("pipes/a.md", "# First\n");
+  ASSERT_EQ(::mkfifo((dir_ / "pipes/b.md").c_str(), 0600), 0);
+  std::string named = "See b.md here\n\n";
+  for (int i = 0; i < 40; ++i) named += "filler " + std::to_string(i) + "\n\n";
+  dir_.write("pipes/c.md", named);
+  OPEN("pipes", "First");
+  const std::string refused = "read " + (dir_ / "pipes/b.md") + ": not a regular file";
+  tmux_->keys({"]"});
+  screen_ = tmux_->waitFor(refused);
+  EXPECT_NE(screen_.find(refused), std::string::npos) << screen_;
+  tmux_->keys({"]"});  // keys still work: on to the next document
+  screen_ = tmux_->waitFor("See b.md here");
+  scrollToTop("See b.md here");
+  if (HasFatalFailure()) return;
+  tmux_->keys({"Enter"});
+  screen_ = tmux_->waitFor(refused);
+  EXPECT_NE(screen_.find(refused), std::string::npos) << screen_;
+  tmux_->keys({"["});
+  tmux_->waitFor("First");
+  quitWith({"q"});
 }
 
 TEST_F(ViewerE2E, GivesTheTerminalBackWhenTerminated) {
