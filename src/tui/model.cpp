@@ -250,6 +250,11 @@ void Model::stopRendering() {
 
 bool Model::load() {
   if (docs_.empty()) return false;
+  if (docs_[static_cast<size_t>(idx_)] != path_) {
+    // Another document: the last one's parse cannot serve it, and it is the largest thing held.
+    parsed_.reset();
+    textPrint_.reset();
+  }
   path_ = docs_[static_cast<size_t>(idx_)];
   ++generation_;
   stopRendering();
