@@ -214,7 +214,7 @@ class Model : public termui::Model {
   std::int64_t jumpLine_ = 0;
   OpenGUIFunc openGUI_;
   std::string path_;
-  bool shown_ = false;  // lines_ holds the shown document's lines (the spec's raw is present)
+  bool shown_ = false;  // a document is shown: lines_ holds its lines, or will
   ScreenLines lines_;
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;

@@ -799,6 +799,13 @@ TEST_F(LargeDocumentTest, JumpLineShowsItsPlaceAtOnceAndEndsWhereARenderingAtOnc
       << model_->view();
   settle();
   EXPECT_EQ(model_->top(), exact);
+
+  // However large, the position is the end, at once and once rendered.
+  start({dir_ / "big.md"}, 80, 10, 0, std::numeric_limits<std::int64_t>::max());
+  const std::vector<std::string> last = rows();
+  EXPECT_NE(std::find(last.begin(), last.end(), "line 99"), last.end()) << model_->view();
+  settle();
+  EXPECT_EQ(model_->top(), 100 - 9 + 2);
 }
 
 TEST_F(ViewerTest, HugeJumpLineOpensAtTheEnd) {
