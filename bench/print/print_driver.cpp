@@ -1,12 +1,13 @@
-// Renders one Markdown file to terminal text on standard output:
+// Renders one Markdown file to terminal text on standard output, as print mode does but with
+// the colour and style given here:
 //   pyx_print_bench FILE [WIDTH] [colour|plain] [dark|light]
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
+#include "sys/fs.h"
 #include "termrender/ansi.h"
 
 int main(int argc, char** argv) {
@@ -14,17 +15,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE [WIDTH] [colour|plain] [dark|light]\n", argv[0]);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+  auto source = pyx::sys::readFile(argv[1]);
+  if (!source) {
+    std::fprintf(stderr, "%s\n", source.error().message.c_str());
     return 2;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
   const std::int64_t width = argc > 2 ? std::atoll(argv[2]) : 80;
   const bool colour = argc > 3 && std::string(argv[3]) == "colour";
   const std::string theme = argc > 4 ? argv[4] : "dark";
-  const std::string rendered = pyx::termrender::ansi(buffer.str(), width, theme, colour, "");
-  std::fwrite(rendered.data(), 1, rendered.size(), stdout);
+  auto written = pyx::termrender::writeAnsi(
+      std::move(*source), width, theme, colour, "",
+      [](std::string_view piece) -> pyx::sys::Result<void> {
+        if (const int error = pyx::sys::writeAll(STDOUT_FILENO, piece); error != 0) {
+          return std::unexpected(pyx::sys::osError("write", "/dev/stdout", error));
+        }
+        return {};
+      });
+  if (!written) {
+    std::fprintf(stderr, "%s\n", written.error().message.c_str());
+    return 2;
+  }
   return 0;
 }

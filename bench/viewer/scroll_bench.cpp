@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,19 @@ std::string writeDocument(int lines) {
   std::ofstream out(path);
   for (int i = 0; i < lines / 2; ++i) out << "Paragraph number " << i << " of the document.\n\n";
   return path;
+}
+
+// Does the loop's work for a command until none is left: tasks and steps run here, in order, so
+// that a large document is read, parsed and rendered whole before keys are timed.
+void settle(pyx::tui::Model& model, pyx::termui::Command first) {
+  std::deque<pyx::termui::Command> commands{std::move(first)};
+  while (!commands.empty()) {
+    const pyx::termui::Command command = std::move(commands.front());
+    commands.pop_front();
+    for (const pyx::termui::Command::Action& action : command.actions()) {
+      if (auto msg = action.task()) commands.push_back(model.update(*msg));
+    }
+  }
 }
 
 // Keys that all move the view in both documents: lines, pages, ends and the wheel.
@@ -49,8 +63,8 @@ std::vector<pyx::termui::Msg> keySequence() {
 void BM_ScrollKey(benchmark::State& state) {
   const std::string path = writeDocument(static_cast<int>(state.range(0)));
   pyx::tui::Model model({path}, "dark", 0, 0, {});
-  model.init();
-  model.update(pyx::termui::SizeMsg{kColumns, kRows});
+  model.presetSize(kColumns, kRows);
+  settle(model, model.init());
   unlink(path.c_str());
   pyx::termui::Screen screen;
   screen.frame(model.view(), kColumns, kRows);
@@ -64,6 +78,7 @@ void BM_ScrollKey(benchmark::State& state) {
   }
   state.counters["lines"] = static_cast<double>(model.raw().size());
   if (model.raw().empty()) state.SkipWithError(("no lines: " + model.msg()).c_str());
+  if (model.busy()) state.SkipWithError("still rendering");
 }
 
 BENCHMARK(BM_ScrollKey)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -6,21 +6,35 @@
 #include "termtext/visible.h"
 
 namespace pyx::app {
+
 sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Options& options) {
   for (std::size_t i = 0; i < docs.size(); ++i) {
     const std::string& path = docs[i];
     auto source = readDoc(path);
     if (!source) return std::unexpected(source.error());
     const bool colour = stdoutIsTTY();
-    const std::string rendered =
-        termrender::ansi(*source, options.width, options.theme, colour, docs::baseDir(path));
 
     std::string out;
     // A file name may hold anything a terminal would obey.
     if (docs.size() > 1) out += "=== " + termtext::visible(sys::baseName(path)) + " ===\n\n";
-    std::string_view text = rendered;
-    while (text.ends_with('\n')) text.remove_suffix(1);
-    out.append(text);
+    // The text goes out as it is rendered, so it is never held whole; the line ends at its
+    // very end wait, since the separator below replaces them.
+    std::size_t heldLineEnds = 0;
+    const auto emit = [&](std::string_view piece) -> sys::Result<void> {
+      const std::size_t last = piece.find_last_not_of('\n');
+      if (last == std::string_view::npos) {
+        heldLineEnds += piece.size();
+        return {};
+      }
+      out.append(heldLineEnds, '\n').append(piece.substr(0, last + 1));
+      heldLineEnds = piece.size() - last - 1;
+      auto wrote = writeOut(out);
+      out.clear();
+      return wrote;
+    };
+    auto printed = termrender::writeAnsi(std::move(*source), options.width, options.theme, colour,
+                                         docs::baseDir(path), emit);
+    if (!printed) return printed;
     out += i + 1 == docs.size() ? "\n" : "\n\n";
     if (auto wrote = writeOut(out); !wrote) return wrote;
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "termrender/footnotes.h"
 #include "termrender/termrender.h"
 #include "termtext/escape.h"
 
@@ -11,6 +12,9 @@ namespace pyx::termrender {
 namespace {
 
 constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+
+// Text handed to a sink at a time by writeAnsi: few writes, little held.
+constexpr std::size_t kWriteChunk = 64 * 1024;
 
 // Colour modes that terminals announce in COLORTERM when they take 24-bit colours.
 bool trueColourTerminal() {
@@ -45,21 +49,94 @@ std::string_view styleName(std::string_view theme, bool colour) {
   return lightBackground() ? "light" : "dark";
 }
 
-std::string ansi(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
-                 std::string_view baseDir) {
+Document::Document(std::string_view source) : text_(source) {
+  prepare();
+}
+
+Document::Document(std::shared_ptr<const std::string> source)
+    : owner_(std::move(source)), text_(*owner_) {
+  prepare();
+}
+
+void Document::prepare() {
+  tree_ = Renderer::parse(text_);
+  // The parse that tells the pre-pass where code is serves the rendering too when the pass
+  // changes nothing; otherwise it goes before the new text is written and parsed.
+  const detail::FootnotePass pass(text_, tree_);
+  if (!pass.changes()) return;
+  tree_ = md::Tree();
+  rewritten_ = pass.text();
+  text_ = rewritten_;
+  // The source is let go when nobody else holds it: the rewritten text replaces it.
+  if (owner_.use_count() == 1) owner_.reset();
+  tree_ = Renderer::parse(text_);
+}
+
+namespace {
+
+Renderer configured(std::int64_t width, std::string_view theme, bool colour,
+                    std::string_view baseDir) {
   Renderer renderer(styleName(theme, colour) == "light" ? StandardStyle::Light
                                                         : StandardStyle::Dark);
   if (!baseDir.empty()) renderer.setBaseURL(baseDir);
   renderer.setWordWrap(width);
-  // Without colour nothing is styled to begin with; the removal below still guarantees it.
+  // Without colour nothing is styled to begin with; next() still removes every escape.
   renderer.setColourMode(!colour                ? ColourMode::None
                          : trueColourTerminal() ? ColourMode::TrueColour
                                                 : ColourMode::Palette256);
-  std::string rendered = renderer.render(preprocess(source));
-  if (!colour && rendered.find('\x1b') != std::string::npos) {
-    return termtext::stripEscapes(rendered);
+  return renderer;
+}
+
+}  // namespace
+
+AnsiRendering::AnsiRendering(const Document& document, std::int64_t width, std::string_view theme,
+                             bool colour, std::string_view baseDir)
+    : blocks_(
+          configured(width, theme, colour, baseDir).renderBlocks(document.tree(), document.text())),
+      colour_(colour) {}
+
+bool AnsiRendering::next(std::string& out) {
+  if (colour_) return blocks_.next(out);
+  piece_.clear();
+  if (!blocks_.next(piece_)) return false;
+  if (piece_.find('\x1b') == std::string::npos) {
+    out += piece_;
+  } else {
+    out += termtext::stripEscapes(piece_);
   }
-  return rendered;
+  return true;
+}
+
+double AnsiRendering::progress() const {
+  const std::size_t size = blocks_.sourceSize();
+  return size == 0 ? 1.0 : static_cast<double>(blocks_.sourceDone()) / static_cast<double>(size);
+}
+
+std::string ansi(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
+                 std::string_view baseDir) {
+  const Document document(source);
+  AnsiRendering rendering(document, width, theme, colour, baseDir);
+  std::string out;
+  out.reserve(document.text().size() + document.text().size() / 2);
+  while (rendering.next(out)) {
+  }
+  return out;
+}
+
+sys::Result<void> writeAnsi(std::string source, std::int64_t width, std::string_view theme,
+                            bool colour, std::string_view baseDir, const TextSink& write) {
+  const Document document(std::make_shared<const std::string>(std::move(source)));
+  AnsiRendering rendering(document, width, theme, colour, baseDir);
+  std::string chunk;
+  bool more = true;
+  while (more) {
+    more = rendering.next(chunk);
+    if (chunk.size() >= kWriteChunk || (!more && !chunk.empty())) {
+      if (auto wrote = write(chunk); !wrote) return wrote;
+      chunk.clear();
+    }
+  }
+  return {};
 }
 
 std::vector<std::string> lines(std::string_view rendered) {

@@ -3,20 +3,78 @@
 // background), with footnotes turned into numbered references and a list at the end, and with
 // every escape sequence removed when colour is off. Lines splits the result into screen lines.
 // Nothing here keeps state between calls; the patterns are compiled once and only read after.
+// For large documents the same text comes a top-level block at a time: a Document is parsed
+// once (the slow part, on any thread) and an AnsiRendering hands out its text piece by piece.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "markdown/node.h"
+#include "sys/error.h"
+#include "termrender/termrender.h"
+
 namespace pyx::termrender {
+
+// A Markdown document ready to be rendered for the terminal: the footnote pre-pass applied and
+// the result parsed. Nothing in it depends on width, style or colour. Making one touches no
+// shared state, so it may happen on any thread; it stays where it was made.
+class Document {
+ public:
+  // Borrows `source`, which must outlive the document.
+  explicit Document(std::string_view source);
+  // Shares `source`; lets go of it once the pre-pass has replaced it, when it is the last owner.
+  explicit Document(std::shared_ptr<const std::string> source);
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // The Markdown after the pre-pass: the source itself when the pass changed nothing.
+  std::string_view text() const { return text_; }
+  const md::Tree& tree() const { return tree_; }
+
+ private:
+  void prepare();
+
+  std::shared_ptr<const std::string> owner_;
+  std::string rewritten_;
+  std::string_view text_;
+  md::Tree tree_;
+};
+
+// ansi() of a document, a top-level block per call; joined, the pieces are ansi()'s text.
+class AnsiRendering {
+ public:
+  // `document` must outlive the rendering; the other settings are those of ansi().
+  AnsiRendering(const Document& document, std::int64_t width, std::string_view theme, bool colour,
+                std::string_view baseDir);
+
+  // Appends the next piece; false, appending nothing, once all of it has been appended.
+  bool next(std::string& out);
+  // How far the rendering has come: 0 at the start, 1 when done.
+  double progress() const;
+
+ private:
+  BlockRendering blocks_;
+  bool colour_;
+  std::string piece_;
+};
 
 // Renders `source` wrapped at `width` columns (0: no wrapping). `theme` is "dark", "light" or
 // anything else for automatic choice; without `colour` the text carries no escape sequences.
 // Relative link and image targets are shown joined to `baseDir` when it is not empty.
 std::string ansi(std::string_view source, std::int64_t width, std::string_view theme, bool colour,
                  std::string_view baseDir);
+
+// The same text handed to `write` in pieces of whole top-level blocks, so that it need not be
+// held whole; stops at the first error that `write` returns and returns it. Takes the source
+// over, to let it go once the footnote pre-pass has replaced it.
+using TextSink = std::function<sys::Result<void>(std::string_view)>;
+sys::Result<void> writeAnsi(std::string source, std::int64_t width, std::string_view theme,
+                            bool colour, std::string_view baseDir, const TextSink& write);
 
 // The screen lines of rendered text: CR LF read as LF, one final line end dropped.
 std::vector<std::string> lines(std::string_view rendered);

@@ -2,6 +2,7 @@
 // around it, so margins, quote bars and list indents hold under wrapping.
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "markdown/node.h"
 #include "termrender/context.h"
@@ -48,20 +49,30 @@ bool isLeafBlock(md::NodeKind kind) {
          kind == K::HTMLBlock || kind == K::Table || kind == K::DefinitionTerm;
 }
 
+// Lays out a document's top-level blocks one after another, each when asked: begin() opens the
+// document's margin, topLevel() writes one block, end() closes the margin.
 class BlockRenderer {
  public:
-  BlockRenderer(Context& context, int wrap, std::string& out)
-      : context_(context), style_(context.style), page_(out), width_(wrap) {}
+  BlockRenderer(Context& context, int wrap)
+      : context_(context), style_(context.style), width_(wrap) {}
 
-  void document(const md::Node* root) {
+  void setOutput(std::string& out) { page_.setOutput(out); }
+
+  void begin() {
     const int margin = style_[Element::Document].margin;
     // The margin is kept on both sides, when the width leaves room for it.
     const bool room = width_ - 2 * margin >= kMinContentWidth;
     if (room) width_ -= margin;
     indent(spaces(room ? margin : 0), spaces(room ? margin : 0), room ? margin : 0);
-    children(root, false);
-    outdent();
   }
+
+  // Top-level blocks are apart by a blank line, as the blocks of any loose container.
+  void topLevel(const md::Node* node, bool first) {
+    if (!first) page_.separate();
+    block(node, false);
+  }
+
+  void end() { outdent(); }
 
  private:
   void children(const md::Node* parent, bool tight) {
@@ -375,17 +386,95 @@ void Renderer::setWordWrap(std::int64_t columns) {
   }
 }
 
+md::Tree Renderer::parse(std::string_view markdown) {
+  return md::parse(markdown, kExtensions);
+}
+
 std::string Renderer::render(std::string_view markdown) const {
-  const md::Tree tree = md::parse(markdown, kExtensions);
-  Context context{
-      *style_, markdown, mode_, base_, inherit(TextStyle{}, (*style_)[Element::Document]), nullptr};
+  const md::Tree tree = parse(markdown);
+  BlockRendering blocks = renderBlocks(tree, markdown);
   std::string out;
   out.reserve(markdown.size() + markdown.size() / 2);
-  const ElementStyle& document = (*style_)[Element::Document];
-  out += document.blockPrefix;
-  BlockRenderer(context, wrap_, out).document(tree.root());
-  out += document.blockSuffix;
+  while (blocks.next(out)) {
+  }
   return out;
+}
+
+// Everything one rendering keeps between its blocks. It stays where it was made, since the
+// context and the block renderer refer to each other and to the base.
+struct BlockRendering::State {
+  State(const Style& style, std::string_view markdown, ColourMode mode, std::string base, int wrap,
+        const md::Node* root)
+      : base(std::move(base)),
+        context{style, markdown, mode, this->base, inherit(TextStyle{}, style[Element::Document])},
+        renderer(context, wrap),
+        next(root->firstChild) {}
+
+  std::string base;
+  Context context;
+  BlockRenderer renderer;
+  const md::Node* next;  // the next top-level block to write
+  std::size_t done = 0;  // source bytes before it
+  bool started = false;
+  bool finished = false;
+};
+
+namespace {
+
+// Where a block starts in the source: the first line of the first block inside it that has
+// lines; `fallback` when none has.
+std::size_t startOf(const md::Node* block, std::size_t fallback) {
+  std::optional<std::size_t> start;
+  md::walk(block, [&](const md::Node* node, bool entering) {
+    if (entering && !start && !node->lines().empty()) start = node->lines().front().start;
+    return !start;
+  });
+  return start.value_or(fallback);
+}
+
+}  // namespace
+
+BlockRendering Renderer::renderBlocks(const md::Tree& tree, std::string_view markdown) const {
+  return BlockRendering(
+      std::make_unique<BlockRendering::State>(*style_, markdown, mode_, base_, wrap_, tree.root()));
+}
+
+BlockRendering::BlockRendering(std::unique_ptr<State> state) : state_(std::move(state)) {}
+BlockRendering::BlockRendering(BlockRendering&&) noexcept = default;
+BlockRendering& BlockRendering::operator=(BlockRendering&&) noexcept = default;
+BlockRendering::~BlockRendering() = default;
+
+bool BlockRendering::next(std::string& out) {
+  State& s = *state_;
+  if (s.finished) return false;
+  const ElementStyle& document = s.context.style[Element::Document];
+  s.renderer.setOutput(out);
+  const bool first = !s.started;
+  if (first) {
+    out += document.blockPrefix;
+    s.renderer.begin();
+    s.started = true;
+  }
+  if (s.next) {
+    s.renderer.topLevel(s.next, first);
+    s.next = s.next->next;
+    if (s.next) s.done = std::max(s.done, startOf(s.next, s.done));
+  }
+  if (!s.next) {
+    s.renderer.end();
+    out += document.blockSuffix;
+    s.finished = true;
+    s.done = s.context.source.size();
+  }
+  return true;
+}
+
+std::size_t BlockRendering::sourceDone() const {
+  return state_->done;
+}
+
+std::size_t BlockRendering::sourceSize() const {
+  return state_->context.source.size();
 }
 
 }  // namespace pyx::termrender

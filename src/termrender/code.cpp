@@ -14,32 +14,8 @@ namespace {
 // Columns between tab stops in code.
 constexpr int kTabStop = 4;
 
-using TokenLooks = std::array<TextStyle, highlight::kTokenTypeCount>;
-
 Colour fromHighlight(const highlight::Colour& colour) {
   return rgbColour((std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b);
-}
-
-TokenLooks tokenLooks(const Context& context) {
-  const TextStyle base = context.look(context.document, Element::CodeBlock);
-  TokenLooks looks;
-  looks.fill(base);
-  const highlight::Style* code = highlight::styleNamed(context.style.codeStyle);
-  if (!code) return looks;
-  for (std::size_t i = 0; i < looks.size(); ++i) {
-    const highlight::TokenStyle token = code->lookup(static_cast<highlight::TokenType>(i));
-    TextStyle& look = looks[i];
-    if (token.fg) look.fg = fromHighlight(*token.fg);
-    if (token.bg) {
-      look.bg = fromHighlight(*token.bg);
-    } else if (code->background()) {
-      look.bg = fromHighlight(*code->background());
-    }
-    look.bold = look.bold || token.bold;
-    look.italic = look.italic || token.italic;
-    look.underline = look.underline || token.underline;
-  }
-  return looks;
 }
 
 // Collects the spans of one code line at a time and lays each out when it ends.
@@ -88,8 +64,35 @@ class CodeLines {
 
 }  // namespace
 
-void codeBlockLines(std::string_view code, std::string_view language, int width,
-                    const Context& context, std::vector<Line>& out) {
+CodeLooks codeLooks(const Context& context) {
+  const TextStyle base = context.look(context.document, Element::CodeBlock);
+  CodeLooks looks;
+  looks.fill(base);
+  const highlight::Style* code = highlight::styleNamed(context.style.codeStyle);
+  if (!code) return looks;
+  // A background of the style's own replaces the highlighter's.
+  const bool ownBackground = context.style[Element::CodeBlock].bg.isSet();
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    const highlight::TokenStyle token = code->lookup(static_cast<highlight::TokenType>(i));
+    TextStyle& look = looks[i];
+    if (token.fg) look.fg = fromHighlight(*token.fg);
+    if (token.bg) {
+      look.bg = fromHighlight(*token.bg);
+    } else if (!ownBackground && code->background()) {
+      look.bg = fromHighlight(*code->background());
+    }
+    look.bold = look.bold || token.bold;
+    look.italic = look.italic || token.italic;
+    look.underline = look.underline || token.underline;
+    if (context.style.codeContrast > 0) {
+      look.fg = readableOn(look.fg, look.bg, context.style.codeContrast);
+    }
+  }
+  return looks;
+}
+
+void codeBlockLines(std::string_view code, std::string_view language, int width, Context& context,
+                    std::vector<Line>& out) {
   std::string withoutCR;
   if (code.find('\r') != std::string_view::npos) {
     // CR LF line ends: the CR is part of the line end, not of the code.
@@ -104,7 +107,8 @@ void codeBlockLines(std::string_view code, std::string_view language, int width,
     code.remove_suffix(1);
   }
   if (code.empty()) return;
-  const TokenLooks looks = tokenLooks(context);
+  if (!context.codeLooks) context.codeLooks = codeLooks(context);
+  const CodeLooks& looks = *context.codeLooks;
   const highlight::Lexer& lexer = highlight::chooseLexer(language, code);
   auto tokens = highlight::tokenise(lexer, code);
   if (!tokens) {

@@ -11,7 +11,7 @@ namespace pyx::termrender {
 struct Colour {
   enum class Kind : std::uint8_t { None, Index, RGB };
   Kind kind = Kind::None;
-  std::uint8_t index = 0;
+  std::uint8_t index = 0;  // for RGB, the nearest palette index, worked out once
   std::uint8_t r = 0, g = 0, b = 0;
 
   bool isSet() const { return kind != Kind::None; }
@@ -21,10 +21,7 @@ struct Colour {
 constexpr Colour paletteColour(std::uint8_t index) {
   return {Colour::Kind::Index, index, 0, 0, 0};
 }
-constexpr Colour rgbColour(std::uint32_t rgb) {
-  return {Colour::Kind::RGB, 0, static_cast<std::uint8_t>(rgb >> 16),
-          static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
-}
+Colour rgbColour(std::uint32_t rgb);
 
 // The look of one run of text: colours plus attribute flags.
 struct TextStyle {
@@ -39,6 +36,18 @@ enum class ColourMode : std::uint8_t { None, Palette256, TrueColour };
 
 // The xterm palette index nearest to a 24-bit colour (from the 6x6x6 cube or the grey ramp).
 std::uint8_t nearestPaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+// The 24-bit value (0xRRGGBB) a terminal shows for a colour in `mode`: a palette index as
+// xterm's palette defines it, a 24-bit colour as itself or, in Palette256, as its nearest index.
+// An unset colour gives `fallback`.
+std::uint32_t shownRGB(const Colour& colour, ColourMode mode, std::uint32_t fallback);
+
+// The contrast ratio of two 24-bit colours as WCAG defines it: 1 (none) to 21 (black on white).
+double contrastRatio(std::uint32_t a, std::uint32_t b);
+
+// `fg` when it reaches `minRatio` against `bg` both in 24-bit colour and in the 256-colour
+// palette; otherwise the nearest colour of the same hue, lighter or darker, that does.
+Colour readableOn(const Colour& fg, const Colour& bg, double minRatio);
 
 // Appends the sequence that resets all attributes and then selects `style`. Nothing in
 // ColourMode::None.

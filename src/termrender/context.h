@@ -2,10 +2,13 @@
 // are written, and the base for relative targets. Internal to the renderer.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "highlight/highlight.h"
 #include "markdown/node.h"
 #include "termrender/colour.h"
 #include "termrender/style.h"
@@ -21,6 +24,9 @@ inline constexpr md::Extensions kExtensions{.tables = true,
                                             .footnotes = false,
                                             .definitionLists = true};
 
+// The look of each kind of code token in code blocks.
+using CodeLooks = std::array<TextStyle, highlight::kTokenTypeCount>;
+
 struct Context {
   const Style& style;
   std::string_view source;
@@ -29,6 +35,8 @@ struct Context {
   TextStyle document;  // the look of plain text
   // A task box that its list item already shows as its marker.
   const md::Node* shownTaskBox = nullptr;
+  // Worked out at the first code block, then kept for the rest of the rendering.
+  std::optional<CodeLooks> codeLooks = {};
 
   TextStyle look(const TextStyle& outer, Element element) const {
     return inherit(outer, style[element]);
@@ -45,9 +53,13 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
 // A link or image target as shown: escapes resolved and, when relative, joined to the base.
 std::string shownTarget(std::string_view rawTarget, std::string_view base);
 
+// The look of every code token in the context's style: the highlighter's colours on the code
+// block's background, kept readable on it.
+CodeLooks codeLooks(const Context& context);
+
 // The lines of a code block: highlighted, tabs expanded, broken at `width` columns.
-void codeBlockLines(std::string_view code, std::string_view language, int width,
-                    const Context& context, std::vector<Line>& out);
+void codeBlockLines(std::string_view code, std::string_view language, int width, Context& context,
+                    std::vector<Line>& out);
 
 // The lines of a table drawn with box-drawing borders within `width` columns.
 void tableLines(const md::Node* table, int width, Context& context, std::vector<Line>& out);

@@ -71,19 +71,19 @@ void Page::writeBlank() {
     }
   }
   if (last < depth) {
-    for (std::size_t i = 0; i < last; ++i) out_ += indents_[i].rest;
-    out_ += indents_[last].restTrimmed;
+    for (std::size_t i = 0; i < last; ++i) *out_ += indents_[i].rest;
+    *out_ += indents_[last].restTrimmed;
   }
-  out_ += '\n';
+  *out_ += '\n';
 }
 
 void Page::writePrefix() {
   for (Indent& indent : indents_) {
     if (!indent.firstUsed) {
-      out_ += indent.first;
+      *out_ += indent.first;
       indent.firstUsed = true;
     } else {
-      out_ += indent.rest;
+      *out_ += indent.rest;
     }
   }
 }
@@ -97,17 +97,17 @@ void Page::line(std::string_view styledText) {
     writeBlank();
     blankPending_ = false;
   }
-  const std::size_t start = out_.size();
+  const std::size_t start = out_->size();
   writePrefix();
   if (styledText.empty()) {
     // No trailing spaces on a line without text.
-    std::string prefix = trimTrailingSpaces(std::string_view(out_).substr(start));
-    out_.resize(start);
-    out_ += prefix;
+    std::string prefix = trimTrailingSpaces(std::string_view(*out_).substr(start));
+    out_->resize(start);
+    *out_ += prefix;
   } else {
-    out_ += styledText;
+    *out_ += styledText;
   }
-  out_ += '\n';
+  *out_ += '\n';
   fresh_ = false;
 }
 

@@ -12,7 +12,9 @@ namespace pyx::termrender {
 
 class Page {
  public:
-  explicit Page(std::string& out) : out_(out) {}
+  // Where the lines go from now on; the page's state (open indentations, a blank line asked
+  // for) carries over, so a text written into several outputs reads as one.
+  void setOutput(std::string& out) { out_ = &out; }
 
   // Opens an indentation: `first` goes before the next line written, `rest` before every line
   // after it. Both are styled text of the same width in columns.
@@ -36,7 +38,7 @@ class Page {
   void writePrefix();
   void writeBlank();
 
-  std::string& out_;
+  std::string* out_ = nullptr;
   std::vector<Indent> indents_;
   bool fresh_ = true;  // nothing written since the innermost indentation opened
   bool blankPending_ = false;

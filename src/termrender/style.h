@@ -68,6 +68,9 @@ struct Style {
   std::array<ElementStyle, kElementCount> elements;
   // The highlighter's style for the tokens of code blocks.
   std::string_view codeStyle;
+  // The least contrast ratio a code token keeps against what it is drawn on; a token colour
+  // below it is made lighter or darker until it reaches it. 0 keeps the colours as they are.
+  double codeContrast = 0;
 
   const ElementStyle& operator[](Element element) const {
     return elements[static_cast<std::size_t>(element)];

@@ -55,11 +55,17 @@ const std::initializer_list<Entry> kLight = {
     {Element::Image, {.fg = p(205), .underline = true}},
     {Element::ImageText, {.fg = p(243), .format = "Image: {{.text}} →"}},
     {Element::CodeSpan, {.prefix = " ", .suffix = " ", .fg = p(203), .bg = p(254)}},
-    {Element::CodeBlock, {.fg = p(242), .margin = 2}},
+    // Light like the code span's background: palette 254, written as its 24-bit value so that
+    // true-colour terminals get the same grey.
+    {Element::CodeBlock, {.fg = p(242), .bg = rgbColour(0xE4E4E4), .margin = 2}},
 };
 
-Style build(std::string_view name, const std::initializer_list<Entry>& own) {
-  Style style{.name = name, .elements = {}, .codeStyle = name};
+// Every code token readable on the light block background.
+constexpr double kLightCodeContrast = 3.0;
+
+Style build(std::string_view name, const std::initializer_list<Entry>& own,
+            double codeContrast = 0) {
+  Style style{.name = name, .elements = {}, .codeStyle = name, .codeContrast = codeContrast};
   for (const auto& table : {kCommon, own}) {
     for (const auto& [element, value] : table) {
       style.elements[static_cast<std::size_t>(element)] = value;
@@ -72,7 +78,7 @@ Style build(std::string_view name, const std::initializer_list<Entry>& own) {
 
 const Style* styleNamed(std::string_view name) {
   static const Style kDarkStyle = build("dark", kDark);
-  static const Style kLightStyle = build("light", kLight);
+  static const Style kLightStyle = build("light", kLight, kLightCodeContrast);
   for (const Style* style : {&kDarkStyle, &kLightStyle}) {
     if (style->name == name) return style;
   }

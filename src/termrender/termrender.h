@@ -3,19 +3,46 @@
 // terminal columns, with margins, quotes, nested lists, bordered tables and highlighted code.
 // Relative link and image targets are shown joined to a base directory. Text of the document is
 // never passed to the terminal as control sequences. A Renderer is cheap to create and holds no
-// state between calls.
+// state between calls. Top-level blocks are laid out independently of each other, so a
+// BlockRendering can hand out the text one top-level block at a time, for callers that show or
+// write it as it grows.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "markdown/node.h"
 #include "sys/error.h"
 #include "termrender/colour.h"
 
 namespace pyx::termrender {
 
 struct Style;
+
+// The text of one parsed document, a top-level block per call, in order. Joined, the pieces
+// are exactly what Renderer::render returns for the same Markdown.
+class BlockRendering {
+ public:
+  BlockRendering(BlockRendering&&) noexcept;
+  BlockRendering& operator=(BlockRendering&&) noexcept;
+  ~BlockRendering();
+
+  // Appends the next top-level block's text; the document's opening text comes with the first
+  // piece and its closing text with the last. False, appending nothing, once all is written.
+  bool next(std::string& out);
+
+  // Source bytes rendered so far, and the source's size: how far the rendering has come.
+  std::size_t sourceDone() const;
+  std::size_t sourceSize() const;
+
+ private:
+  friend class Renderer;
+  struct State;
+  explicit BlockRendering(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 // The two standard styles: "dark" for dark terminal backgrounds, "light" for light ones.
 enum class StandardStyle : std::uint8_t { Dark, Light };
@@ -34,6 +61,11 @@ class Renderer {
   void setColourMode(ColourMode mode) { mode_ = mode; }
 
   std::string render(std::string_view markdown) const;
+
+  // The tree renderBlocks takes: `markdown` parsed with the extensions this renderer shows.
+  static md::Tree parse(std::string_view markdown);
+  // Renders a tree made by parse() from `markdown`; both must outlive the BlockRendering.
+  BlockRendering renderBlocks(const md::Tree& tree, std::string_view markdown) const;
 
  private:
   explicit Renderer(const Style& style) : style_(&style) {}

@@ -16,6 +16,20 @@ bool plainByte(unsigned char byte) {
   return byte >= 0x20 && byte < 0x7F;
 }
 
+// Embeddings, overrides and isolates reorder the text around them, so a line could show
+// something other than what it holds; they are shown by their code point instead.
+bool bidiControl(char32_t codePoint) {
+  return (codePoint >= 0x202A && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+void appendCodePointMark(std::string& out, char32_t codePoint) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  out += "<U+";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(codePoint >> shift) & 0xF];
+  out += '>';
+}
+
 }  // namespace
 
 void appendVisible(std::string& out, std::string_view text) {
@@ -44,6 +58,8 @@ void appendVisible(std::string& out, std::string_view text) {
       } else if (decoded.codePoint >= 0x80 && decoded.codePoint < 0xA0) {
         out += kEscPicture;
         out += static_cast<char>(decoded.codePoint - 0x40);
+      } else if (bidiControl(decoded.codePoint)) {
+        appendCodePointMark(out, decoded.codePoint);
       } else {
         out.append(text.data() + i, decoded.length);
       }

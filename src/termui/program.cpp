@@ -5,8 +5,12 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <deque>
+#include <iterator>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "termui/keys.h"
 #include "termui/screen.h"
@@ -45,6 +49,36 @@ struct WakePipe {
   WakePipe& operator=(const WakePipe&) = delete;
 };
 
+// Messages from other threads: Send and spawned tasks. Shared with those tasks, so that one
+// finishing after the program has ended still finds it.
+struct Mailbox {
+  std::mutex mu;  // guards inbox and wakeFd
+  std::deque<Msg> inbox;
+  int wakeFd = -1;  // the loop's wake pipe while it runs
+
+  void post(Msg msg) {
+    std::lock_guard lock(mu);
+    inbox.push_back(std::move(msg));
+    if (wakeFd >= 0) {
+      const char c = kWakeSend;
+      [[maybe_unused]] const ssize_t w = ::write(wakeFd, &c, 1);
+    }
+  }
+};
+
+// Runs a task on a thread of its own and posts its message. Where no thread can be had, the
+// task runs at once instead.
+void spawnTask(const std::shared_ptr<Mailbox>& mailbox, const Task& task) {
+  const auto work = [mailbox, task] {
+    if (std::optional<Msg> m = task()) mailbox->post(std::move(*m));
+  };
+  try {
+    std::thread(work).detach();
+  } catch (const std::system_error&) {
+    work();
+  }
+}
+
 }  // namespace
 
 Command Command::quit() {
@@ -55,22 +89,53 @@ Command Command::quit() {
 
 Command Command::run(Task task) {
   Command c;
-  c.task_ = std::move(task);
+  c.actions_.push_back({Kind::Run, std::move(task)});
   return c;
 }
 
 Command Command::release(Task task) {
-  Command c = run(std::move(task));
-  c.release_ = true;
+  Command c;
+  c.actions_.push_back({Kind::Release, std::move(task)});
   return c;
+}
+
+Command Command::spawn(Task task) {
+  Command c;
+  c.actions_.push_back({Kind::Spawn, std::move(task)});
+  return c;
+}
+
+Command Command::step(Task task) {
+  Command c;
+  c.actions_.push_back({Kind::Step, std::move(task)});
+  return c;
+}
+
+Command Command::batch(std::vector<Command> commands) {
+  Command c;
+  for (Command& part : commands) {
+    c.quit_ = c.quit_ || part.quit_;
+    std::move(part.actions_.begin(), part.actions_.end(), std::back_inserter(c.actions_));
+  }
+  return c;
+}
+
+bool Command::releases() const {
+  for (const Action& action : actions_) {
+    if (action.kind == Kind::Release) return true;
+  }
+  return false;
+}
+
+const Task& Command::task() const {
+  static const Task kNone;
+  return actions_.empty() ? kNone : actions_.front().task;
 }
 
 struct Program::State {
   Model& model;
   Options options;
-  std::mutex mu;  // guards inbox and wakeFd, which Send reaches from other threads
-  std::deque<Msg> inbox;
-  int wakeFd = -1;
+  std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
 
   State(Model& m, Options o) : model(m), options(o) {}
 };
@@ -80,12 +145,7 @@ Program::Program(Model& model, Options options) : state_(std::make_unique<State>
 Program::~Program() = default;
 
 void Program::send(Msg msg) {
-  std::lock_guard lock(state_->mu);
-  state_->inbox.push_back(std::move(msg));
-  if (state_->wakeFd >= 0) {
-    const char c = kWakeSend;
-    [[maybe_unused]] const ssize_t w = ::write(state_->wakeFd, &c, 1);
-  }
+  state_->mailbox->post(std::move(msg));
 }
 
 sys::Result<void> Program::run() {
@@ -94,17 +154,18 @@ sys::Result<void> Program::run() {
   auto opened = Terminal::open(state_->options, wake.write);
   if (!opened) return std::unexpected(opened.error());
   Terminal& term = **opened;
+  Mailbox& mailbox = *state_->mailbox;
   {
-    std::lock_guard lock(state_->mu);
-    state_->wakeFd = wake.write;
+    std::lock_guard lock(mailbox.mu);
+    mailbox.wakeFd = wake.write;
   }
   struct Unhook {
-    State& s;
+    Mailbox& m;
     ~Unhook() {
-      std::lock_guard lock(s.mu);
-      s.wakeFd = -1;
+      std::lock_guard lock(m.mu);
+      m.wakeFd = -1;
     }
-  } unhook{*state_};
+  } unhook{mailbox};
 
   Model& model = state_->model;
   KeyDecoder decoder;
@@ -115,31 +176,53 @@ sys::Result<void> Program::run() {
   SizeMsg size = kFallbackSize;
   sys::Result<void> lost;  // set when the terminal could not be taken back after a release
 
-  // Runs a command; a task's message comes next, before input that arrived meanwhile.
+  std::deque<Task> steps;  // steps of long work, run once the screen is drawn
+  // When a kept-back ESC stops waiting for the rest of a sequence; kNever while none waits.
+  using Clock = std::chrono::steady_clock;
+  constexpr Clock::time_point kNever = Clock::time_point::max();
+  Clock::time_point escapeDeadline = kNever;
+
+  // Runs a command. Messages of tasks run at once come next, before input that arrived
+  // meanwhile, in the order of the tasks.
   auto perform = [&](const Command& c) {
     if (c.quits()) quit = true;
-    if (!c.task()) return;
-    if (!c.releases()) {
-      if (auto m = c.task()()) queue.push_front(std::move(*m));
-      return;
+    std::deque<Msg> first;
+    for (const Command::Action& action : c.actions()) {
+      if (!action.task) continue;
+      switch (action.kind) {
+        case Command::Kind::Run:
+          if (auto m = action.task()) first.push_back(std::move(*m));
+          break;
+        case Command::Kind::Release: {
+          term.release();
+          std::optional<Msg> m = action.task();
+          if (lost = term.resume(); !lost) {
+            quit = true;
+            return;
+          }
+          decoder.flush();  // keys typed at the other program are not ours
+          screen.invalidate();
+          if (auto s = term.size()) size = *s;
+          if (m) first.push_back(std::move(*m));
+          first.push_back(size);
+          break;
+        }
+        case Command::Kind::Spawn:
+          spawnTask(state_->mailbox, action.task);
+          break;
+        case Command::Kind::Step:
+          steps.push_back(action.task);
+          break;
+      }
     }
-    term.release();
-    std::optional<Msg> m = c.task()();
-    if (lost = term.resume(); !lost) {
-      quit = true;
-      return;
-    }
-    decoder.flush();  // keys typed at the other program are not ours
-    screen.invalidate();
-    if (auto s = term.size()) size = *s;
-    queue.push_front(size);
-    if (m) queue.push_front(std::move(*m));
+    queue.insert(queue.begin(), std::make_move_iterator(first.begin()),
+                 std::make_move_iterator(first.end()));
   };
   auto takeInbox = [&] {
-    std::lock_guard lock(state_->mu);
-    while (!state_->inbox.empty()) {
-      queue.push_back(std::move(state_->inbox.front()));
-      state_->inbox.pop_front();
+    std::lock_guard lock(mailbox.mu);
+    while (!mailbox.inbox.empty()) {
+      queue.push_back(std::move(mailbox.inbox.front()));
+      mailbox.inbox.pop_front();
     }
   };
   auto enqueue = [&](std::vector<InputEvent> events) {
@@ -165,17 +248,21 @@ sys::Result<void> Program::run() {
     if (quit) break;
     if (auto w = term.write(screen.frame(model.view(), size.width, size.height)); !w) return w;
 
+    // Waiting steps only look for input; a kept-back ESC waits for the rest of its sequence.
+    int timeout = -1;
+    if (!steps.empty()) {
+      timeout = 0;
+    } else if (escapeDeadline != kNever) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(escapeDeadline - Clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
     std::array<pollfd, 2> fds{{{term.input(), POLLIN, 0}, {wake.read, POLLIN, 0}}};
-    const int ready = poll(fds.data(), fds.size(), decoder.pending() ? kEscapeDelayMs : -1);
+    const int ready = poll(fds.data(), fds.size(), timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(sys::osError("poll", "terminal", errno));
     }
-    if (ready == 0) {
-      enqueue(decoder.flush());
-      continue;
-    }
-    if (fds[1].revents & POLLIN) {
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
       char bytes[64];
       bool resized = false;
       ssize_t n;
@@ -190,13 +277,28 @@ sys::Result<void> Program::run() {
         }
       }
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char bytes[kReadChunk];
       const ssize_t n = ::read(term.input(), bytes, sizeof bytes);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n < 0) return std::unexpected(sys::osError("read", "terminal", errno));
+      if (n < 0 && errno != EINTR && errno != EAGAIN) {
+        return std::unexpected(sys::osError("read", "terminal", errno));
+      }
       if (n == 0) return sys::fail("read terminal: end of input");
-      enqueue(decoder.feed(std::string_view(bytes, static_cast<size_t>(n))));
+      if (n > 0) enqueue(decoder.feed(std::string_view(bytes, static_cast<size_t>(n))));
+    }
+    if (!decoder.pending()) {
+      escapeDeadline = kNever;
+    } else if (escapeDeadline == kNever) {
+      escapeDeadline = Clock::now() + std::chrono::milliseconds(kEscapeDelayMs);
+    } else if (Clock::now() >= escapeDeadline) {
+      enqueue(decoder.flush());
+      escapeDeadline = kNever;
+    }
+    // The steps that waited for this round; their messages come after the keys just read.
+    std::deque<Task> due;
+    due.swap(steps);
+    for (const Task& step : due) {
+      if (auto m = step()) queue.push_back(std::move(*m));
     }
   }
   // The model's last word, usually an empty screen, before the terminal is given back.

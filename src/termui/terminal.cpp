@@ -217,6 +217,24 @@ Terminal::~Terminal() {
   inUse.store(false);
 }
 
+std::optional<SizeMsg> terminalSize(const Options& options) {
+  const auto sizeOf = [](int fd) -> std::optional<SizeMsg> {
+    winsize ws{};
+    if (fd < 0 || ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+      return std::nullopt;
+    }
+    return SizeMsg{ws.ws_col, ws.ws_row};
+  };
+  // The same terminals that open() picks, in the same order.
+  for (const int fd : {options.output, options.input, STDOUT_FILENO, STDIN_FILENO}) {
+    if (auto size = sizeOf(fd)) return size;
+  }
+  const int tty = openTTY();
+  std::optional<SizeMsg> size = sizeOf(tty);
+  if (tty >= 0) ::close(tty);
+  return size;
+}
+
 std::optional<SizeMsg> Terminal::size() const {
   winsize ws{};
   if (ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {

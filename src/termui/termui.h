@@ -2,17 +2,19 @@
 // terminal for the whole run: raw mode, optionally the alternate screen and cell-motion mouse
 // reporting, key and mouse decoding, size changes, and a redraw that rewrites only the lines
 // that changed. Messages are a std::variant; Update changes the model and answers with a
-// Command (nothing, quit, or a task to run); View returns the whole screen as text, rows
-// separated by "\n". The terminal is put back as it was on every way out, signals and crashes
-// included.
+// Command (nothing, quit, or tasks to run: at once, on a thread of their own, or as steps of
+// long work between redraws); View returns the whole screen as text, rows separated by "\n". The
+// terminal is put back as it was on every way out, signals and crashes included.
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "sys/error.h"
 
@@ -77,12 +79,24 @@ struct CustomMsg {
 
 using Msg = std::variant<SizeMsg, KeyMsg, MouseMsg, CustomMsg>;
 
-// Work a model asks the loop to do after Update. The loop runs it on its own thread once the
-// update is done; a message it returns is delivered to the model like any other.
+// Work a model asks the loop to do after Update. A message it returns is delivered to the
+// model like any other.
 using Task = std::function<std::optional<Msg>()>;
 
 class Command {
  public:
+  // How the loop runs a task.
+  enum class Kind : std::uint8_t {
+    Run,      // on the loop, at once; its message comes before any other
+    Release,  // the same, with the terminal handed back meanwhile
+    Spawn,    // on a thread of its own, while the loop goes on
+    Step,     // on the loop, once the screen is drawn and waiting input is taken
+  };
+  struct Action {
+    Kind kind;
+    Task task;
+  };
+
   Command() = default;  // nothing to do
   static Command quit();
   static Command run(Task task);
@@ -90,16 +104,27 @@ class Command {
   // loop gives the terminal back (normal screen, cooked mode, no mouse) while the task runs,
   // then takes it again and redraws everything.
   static Command release(Task task);
+  // Runs a task that may take long or block (reading a pipe, parsing a big document) on a thread
+  // of its own; the loop draws and takes keys meanwhile. The thread may outlive the loop, so the
+  // task must own what it uses and touch no model.
+  static Command spawn(Task task);
+  // One step of work done in pieces on the loop: the screen is drawn and the keys that are
+  // waiting are handled before the task runs, so a model that answers each step with the next
+  // keeps the screen and keys live while it works.
+  static Command step(Task task);
+  // All of these, in order.
+  static Command batch(std::vector<Command> commands);
 
   bool quits() const { return quit_; }
-  bool releases() const { return release_; }
-  const Task& task() const { return task_; }
-  bool empty() const { return !quit_ && !task_; }
+  bool releases() const;
+  // The task of the first action, or none.
+  const Task& task() const;
+  const std::vector<Action>& actions() const { return actions_; }
+  bool empty() const { return !quit_ && actions_.empty(); }
 
  private:
   bool quit_ = false;
-  bool release_ = false;
-  Task task_;
+  std::vector<Action> actions_;
 };
 
 class Model {
@@ -142,5 +167,9 @@ class Program {
 
 // Shorthand for Program(model, options).Run().
 sys::Result<void> run(Model& model, const Options& options);
+
+// The size of the terminal a program with these options would run on, before it runs; none
+// when no terminal reports one. The program's first SizeMsg says the same.
+std::optional<SizeMsg> terminalSize(const Options& options);
 
 }  // namespace pyx::termui

@@ -32,6 +32,7 @@ void Model::handleSearchKey(const termui::KeyMsg& key) {
   if (key.name == "esc") {
     search_ = SearchState{};
     msg_.clear();
+    if (anchor_ == Anchor::Hit) anchor_ = Anchor::Free;
   } else if (key.name == "enter") {
     search_.active = false;
     msg_ = search_.hits.empty() ? "no match" : "match 1/" + std::to_string(search_.hits.size());
@@ -81,15 +82,19 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     const auto bindCommand = [&t](std::initializer_list<std::string_view> keys, Action a) {
       for (std::string_view k : keys) t.emplace(k, Binding{a, nullptr});
     };
-    bind({"j", "down"}, [](Model& m) { m.scrollBy(1); });
-    bind({"k", "up"}, [](Model& m) { m.scrollBy(-1); });
-    bind({" ", "f", "pgdown"}, [](Model& m) { m.scrollBy(m.pageSize()); });
-    bind({"b", "pgup"}, [](Model& m) { m.scrollBy(-m.pageSize()); });
-    bind({"d"}, [](Model& m) { m.scrollBy(m.pageSize() / 2); });
-    bind({"u"}, [](Model& m) { m.scrollBy(-(m.pageSize() / 2)); });
-    bind({"g", "home"}, [](Model& m) { m.scrollTo(0); });
-    // Past the end on purpose: clamp turns it into the scroll limit.
-    bind({"G", "end"}, [](Model& m) { m.scrollTo(static_cast<std::int64_t>(m.raw().size())); });
+    bind({"j", "down"}, [](Model& m) { m.moveTo(m.top_ + 1); });
+    bind({"k", "up"}, [](Model& m) { m.moveTo(m.top_ - 1); });
+    bind({" ", "f", "pgdown"}, [](Model& m) { m.moveTo(m.top_ + m.pageSize()); });
+    bind({"b", "pgup"}, [](Model& m) { m.moveTo(m.top_ - m.pageSize()); });
+    bind({"d"}, [](Model& m) { m.moveTo(m.top_ + m.pageSize() / 2); });
+    bind({"u"}, [](Model& m) { m.moveTo(m.top_ - m.pageSize() / 2); });
+    bind({"g", "home"}, [](Model& m) { m.moveTo(0); });
+    // Past the end on purpose: clamp turns it into the scroll limit, which keeps up with a
+    // rendering that is still growing.
+    bind({"G", "end"}, [](Model& m) {
+      m.anchor_ = Anchor::End;
+      m.scrollTo(static_cast<std::int64_t>(m.raw().size()));
+    });
     bind({"/"}, [](Model& m) {
       m.search_ = SearchState{};
       m.search_.active = true;
@@ -116,6 +121,8 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     bind({"esc"}, [](Model& m) {
       m.search_.query.clear();
       m.search_.hits.clear();
+      m.wantedHit_.reset();
+      if (m.anchor_ == Anchor::Hit) m.anchor_ = Anchor::Free;
     });
     return t;
   }();

@@ -20,8 +20,8 @@ void Model::switchDoc(std::int64_t delta) {
 }
 
 termui::Command Model::openCurrentLine() {
-  if (top_ < 0 || top_ >= static_cast<std::int64_t>(plain_.size())) return {};
-  const std::string& line = plain_[static_cast<size_t>(top_)];
+  if (top_ < 0 || top_ >= static_cast<std::int64_t>(lines_.size())) return {};
+  const std::string line = plain()[static_cast<size_t>(top_)];
   if (auto address = webAddressIn(line)) {
     return termui::Command::run([open = services_.openExternally, url = *address]() -> termui::Msg {
       auto opened = open(url);

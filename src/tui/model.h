@@ -3,10 +3,17 @@
 // switching between documents, following the web address or Markdown file named on the top
 // line, and handing the shown document to the window viewer. The terminal UI loop drives it
 // through Init, Update and View, one call at a time, so it needs no lock.
+//
+// Large documents never hold up the keys: the first screen comes from a quick rendering of the
+// part of the text it shows, the whole text is parsed on a thread of its own, and the rendering
+// then grows a piece per step of the loop. Scrolling, search and "G" work on what is rendered so
+// far and catch up as it grows; the status line says how far it has come. Standard input is
+// read on a thread of its own too, so the viewer can be left while it is still arriving.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,16 +21,25 @@
 
 #include "sys/error.h"
 #include "termui/termui.h"
+#include "tui/file_start.h"
+#include "tui/line_search.h"
+#include "tui/lines.h"
 
 namespace pyx::tui {
 
+// A text's size and hash: enough to tell whether a file read again still holds the text shown.
+struct TextPrint {
+  std::size_t size = 0;
+  std::size_t hash = 0;
+  bool operator==(const TextPrint&) const = default;
+};
+
+namespace detail {
+struct WorkDone;  // what a worker thread of the model made
+}  // namespace detail
+
 // Opens one document in the window viewer and returns when the window has closed.
 using OpenGUIFunc = std::function<sys::Result<void>(const std::string& path)>;
-
-// Markdown source, wrap width, theme, colour flag and base directory to terminal text.
-using RenderFunc =
-    std::function<std::string(std::string_view source, std::int64_t width, std::string_view theme,
-                              bool colour, std::string_view baseDir)>;
 
 // What a task of the viewer reports back to it: the message to show once the browser or the
 // window is done ("opened URL", or the error).
@@ -31,14 +47,51 @@ struct TaskDone {
   std::string message;
 };
 
-// What the model reaches outside itself; tests put their own in.
-struct Services {
-  RenderFunc render;                                                    // the terminal renderer
-  std::function<sys::Result<std::string>()> readStdin;                  // standard input to its end
-  std::function<sys::Result<void>(const std::string&)> openExternally;  // the browser
+// A document on its way to the screen, rendered a piece at a time.
+class Rendering {
+ public:
+  virtual ~Rendering() = default;
+  // Appends the next piece of rendered text; false once everything has been appended.
+  virtual bool next(std::string& out) = 0;
+  // How far it has come: 0 at the start, 1 when done.
+  virtual double progress() const = 0;
 };
 
-// The renderer, standard input and browser of the real program.
+// A document parsed for rendering: what takes long, done once for a text whatever the width.
+// The renderer that made it knows what it holds.
+class Parsed {
+ public:
+  virtual ~Parsed() = default;
+};
+
+// How the viewer spreads the work of a large document.
+struct Pacing {
+  std::size_t syncBytes = 256 * 1024;    // documents up to this size are rendered at once
+  std::size_t previewBytes = 32 * 1024;  // of the source, rendered first for the first screen
+  std::size_t stepBytes = 128 * 1024;    // of rendered text, per step of the loop
+};
+
+// What the model reaches outside itself; tests put their own in.
+struct Services {
+  // Parses a document for rendering. Large documents are parsed on a thread of their own, so
+  // this must be safe there and keep to what it is given.
+  std::function<std::shared_ptr<const Parsed>(std::shared_ptr<const std::string> source)> parse;
+  // Starts rendering a parsed document: wrap width, theme, colour flag and base directory.
+  std::function<std::unique_ptr<Rendering>(std::shared_ptr<const Parsed> parsed, std::int64_t width,
+                                           std::string_view theme, bool colour,
+                                           std::string_view baseDir)>
+      render;
+  // Standard input to its end. Runs on a thread of its own: it may block as long as it likes.
+  std::function<sys::Result<std::string>()> readStdin;
+  // The start of a file, at most so many bytes, at once; and the whole file (on a thread of its
+  // own for large files).
+  std::function<sys::Result<FileStart>(const std::string& path, std::size_t maxBytes)> readStart;
+  std::function<sys::Result<std::string>(const std::string& path)> readFile;
+  std::function<sys::Result<void>(const std::string&)> openExternally;  // the browser
+  Pacing pacing;
+};
+
+// The renderer, standard input, files and browser of the real program.
 Services defaultServices();
 
 struct SearchState {
@@ -48,10 +101,29 @@ struct SearchState {
   std::int64_t cur = 0;            // index into hits of the current hit
 };
 
+// The rendered lines without their escape sequences, made when asked for.
+class PlainLines {
+ public:
+  explicit PlainLines(const ScreenLines& raw) : raw_(raw) {}
+  std::size_t size() const { return raw_.size(); }
+  bool empty() const { return raw_.empty(); }
+  std::string operator[](std::size_t i) const;
+
+ private:
+  const ScreenLines& raw_;
+};
+
 class Model : public termui::Model {
  public:
   Model(std::vector<std::string> docs, std::string theme, std::int64_t maxWidth,
         std::int64_t jumpLine, OpenGUIFunc openGUI, Services services = defaultServices());
+
+  // The terminal's size, when its owner knows it before Init: Init then uses it instead of
+  // COLUMNS and LINES.
+  void presetSize(std::int64_t width, std::int64_t height) {
+    width_ = width;
+    height_ = height;
+  }
 
   termui::Command init() override;
   termui::Command update(const termui::Msg& msg) override;
@@ -65,8 +137,8 @@ class Model : public termui::Model {
   const std::vector<std::string>& docs() const { return docs_; }
   std::int64_t idx() const { return idx_; }
   const std::string& path() const { return path_; }
-  const std::vector<std::string>& raw() const { return raw_ ? *raw_ : kNoLines; }
-  const std::vector<std::string>& plain() const { return plain_; }
+  const ScreenLines& raw() const { return lines_; }
+  PlainLines plain() const { return PlainLines(lines_); }
   std::int64_t width() const { return width_; }
   std::int64_t height() const { return height_; }
   std::int64_t top() const { return top_; }
@@ -76,22 +148,56 @@ class Model : public termui::Model {
   std::int64_t listCursor() const { return listCursor_; }
   const SearchState& search() const { return search_; }
   bool quitting() const { return quitting_; }
+  // Whether the shown document is still being read or rendered.
+  bool busy() const;
 
  private:
+  // What the view stays with while the rendering grows.
+  enum class Anchor : std::uint8_t {
+    Load,  // where a load puts it: the start or the -line position, then the current hit
+    Hit,   // the current search hit
+    End,   // the scroll limit
+    Free,  // where the reader scrolled it
+  };
+
+  termui::Command handle(const termui::Msg& msg);
+  // The command with the ones the update asked for on the way (parsing, reading, steps).
+  termui::Command withEffects(termui::Command command);
+  void handleCustom(const termui::CustomMsg& msg);
+
   // Loads and renders docs[idx]; false when it could not (msg then says why, and no document
-  // is shown).
+  // is shown) or when standard input is still arriving.
   bool load();
-  sys::Result<std::string> readSource();
+  void readStdin();
   void dropDocument();
+  void stopRendering();
   void clamp();
   void scrollTo(std::int64_t n);
-  void scrollBy(std::int64_t d);
+  // scrollTo for the reader's own moves: the view stays where the reader puts it.
+  void moveTo(std::int64_t n);
+
+  // The steps of showing a document's text.
+  void begin();
+  void show(std::shared_ptr<const std::string> source);
+  void preview(std::string_view text, std::int64_t jumpLine);
+  void requestWork();
+  void workDone(const detail::WorkDone& done);
+  void failRendering(const std::string& error);
+  void startRendering();
+  void renderSome(std::size_t budget);
+  void renderingDone(std::size_t before);
+  // The lines from `from` on are new: search them and keep the view with its anchor.
+  void grew(std::size_t from);
+  std::int64_t jumpTop(std::size_t lineCount) const;
+  std::string activity() const;
 
   termui::Command handleKey(const termui::KeyMsg& key);
   termui::Command handleNormalKey(const std::string& name);
   void handleSearchKey(const termui::KeyMsg& key);
   void handleListKey(const std::string& name);
   void runSearch();
+  // Adds the hits among the lines from `from` on (all of them, afresh, from 0).
+  void searchLines(std::size_t from);
   void jumpToHit();
   void switchDoc(std::int64_t delta);
   termui::Command openCurrentLine();
@@ -107,10 +213,9 @@ class Model : public termui::Model {
   std::int64_t maxWidth_ = 0;
   std::int64_t jumpLine_ = 0;
   OpenGUIFunc openGUI_;
-  std::optional<std::string> src_;
   std::string path_;
-  std::optional<std::vector<std::string>> raw_;
-  std::vector<std::string> plain_;
+  bool shown_ = false;  // a document is shown: lines_ holds its lines, or will
+  ScreenLines lines_;
   std::int64_t width_ = 0;
   std::int64_t height_ = 0;
   std::int64_t top_ = 0;
@@ -122,11 +227,33 @@ class Model : public termui::Model {
   bool quitting_ = false;
 
   Services services_;
-  // Standard input's text once read; src_ holds whichever document is shown.
-  std::optional<std::string> stdinText_;
-  // plain_ in lower case, made by the first search after a load.
-  std::optional<std::vector<std::string>> lowered_;
-  static inline const std::vector<std::string> kNoLines{};
+  // Standard input's text once read.
+  std::shared_ptr<const std::string> stdinText_;
+  bool readingStdin_ = false;
+
+  // The rendering of the shown document while it grows.
+  std::uint64_t generation_ = 0;  // which load a step belongs to
+  // The shown text is not kept: its parse holds it while it is rendered.
+  std::optional<TextPrint> textPrint_;
+  std::int64_t sourceLines_ = 0;                    // newlines in the text plus one
+  std::shared_ptr<const std::string> pendingText_;  // until a worker takes it to parse
+  std::shared_ptr<const Parsed> parsed_;
+  bool working_ = false;       // a worker thread reads or parses now
+  bool awaitingText_ = false;  // for the whole text of a large file
+  bool awaitingParse_ = false;
+  std::unique_ptr<Rendering> rendering_;
+  // While lines_ shows a quick rendering of part of the text, the real lines grow here.
+  bool previewing_ = false;
+  bool previewFromStart_ = false;
+  std::int64_t previewTop_ = 0;  // where the preview put the view
+  ScreenLines pending_;
+  std::string piece_;
+  Anchor anchor_ = Anchor::Load;
+  std::optional<std::int64_t> wantedHit_;  // a hit number a reload kept, not yet rendered
+
+  LineSearch lineSearch_;
+
+  std::vector<termui::Command> effects_;  // commands a load asked for, returned with the update
 };
 
 // The environment variable as a decimal integer; the fallback when it is unset, not a decimal

@@ -7,22 +7,21 @@ namespace pyx::tui {
 
 void Model::runSearch() {
   search_.hits.clear();
-  const std::string query = doc::lowerText(search_.query);
-  if (query.empty()) return;
-  if (!lowered_) {
-    lowered_.emplace();
-    lowered_->reserve(plain_.size());
-    for (const std::string& line : plain_) lowered_->push_back(doc::lowerText(line));
-  }
-  for (size_t i = 0; i < lowered_->size(); ++i) {
-    if ((*lowered_)[i].find(query) != std::string::npos) {
-      search_.hits.push_back(static_cast<std::int64_t>(i));
-    }
-  }
+  wantedHit_.reset();
+  if (doc::lowerText(search_.query).empty()) return;
+  anchor_ = Anchor::Hit;
+  searchLines(0);
   const auto count = static_cast<std::int64_t>(search_.hits.size());
   if (count == 0) search_.cur = 0;
   if (search_.cur >= count && count > 0) search_.cur = count - 1;
   jumpToHit();
+}
+
+void Model::searchLines(std::size_t from) {
+  if (from == 0) search_.hits.clear();
+  const std::string query = doc::lowerText(search_.query);
+  if (query.empty()) return;
+  lineSearch_.find(lines_, from, query, search_.hits);
 }
 
 void Model::jumpToHit() {
@@ -33,6 +32,8 @@ void Model::jumpToHit() {
 void Model::stepHit(std::int64_t delta) {
   const auto count = static_cast<std::int64_t>(search_.hits.size());
   if (count == 0) return;
+  wantedHit_.reset();
+  anchor_ = Anchor::Hit;
   search_.cur = (search_.cur + delta + count) % count;
   jumpToHit();
   msg_ = "match " + std::to_string(search_.cur + 1) + "/" + std::to_string(count);

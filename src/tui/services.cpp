@@ -1,5 +1,5 @@
-// Everything the viewer takes from outside its own model: the terminal renderer, standard input
-// and the browser.
+// Everything the viewer takes from outside its own model: the terminal renderer, standard
+// input, files and the browser.
 #include <unistd.h>
 
 #include "sys/fs.h"
@@ -16,10 +16,46 @@ sys::Result<std::string> readStdin() {
   return sys::readAll(STDIN_FILENO, "/dev/stdin");
 }
 
+struct TerminalParsed : Parsed {
+  explicit TerminalParsed(std::shared_ptr<const std::string> source)
+      : document(std::move(source)) {}
+  termrender::Document document;
+};
+
+// Keeps the parsed document alive as long as its rendering.
+class TerminalRendering : public Rendering {
+ public:
+  TerminalRendering(std::shared_ptr<const TerminalParsed> parsed, std::int64_t width,
+                    std::string_view theme, bool colour, std::string_view baseDir)
+      : parsed_(std::move(parsed)), rendering_(parsed_->document, width, theme, colour, baseDir) {}
+
+  bool next(std::string& out) override { return rendering_.next(out); }
+  double progress() const override { return rendering_.progress(); }
+
+ private:
+  std::shared_ptr<const TerminalParsed> parsed_;
+  termrender::AnsiRendering rendering_;
+};
+
 }  // namespace
 
 Services defaultServices() {
-  return Services{termrender::ansi, readStdin, openExternally};
+  Services services;
+  services.parse = [](std::shared_ptr<const std::string> source) -> std::shared_ptr<const Parsed> {
+    return std::make_shared<const TerminalParsed>(std::move(source));
+  };
+  services.render = [](std::shared_ptr<const Parsed> parsed, std::int64_t width,
+                       std::string_view theme, bool colour,
+                       std::string_view baseDir) -> std::unique_ptr<Rendering> {
+    return std::make_unique<TerminalRendering>(
+        std::static_pointer_cast<const TerminalParsed>(std::move(parsed)), width, theme, colour,
+        baseDir);
+  };
+  services.readStdin = readStdin;
+  services.readStart = readFileStart;
+  services.readFile = sys::readFile;
+  services.openExternally = openExternally;
+  return services;
 }
 
 }  // namespace pyx::tui

@@ -2,7 +2,9 @@
 // with the screen read back after every step.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +24,23 @@ std::string longDocument() {
     s += std::string(buf) + "\n\n";
   }
   return s;
+}
+
+// Sections of headings, paragraphs, lists and highlighted code, about `megabytes` MB in all, so
+// that rendering takes a while; the last paragraph says "the very end".
+std::string largeDocument(int megabytes) {
+  std::string section;
+  section += "## Section\n\nA paragraph of plain words that wraps over a few lines of the screen, ";
+  section += "with *emphasis*, `code` and a [link](https://example.com/page) in it.\n\n";
+  section += "- one item\n- another item\n  - nested\n\n";
+  section += "```cpp\n#include <vector>\nint main() {\n  std::vector<int> v{1, 2, 3};\n";
+  section += "  return static_cast<int>(v.size()); // done\n}\n```\n\n";
+  std::string s = "# Large\n\n";
+  s.reserve(static_cast<std::size_t>(megabytes) << 20);
+  for (int i = 0; s.size() < (static_cast<std::size_t>(megabytes) << 20); ++i) {
+    s += "Part " + std::to_string(i) + " follows.\n\n" + section;
+  }
+  return s + "This is the very end.\n";
 }
 
 std::vector<std::string> rowsOf(const std::string& screen) {
@@ -227,6 +246,101 @@ TEST_F(ViewerE2E, HandsTheTerminalToTheWindowAndTakesItBack) {
   tmux_->waitFor("para 001");
   quitWith({"q"});
   EXPECT_EQ(dir_.read("window.state"), "cooked " + (dir_ / "long.md") + "\n");
+}
+
+TEST_F(ViewerE2E, KeysSearchAndGWorkWhileALargeDocumentRenders) {
+  dir_.write("large.md", largeDocument(12));
+  OPEN("large.md", "Large", 100, 30);
+  const auto rendering = [](const std::string& s) {
+    return lastRow(s).find("rendering") != std::string::npos;
+  };
+  if (!rendering(tmux_->screen())) GTEST_SKIP() << "rendered before the keys could be tried";
+
+  // Scrolling moves the view at once, while the rest is still being rendered.
+  tmux_->keys({"j"});
+  screen_ = tmux_->waitUntil([](const std::string& s) { return rowsOf(s)[0].find("Large") != 0; });
+  const bool scrolledWhileRendering = rendering(screen_);
+
+  // The search counts what is there so far and keeps counting.
+  tmux_->keys({"/"});
+  tmux_->literal("follows");
+  screen_ = tmux_->waitFor(" /follows  1/");
+  const bool searchedWhileRendering = rendering(screen_);
+  tmux_->keys({"Enter"});
+  tmux_->waitFor(" match 1/");
+
+  // "G" goes to the end of what is there, and keeps up until the very end.
+  tmux_->keys({"G"});
+  screen_ = tmux_->waitGone(" match 1/");
+  const bool endedWhileRendering = rendering(screen_);
+  screen_ = tmux_->waitFor("This is the very end.", 60000);
+  EXPECT_NE(screen_.find("This is the very end."), std::string::npos) << screen_;
+  screen_ = tmux_->waitUntil([&](const std::string& s) { return !rendering(s); }, 60000);
+  EXPECT_FALSE(rendering(screen_)) << screen_;
+  EXPECT_NE(screen_.find("This is the very end."), std::string::npos) << screen_;
+  EXPECT_TRUE(scrolledWhileRendering && searchedWhileRendering && endedWhileRendering)
+      << "keys were tried only after rendering had finished";
+
+  // Done, the search knows every hit: "N" from the first goes to the last.
+  tmux_->keys({"g", "N"});
+  screen_ = tmux_->waitFor(" match ");
+  const std::string status = lastRow(screen_);
+  const std::string count = status.substr(status.find('/') + 1);
+  EXPECT_EQ(status, " match " + count + "/" + count) << screen_;
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, CanBeLeftWhileStandardInputIsStillArriving) {
+  for (const std::string quit : {"q", "C-c"}) {
+    const std::string run = dir_ / ("quit-" + quit);
+    std::filesystem::create_directories(run);
+    tmux_.emplace(run, 80, 24,
+                  "cd " + run + " && sleep 600 | sh -c 'echo $$ > viewer.pid; exec " +
+                      std::string(PYX_TUI_BINARY) + " -'");
+    ASSERT_TRUE(tmux_->started());
+    screen_ = tmux_->waitFor("reading stdin");
+    ASSERT_NE(screen_.find("reading stdin"), std::string::npos) << screen_;
+    std::ifstream pidFile(run + "/viewer.pid");
+    pid_t pid = 0;
+    pidFile >> pid;
+    ASSERT_GT(pid, 0);
+    tmux_->keys({"?"});  // keys work while nothing has come
+    tmux_->waitFor("pyx keys");
+    tmux_->keys({"Escape"});
+    tmux_->waitFor("reading stdin");
+    tmux_->keys({quit});
+    // The viewer is gone and the terminal is back, though the pipe is still open.
+    for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_NE(::kill(pid, 0), 0) << "still running after " << quit;
+    EXPECT_EQ(tmux_->format("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0") << quit;
+    tmux_.reset();
+  }
+}
+
+TEST_F(ViewerE2E, ANamedPipeIsRefusedNotWaitedOn) {
+  // Found in a directory, between two documents, and named on a line of the second.
+  dir_.write("pipes/a.md", "# First\n");
+  ASSERT_EQ(::mkfifo((dir_ / "pipes/b.md").c_str(), 0600), 0);
+  std::string named = "See b.md here\n\n";
+  for (int i = 0; i < 40; ++i) named += "filler " + std::to_string(i) + "\n\n";
+  dir_.write("pipes/c.md", named);
+  OPEN("pipes", "First");
+  const std::string refused = "read " + (dir_ / "pipes/b.md") + ": not a regular file";
+  tmux_->keys({"]"});
+  screen_ = tmux_->waitFor(refused);
+  EXPECT_NE(screen_.find(refused), std::string::npos) << screen_;
+  tmux_->keys({"]"});  // keys still work: on to the next document
+  screen_ = tmux_->waitFor("See b.md here");
+  scrollToTop("See b.md here");
+  if (HasFatalFailure()) return;
+  tmux_->keys({"Enter"});
+  screen_ = tmux_->waitFor(refused);
+  EXPECT_NE(screen_.find(refused), std::string::npos) << screen_;
+  tmux_->keys({"["});
+  tmux_->waitFor("First");
+  quitWith({"q"});
 }
 
 TEST_F(ViewerE2E, GivesTheTerminalBackWhenTerminated) {

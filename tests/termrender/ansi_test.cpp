@@ -159,5 +159,82 @@ TEST(ANSI, FootnotesEndTheDocument) {
   EXPECT_NE(out.find("1. Source."), std::string::npos);
 }
 
+// Blocks of every kind next to each other, footnotes included: what a piece-by-piece rendering
+// must join into the same text as a whole one.
+constexpr std::string_view kMixed =
+    "# Title\n\nPara[^n] with *em*\nand `code`.\n\n"
+    "- tight\n- list\n  1. nested\n\n"
+    "> quote\n>\n> - in quote\n\n"
+    "```py\nx = 1\n```\n\n"
+    "| a | b |\n|---|--:|\n| 1 | 2 |\n\n"
+    "Term\n: description\n\n---\n\n"
+    "1. loose\n\n2. items\n\n"
+    "[^n]: The note.\n";
+
+TEST(AnsiRendering, PiecesJoinIntoTheWholeText) {
+  for (const bool colour : {true, false}) {
+    for (const std::string_view source : {kMixed, std::string_view("one paragraph"),
+                                          std::string_view(""), std::string_view("\n\n")}) {
+      const Document document(source);
+      AnsiRendering rendering(document, 40, "dark", colour, "/d");
+      std::string joined;
+      int pieces = 0;
+      double progress = rendering.progress();
+      EXPECT_EQ(progress, source.empty() ? 1.0 : 0.0);
+      while (rendering.next(joined)) {
+        ++pieces;
+        EXPECT_GE(rendering.progress(), progress);
+        progress = rendering.progress();
+      }
+      EXPECT_EQ(progress, 1.0);
+      EXPECT_FALSE(rendering.next(joined));  // stays finished
+      EXPECT_EQ(joined, ansi(source, 40, "dark", colour, "/d")) << source;
+      // One piece per top-level block (nine, then the rule, the heading and the list of the
+      // footnotes); an empty document still has its frame.
+      if (source == kMixed) {
+        EXPECT_EQ(pieces, 12);
+      } else {
+        EXPECT_EQ(pieces, 1);
+      }
+    }
+  }
+}
+
+TEST(AnsiRendering, DocumentKeepsTheSourceUnlessFootnotesChangeIt) {
+  const std::string plain = "# A\n\n`[^x]` in code\n";
+  const Document unchanged(plain);
+  EXPECT_EQ(unchanged.text().data(), plain.data());  // neither copied nor parsed twice
+
+  auto shared = std::make_shared<const std::string>(kMixed);
+  const Document rewritten(shared);
+  EXPECT_EQ(rewritten.text(), preprocess(kMixed));
+  EXPECT_NE(rewritten.text().find("Para[1]"), std::string_view::npos);
+}
+
+TEST(WriteAnsi, WritesTheWholeTextInPiecesAndStopsAtAnError) {
+  std::string source;
+  for (int i = 0; i < 3000; ++i) source += "Paragraph " + std::to_string(i) + " of text.\n\n";
+  std::string written;
+  int writes = 0;
+  auto result = writeAnsi(source, 80, "dark", true, "", [&](std::string_view piece) {
+    written += piece;
+    ++writes;
+    return sys::Result<void>();
+  });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(written, ansi(source, 80, "dark", true, ""));
+  EXPECT_GT(writes, 1);
+  EXPECT_LT(writes, 20);  // pieces are gathered, not written a block at a time
+
+  writes = 0;
+  result = writeAnsi(source, 80, "dark", true, "", [&](std::string_view) {
+    ++writes;
+    return sys::Result<void>(sys::fail("write stdout: broken pipe"));
+  });
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message, "write stdout: broken pipe");
+  EXPECT_EQ(writes, 1);
+}
+
 }  // namespace
 }  // namespace pyx::termrender

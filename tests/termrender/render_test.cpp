@@ -149,8 +149,9 @@ TEST(Render, CodeBlocksAreHighlighted) {
   EXPECT_TRUE(contains(out, "\x1b[0;38;5;39;48;5;237mfunc")) << out;
   const std::string trueColour = render(source, "dark", 80, ColourMode::TrueColour);
   EXPECT_TRUE(contains(trueColour, "38;2;0;170;255;48;2;55;55;55mfunc")) << trueColour;
+  // The light style's code sits on a light background; its keyword blue is darkened to read on it.
   const std::string light = render(source, "light", 80, ColourMode::TrueColour);
-  EXPECT_TRUE(contains(light, "38;2;39;158;252;48;2;55;55;55mfunc")) << light;
+  EXPECT_TRUE(contains(light, ";48;2;228;228;228mfunc")) << light;
   // Tabs become spaces to the next stop of four; the block sits in its margin.
   EXPECT_EQ(plain(source), "\n    func main() {\n        return\n    }\n\n");
 }
@@ -164,7 +165,9 @@ TEST(Render, DocumentControlCharactersNeverReachTheTerminal) {
       "```\ncode \x1b[31m red\n```\n\n"
       "[link](http://x/\x1b[0m)\n\n"
       "| h\x1b[7m |\n|---|\n| c\x1b(0 |\n\n"
-      "<div>\x1b[5m</div>\n";
+      "<div>\x1b[5m</div>\n\n"
+      "rev \u202Eabc &#x2067;x &#8238;\n\n"
+      "```\nrev \u2066code\n```\n";
   for (ColourMode mode : {ColourMode::None, ColourMode::Palette256, ColourMode::TrueColour}) {
     const std::string out = render(source, "dark", 80, mode);
     // The only escape sequences left are the renderer's own.
@@ -174,8 +177,9 @@ TEST(Render, DocumentControlCharactersNeverReachTheTerminal) {
     EXPECT_EQ(out.find('\x7f'), std::string::npos);
   }
   const std::string shown = plain(source);
-  for (std::string_view part : {"para ␛[2J x␡ ␛[31m ␛[5m", "code ␛[31m red", "␛]0;owned␇",
-                                "span ␛[1m", "c␛(0", "<div>␛[5m</div>"}) {
+  for (std::string_view part :
+       {"para ␛[2J x␡ ␛[31m ␛[5m", "code ␛[31m red", "␛]0;owned␇", "span ␛[1m", "c␛(0",
+        "<div>␛[5m</div>", "rev <U+202E>abc <U+2067>x <U+202E>", "rev <U+2066>code"}) {
     EXPECT_TRUE(contains(shown, part)) << part << "\n" << shown;
   }
 }

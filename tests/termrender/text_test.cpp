@@ -40,6 +40,11 @@ TEST(AppendVisible, ControlCharactersBecomeVisible) {
       {"bad\xC0\xAF", "bad\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"tab\there", "tab here"},
       {std::string_view("nul\0", 4), "nul␀"},
+      // Overrides and isolates would show the text around them reversed.
+      {"a\u202Eexe.txt", "a<U+202E>exe.txt"},
+      {"\u202A\u202B\u202C\u202D", "<U+202A><U+202B><U+202C><U+202D>"},
+      {"\u2066x\u2067y\u2068z\u2069", "<U+2066>x<U+2067>y<U+2068>z<U+2069>"},
+      {"\u200F\u2065\u206A", "\u200F\u2065\u206A"},  // marks and neighbours stay
   };
   for (const Case& c : cases) {
     std::string out;

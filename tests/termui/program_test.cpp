@@ -43,6 +43,9 @@ class Recorder : public Model {
   }
   std::string view() const override {
     std::lock_guard lock(mu);
+    return viewLocked();
+  }
+  std::string viewLocked() const {
     std::string v = "keys:";
     for (const auto& k : keys) v += " " + k;
     return v + "\nend";
@@ -221,6 +224,103 @@ TEST(Program, RestoresTheTerminalWhenKilledOrCrashing) {
     tcgetattr(pty.slave, &after);
     EXPECT_TRUE(sameMode(before, after)) << c.what;
   }
+}
+
+// Works in steps, one message per step, until told how many; reads a pipe on a thread of its own.
+class Worker : public Recorder {
+ public:
+  explicit Worker(int pipe) : pipe_(pipe) {}
+  Command update(const Msg& msg) override {
+    if (const auto* c = std::get_if<CustomMsg>(&msg); c && c->value.type() == typeid(int)) {
+      std::lock_guard lock(mu);
+      steps = std::any_cast<int>(c->value);
+      if (steps < kSteps) return nextStep();
+      return {};
+    }
+    if (const auto* k = std::get_if<KeyMsg>(&msg)) {
+      if (k->name == "w") {
+        Recorder::update(msg);
+        return Command::batch(
+            {nextStep(), Command::run([] { return Msg{CustomMsg{std::string("and at once")}}; })});
+      }
+      if (k->name == "r") {
+        Recorder::update(msg);
+        return Command::spawn([fd = pipe_] {
+          char c = 0;
+          const ssize_t n = ::read(fd, &c, 1);  // blocks until the test writes
+          return Msg{CustomMsg{std::string(n == 1 ? "read " : "read nothing") + c}};
+        });
+      }
+    }
+    return Recorder::update(msg);
+  }
+  std::string view() const override {
+    std::lock_guard lock(mu);
+    return Recorder::viewLocked() + " steps " + std::to_string(steps);
+  }
+
+  static constexpr int kSteps = 400;
+  int steps = 0;
+
+ private:
+  Command nextStep() {
+    const int next = steps + 1;
+    return Command::step([next] {
+      std::this_thread::sleep_for(1ms);
+      return Msg{CustomMsg{next}};
+    });
+  }
+  int pipe_;
+};
+
+TEST(Program, KeysAndDrawingGoOnWhileWorkRunsInStepsOrOnAThread) {
+  Pty pty;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  auto model = std::make_unique<Worker>(fds[0]);
+  auto program = std::make_unique<Program>(*model, ptyOptions(pty));
+  sys::Result<void> result;
+  std::thread loop([&] { result = program->run(); });
+  std::string screen;
+  pty.readUntil(screen, "keys:");
+
+  pty.type("w");
+  pty.readUntil(screen, "steps 3");  // the screen shows the work going on
+  pty.type("a");
+  pty.readUntil(screen, "keys: w a");
+  {
+    std::lock_guard lock(model->mu);
+    EXPECT_LT(model->steps, Worker::kSteps);  // the key came while steps were still due
+    EXPECT_EQ(model->custom.front(), "and at once");
+  }
+  pty.readUntil(screen, "steps 400");
+
+  pty.type("r");  // a thread waits on the pipe; keys go on meanwhile
+  pty.type("b");
+  pty.readUntil(screen, "keys: w a r b");
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  for (int i = 0; i < 200; ++i) {
+    {
+      std::lock_guard lock(model->mu);
+      if (model->custom.size() == 2) break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  {
+    std::lock_guard lock(model->mu);
+    EXPECT_EQ(model->custom, (std::vector<std::string>{"and at once", "read x"}));
+  }
+
+  // A thread still blocked when the program ends finishes later without harm.
+  pty.type("r");
+  pty.type("q");
+  loop.join();
+  ASSERT_TRUE(result.has_value());
+  program.reset();
+  model.reset();
+  close(fds[1]);  // the read returns nothing now, into a mailbox nobody reads
+  std::this_thread::sleep_for(50ms);
+  close(fds[0]);
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "doc/text.h"
 #include "support/temp_dir.h"
+#include "sys/fs.h"
 #include "termui/keys.h"
 #include "termui/screen.h"
 #include "tui/text.h"
@@ -70,53 +74,154 @@ struct RenderCall {
   std::string baseDir;
 };
 
+// The fake renderer's parse: the source as it is.
+struct EchoParsed : Parsed {
+  explicit EchoParsed(std::shared_ptr<const std::string> s) : source(std::move(s)) {}
+  std::shared_ptr<const std::string> source;
+};
+
+// Renders a source as itself, each line `repeat` times, handing out one source line per piece.
+class EchoRendering : public Rendering {
+ public:
+  EchoRendering(std::string_view source, int repeat) : source_(source), repeat_(repeat) {}
+  bool next(std::string& out) override {
+    if (at_ >= source_.size()) return false;
+    std::size_t end = source_.find('\n', at_);
+    end = end == std::string_view::npos ? source_.size() : end + 1;
+    std::string_view line = std::string_view(source_).substr(at_, end - at_);
+    at_ = end;
+    if (repeat_ == 1) {
+      out.append(line);
+      return true;
+    }
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    for (int i = 0; i < repeat_; ++i) out.append(line).append("\n");
+    return true;
+  }
+  double progress() const override {
+    return source_.empty() ? 1.0 : static_cast<double>(at_) / static_cast<double>(source_.size());
+  }
+
+ private:
+  std::string source_;
+  int repeat_;
+  std::size_t at_ = 0;
+};
+
 class ViewerTest : public ::testing::Test {
  protected:
-  // The renderer shows the source as it is, `repeat` times per line.
   Services services() {
     Services s;
-    s.render = [this](std::string_view source, std::int64_t width, std::string_view theme,
-                      bool colour, std::string_view baseDir) {
-      calls_.push_back(
-          {std::string(source), width, std::string(theme), colour, std::string(baseDir)});
-      if (repeat_ == 1) return std::string(source);
-      std::string out;
-      for (std::string_view line : termui::splitRows(source)) {
-        for (int i = 0; i < repeat_; ++i) out.append(line).append("\n");
-      }
-      return out;
+    s.parse = [this](std::shared_ptr<const std::string> source) -> std::shared_ptr<const Parsed> {
+      ++parses_;
+      parsedSizes_.push_back(source->size());
+      return std::make_shared<EchoParsed>(std::move(source));
+    };
+    s.render = [this](std::shared_ptr<const Parsed> parsed, std::int64_t width,
+                      std::string_view theme, bool colour,
+                      std::string_view baseDir) -> std::unique_ptr<Rendering> {
+      const std::string& source = *static_cast<const EchoParsed&>(*parsed).source;
+      calls_.push_back({source, width, std::string(theme), colour, std::string(baseDir)});
+      return std::make_unique<EchoRendering>(source, repeat_);
     };
     s.readStdin = [this]() -> sys::Result<std::string> {
       ++stdinReads_;
       if (stdinText_) return *stdinText_;
       return sys::fail("boom");
     };
+    s.readStart = [this](const std::string& path, std::size_t maxBytes) -> sys::Result<FileStart> {
+      if (auto refused = refusedFiles_.find(path); refused != refusedFiles_.end()) {
+        return sys::fail(refused->second);
+      }
+      return readFileStart(path, maxBytes);
+    };
+    s.readFile = [this](const std::string& path) -> sys::Result<std::string> {
+      ++wholeReads_;
+      if (auto refused = refusedFiles_.find(path); refused != refusedFiles_.end()) {
+        return sys::fail(refused->second);
+      }
+      return sys::readFile(path);
+    };
     s.openExternally = [this](const std::string& target) -> sys::Result<void> {
       opened_.push_back(target);
       if (!browserError_.empty()) return sys::fail(browserError_);
       return {};
     };
+    s.pacing = pacing_;
     return s;
   }
 
   Model& start(std::vector<std::string> docs, std::int64_t width = 80, std::int64_t height = 24,
                std::int64_t maxWidth = 0, std::int64_t jumpLine = 0, OpenGUIFunc gui = {}) {
+    steps_.clear();
+    spawned_.clear();
     model_.emplace(std::move(docs), "dark", maxWidth, jumpLine, std::move(gui), services());
-    model_->init();
-    model_->update(termui::SizeMsg{static_cast<int>(width), static_cast<int>(height)});
+    work(model_->init());
+    work(model_->update(termui::SizeMsg{static_cast<int>(width), static_cast<int>(height)}));
+    if (!holdWork_) settle();
     return *model_;
   }
 
+  // Keys as the loop delivers them; the loop's own work (steps, threads) is done, tasks that
+  // reach outside are left to perform().
   Command press(std::initializer_list<std::string> names) {
     Command last;
-    for (const std::string& n : names) last = model_->update(key(n));
+    for (const std::string& n : names) {
+      last = model_->update(key(n));
+      work(last);
+    }
+    if (!holdWork_) settle();
     return last;
   }
 
-  // Does what the loop does with a command: runs its task and hands the message back.
+  // Does what the loop does with a command's tasks that run at once: runs them and hands the
+  // message back.
   void perform(const Command& command) {
-    if (!command.task()) return;
-    if (auto msg = command.task()()) model_->update(*msg);
+    for (const Command::Action& action : command.actions()) {
+      if (action.kind != Command::Kind::Run && action.kind != Command::Kind::Release) continue;
+      if (auto msg = action.task()) deliver(*msg);
+    }
+  }
+
+  void deliver(const termui::Msg& msg) {
+    const Command next = model_->update(msg);
+    work(next);
+    perform(next);
+  }
+
+  // Keeps the steps and threads a command asks for, as the loop would run them later.
+  void work(const Command& command) {
+    for (const Command::Action& action : command.actions()) {
+      if (action.kind == Command::Kind::Step) steps_.push_back(action.task);
+      if (action.kind == Command::Kind::Spawn) spawned_.push_back(action.task);
+    }
+  }
+
+  // One round of the loop's due steps; false when there were none.
+  bool step() {
+    std::vector<termui::Task> due;
+    due.swap(steps_);
+    for (const termui::Task& task : due) {
+      if (auto msg = task()) deliver(*msg);
+    }
+    return !due.empty();
+  }
+
+  // The threads finish, in the order they were started.
+  void finishThreads() {
+    std::vector<termui::Task> done;
+    done.swap(spawned_);
+    for (const termui::Task& task : done) {
+      if (auto msg = task()) deliver(*msg);
+    }
+  }
+
+  // Everything that is due runs to its end.
+  void settle() {
+    while (!steps_.empty() || !spawned_.empty()) {
+      finishThreads();
+      step();
+    }
   }
 
   // The screen's rows without the status line.
@@ -130,6 +235,13 @@ class ViewerTest : public ::testing::Test {
   testing::TempDir dir_;
   std::optional<Model> model_;
   std::vector<RenderCall> calls_;
+  std::vector<termui::Task> steps_, spawned_;
+  bool holdWork_ = false;  // leave steps and threads for the test to run
+  Pacing pacing_;
+  int parses_ = 0;
+  std::vector<std::size_t> parsedSizes_;
+  int wholeReads_ = 0;
+  std::map<std::string, std::string> refusedFiles_;
   int repeat_ = 1;
   int stdinReads_ = 0;
   std::optional<std::string> stdinText_;
@@ -312,7 +424,7 @@ TEST_F(ViewerTest, StandardInputIsReadOnceAndKeptForReloads) {
   start({"-"}, 80, 3);
   EXPECT_EQ(model_->view(), "read stdin: boom\n");
   press({"r"});               // tries again
-  EXPECT_EQ(stdinReads_, 3);  // Init, the first size and the reload
+  EXPECT_EQ(stdinReads_, 2);  // Init and the first size share one read; the reload reads again
 }
 
 TEST_F(ViewerTest, HelpOverlayShowsTheKeysAndAnyKeyCloses) {
@@ -543,6 +655,219 @@ TEST_F(ViewerTest, WindowKeyHandsOverThePathOrSaysWhyNot) {
   perform(press({"o"}));
   EXPECT_EQ(model_->msg(), "no display");
   EXPECT_EQ(shown, (std::vector<std::string>{dir_ / "a.md", dir_ / "a.md"}));
+}
+
+// A document too large to render at once, with the work left for the test to run: a preview
+// of 100 bytes, then a parse on a thread and steps of 60 bytes of rendered text each.
+class LargeDocumentTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    pacing_ = Pacing{.syncBytes = 200, .previewBytes = 100, .stepBytes = 60};
+    holdWork_ = true;
+    dir_.write("big.md", numbered(100));  // about 800 bytes
+  }
+
+  // What the same document shows when rendered whole at once.
+  std::vector<std::string> wholeLines() {
+    std::vector<std::string> out;
+    for (int i = 0; i < 100; ++i) out.push_back("line " + std::to_string(i));
+    return out;
+  }
+  std::vector<std::string> shownLines() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < model_->raw().size(); ++i) out.emplace_back(model_->raw()[i]);
+    return out;
+  }
+};
+
+TEST_F(LargeDocumentTest, ShowsTheFirstScreenAtOnceAndRendersTheRestInSteps) {
+  start({dir_ / "big.md"}, 80, 10);
+  // Before the whole file is read: the first screen, from a quick look at its start.
+  EXPECT_EQ(wholeReads_, 0);
+  EXPECT_EQ(spawned_.size(), 1u);  // the whole text's read, once, though the size came later
+  EXPECT_EQ(rows()[0], "line 0");
+  EXPECT_LT(model_->raw().size(), 20u);
+  EXPECT_EQ(model_->statusLine(), "   rendering 0%");
+  EXPECT_TRUE(model_->busy());
+
+  const int parses = parses_;
+  finishThreads();  // the parse is done; the rendering grows a step at a time
+  EXPECT_EQ(parses_, parses + 1);
+  step();
+  step();
+  const std::string status = model_->statusLine();
+  EXPECT_TRUE(status.starts_with("   rendering ") && status != "   rendering 0%") << status;
+  EXPECT_LT(model_->raw().size(), 100u);
+
+  // Keys work meanwhile, on what is there so far; "G" keeps up with the end as it grows.
+  press({"j", "j"});
+  EXPECT_EQ(model_->top(), 2);
+  press({"G"});
+  const std::int64_t endSoFar = model_->top();
+  while (step()) {
+  }
+  EXPECT_GT(model_->top(), endSoFar);
+  EXPECT_EQ(model_->top(), 100 - 9 + 2);  // the scroll limit of the whole document
+
+  // Done: exactly the lines and the screen of a rendering at once.
+  EXPECT_FALSE(model_->busy());
+  EXPECT_EQ(shownLines(), wholeLines());
+  EXPECT_EQ(model_->statusLine(), "");
+  press({"g"});
+  EXPECT_EQ(rows()[0], "line 0");
+}
+
+TEST_F(LargeDocumentTest, SearchWorksOnWhatIsThereAndCatchesUp) {
+  start({dir_ / "big.md"}, 80, 10);
+  finishThreads();
+  for (int i = 0; i < 3; ++i) step();
+  // "9" is on lines 9, 19, ..., 89 and 90 to 99: nineteen hits once everything is there.
+  press({"/", "9"});
+  const std::size_t early = model_->search().hits.size();
+  ASSERT_GE(early, 2u);
+  ASSERT_LT(early, 19u);
+  EXPECT_TRUE(model_->statusLine().starts_with(" /9  1/" + std::to_string(early) + "   rendering"))
+      << model_->statusLine();
+  press({"enter", "n"});
+  EXPECT_EQ(model_->msg(), "match 2/" + std::to_string(early));
+  while (step()) {
+  }
+  EXPECT_EQ(model_->search().hits.size(), 19u);
+  EXPECT_EQ(model_->search().cur, 1);
+  press({"N", "N"});
+  EXPECT_EQ(model_->msg(), "match 19/19");
+  EXPECT_EQ(model_->top(), 93);  // line 99, as near a third of a page down as the limit allows
+
+  // A query typed before anything matches jumps to the first hit once it is rendered.
+  start({dir_ / "big.md"}, 80, 10);
+  finishThreads();
+  press({"/", "7", "7"});
+  EXPECT_TRUE(model_->search().hits.empty());
+  EXPECT_EQ(model_->top(), 7 - 9 / 3);  // where "7" found line 7
+  while (step()) {
+  }
+  EXPECT_EQ(model_->search().hits, std::vector<std::int64_t>{77});
+  EXPECT_EQ(model_->top(), 77 - 9 / 3);
+}
+
+TEST_F(LargeDocumentTest, ResizingRendersAgainWithoutParsingAgain) {
+  start({dir_ / "big.md"}, 80, 10);
+  // A storm of sizes before the parse is done still parses once.
+  for (int w = 81; w < 90; ++w) deliver(termui::SizeMsg{w, 10});
+  EXPECT_EQ(spawned_.size(), 1u);
+  finishThreads();
+  step();
+  EXPECT_EQ(calls_.back().width, 87);
+  const std::size_t whole = numbered(100).size();
+  EXPECT_EQ(std::count(parsedSizes_.begin(), parsedSizes_.end(), whole), 1);
+  // While the rendering goes on: the file is read again, found the same, and its parse serves
+  // the new width; meanwhile a quick look at its start fills the screen.
+  deliver(termui::SizeMsg{60, 10});
+  EXPECT_EQ(rows()[0], "line 0");
+  EXPECT_EQ(spawned_.size(), 1u);
+  finishThreads();
+  EXPECT_EQ(std::count(parsedSizes_.begin(), parsedSizes_.end(), whole), 1);
+  EXPECT_EQ(calls_.back().width, 58);
+  while (step()) {
+  }
+  EXPECT_EQ(shownLines(), wholeLines());
+}
+
+TEST_F(LargeDocumentTest, AWholeReadThatFailsShowsItsError) {
+  start({dir_ / "big.md"}, 80, 10);
+  refusedFiles_[dir_ / "big.md"] = "read " + (dir_ / "big.md") + ": input/output error";
+  settle();
+  EXPECT_FALSE(model_->busy());
+  EXPECT_EQ(model_->view(), "read " + (dir_ / "big.md") + ": input/output error\n");
+}
+
+TEST_F(LargeDocumentTest, JumpLineShowsItsPlaceAtOnceAndEndsWhereARenderingAtOnceWould) {
+  // Where a document rendered at once opens: the same fraction of its lines.
+  pacing_ = Pacing{};
+  holdWork_ = false;
+  start({dir_ / "big.md"}, 80, 10, 0, 70);
+  const std::int64_t exact = model_->top();
+  EXPECT_EQ(exact, 69);
+
+  pacing_ = Pacing{.syncBytes = 200, .previewBytes = 100, .stepBytes = 60};
+  holdWork_ = true;
+  start({dir_ / "big.md"}, 80, 10, 0, 70);
+  // The first screen is already near line 70, before the whole text is parsed.
+  const std::vector<std::string> first = rows();
+  EXPECT_TRUE(std::find(first.begin(), first.end(), "line 69") != first.end() ||
+              std::find(first.begin(), first.end(), "line 70") != first.end())
+      << model_->view();
+  settle();
+  EXPECT_EQ(model_->top(), exact);
+
+  // However large, the position is the end, at once and once rendered.
+  start({dir_ / "big.md"}, 80, 10, 0, std::numeric_limits<std::int64_t>::max());
+  const std::vector<std::string> last = rows();
+  EXPECT_NE(std::find(last.begin(), last.end(), "line 99"), last.end()) << model_->view();
+  settle();
+  EXPECT_EQ(model_->top(), 100 - 9 + 2);
+}
+
+TEST_F(ViewerTest, HugeJumpLineOpensAtTheEnd) {
+  dir_.write("a.md", numbered(100));
+  for (const std::int64_t line : {std::int64_t{100}, std::int64_t{5000000000000000000},
+                                  std::numeric_limits<std::int64_t>::max()}) {
+    start({dir_ / "a.md"}, 80, 24, 0, line);
+    EXPECT_EQ(model_->top(), 79) << line;
+  }
+}
+
+TEST_F(ViewerTest, StandardInputArrivingLateLeavesKeysWorking) {
+  holdWork_ = true;
+  stdinText_ = "late text\n";
+  start({"-"}, 80, 5);
+  // Nothing has come yet: the screen says so, and keys do not wait for it.
+  EXPECT_EQ(model_->view(), "reading stdin\n");
+  EXPECT_EQ(spawned_.size(), 1u);
+  press({"j", "G", "/", "x", "esc", "?", "x"});
+  EXPECT_EQ(stdinReads_, 0);
+  finishThreads();
+  EXPECT_EQ(model_->view(), "late text\n\n\n\n\n");
+  EXPECT_TRUE(press({"q"}).quits());
+
+  // Quitting does not wait for the input either.
+  stdinText_.reset();
+  start({"-"}, 80, 5);
+  EXPECT_TRUE(press({"ctrl+c"}).quits());
+}
+
+TEST_F(ViewerTest, NamesAreShownNeverObeyed) {
+  const std::string red = "\x1b[31mred\u202E.md";
+  const std::string split = "two\nlines.md";
+  dir_.write(red, "R\n");
+  dir_.write(split, "S\n");
+  start({dir_ / red, dir_ / split}, 80, 5);
+  press({"]"});
+  EXPECT_EQ(model_->statusLine(), " two␊lines.md");
+  press({"]"});
+  EXPECT_EQ(model_->statusLine(), " ␛[31mred<U+202E>.md");
+  press({"T"});
+  const std::string list = model_->view();
+  EXPECT_EQ(list.find('\x1b'), std::string::npos);
+  EXPECT_NE(list.find("> ␛[31mred<U+202E>.md   " + dir_.path() + "\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("  two␊lines.md   " + dir_.path() + "\n"), std::string::npos) << list;
+
+  // An error naming the file shows it the same way, on the empty screen too.
+  ::unlink((dir_ / split).c_str());
+  press({"esc", "]"});
+  EXPECT_EQ(model_->view(), "open " + dir_.path() + "/two␊lines.md: no such file or directory\n");
+}
+
+TEST_F(ViewerTest, AFileThatIsRefusedLeavesTheViewerUsable) {
+  // As a named pipe is: refused at once instead of waited on.
+  dir_.write("a.md", "A\n");
+  dir_.write("pipe.md", "");
+  refusedFiles_[dir_ / "pipe.md"] = "read " + (dir_ / "pipe.md") + ": not a regular file";
+  start({dir_ / "a.md", dir_ / "pipe.md"}, 80, 5);
+  press({"]"});
+  EXPECT_EQ(model_->view(), "read " + (dir_ / "pipe.md") + ": not a regular file\n");
+  press({"["});
+  EXPECT_EQ(model_->raw()[0], "A");
 }
 
 TEST_F(ViewerTest, QuitEndsWithAnEmptyScreen) {
