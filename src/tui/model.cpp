@@ -1,6 +1,7 @@
 #include "tui/model.h"
 
 #include <algorithm>
+#include <exception>
 #include <array>
 #include <limits>
 #include <new>
@@ -25,6 +26,7 @@ struct WorkDone {
   std::shared_ptr<const Parsed> parsed;  // none when the text was the known one, or failed
   std::string error;                     // reading or parsing failed
   bool readFailed = false;
+  std::exception_ptr failure;  // memory ran out: rethrown on the loop, which ends the run
 };
 
 }  // namespace detail
@@ -75,6 +77,7 @@ struct StepDue {
 struct StdinDone {
   std::shared_ptr<const std::string> text;  // none when reading failed
   std::string error;
+  std::exception_ptr failure;  // memory ran out: rethrown on the loop, which ends the run
 };
 
 // Where a preview of the text may start, at most `reach` bytes before `at`: after the nearest
@@ -180,9 +183,13 @@ void Model::handleCustom(const termui::CustomMsg& msg) {
   } else if (const auto* step = std::any_cast<StepDue>(&msg.value)) {
     if (step->generation == generation_ && rendering_) renderSome(services_.pacing.stepBytes);
   } else if (const auto* done = std::any_cast<detail::WorkDone>(&msg.value)) {
+    // Out of memory on a worker ends the run as it would on this thread: the loop gives the
+    // terminal back while the exception passes, and Run reports it.
+    if (done->failure) std::rethrow_exception(done->failure);
     working_ = false;
     workDone(*done);
   } else if (const auto* input = std::any_cast<StdinDone>(&msg.value)) {
+    if (input->failure) std::rethrow_exception(input->failure);
     readingStdin_ = false;
     if (input->text) stdinText_ = input->text;
     if (path_ != "-") return;
@@ -310,7 +317,7 @@ void Model::readStdin() {
         done.error = data.error().message;
       }
     } catch (const std::bad_alloc&) {
-      done.error = "out of memory";
+      done.failure = std::current_exception();
     }
     return termui::Msg{termui::CustomMsg{std::move(done)}};
   }));
@@ -416,7 +423,7 @@ void Model::requestWork() {
               done.parsed = parse(std::make_shared<const std::string>(std::move(*data)));
             }
           } catch (const std::bad_alloc&) {
-            done.error = "out of memory";
+            done.failure = std::current_exception();
           }
           return termui::Msg{termui::CustomMsg{std::move(done)}};
         }));
@@ -436,7 +443,7 @@ void Model::requestWork() {
         try {
           done.parsed = parse(source);
         } catch (const std::bad_alloc&) {
-          done.error = "out of memory";
+          done.failure = std::current_exception();
         }
         return termui::Msg{termui::CustomMsg{std::move(done)}};
       }));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <regex>
 
@@ -174,7 +176,9 @@ TEST(Run, OutOfMemoryInTheViewerRestoresTheTerminal) {
   std::string screen;
   int status = 0;
   bool exited = false;
-  // The parent holds the terminal open too, so end of output is the child's exit, not EOF.
+  // The parent holds the terminal open too, so end of output is the child's exit, not EOF. A
+  // viewer that stays up is a failure, not a test that waits for ever.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (true) {
     pollfd fd = {master, POLLIN, 0};
     if (::poll(&fd, 1, 100) > 0) {
@@ -185,6 +189,12 @@ TEST(Run, OutOfMemoryInTheViewerRestoresTheTerminal) {
     }
     if (exited) break;
     exited = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!exited && std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the viewer did not end: " << screen;
+      break;
+    }
   }
   termios mode{};
   ASSERT_EQ(::tcgetattr(slave, &mode), 0);
