@@ -808,8 +808,13 @@ void BlockParser::finalizeList(BlockNode* list) {
   }
 }
 
-void BlockParser::finalizeDefinitionList(BlockNode* list) {
-  for (Node* node = list->firstChild; node; node = node->next) {
+void BlockParser::finalizeDefinitionList(BlockNode* block) {
+  auto* list = static_cast<DefinitionListNode*>(block);
+  // Entries settled before keep their looseness: a reopened list continues with a term, so
+  // what follows a settled description is never another description.
+  Node* from = list->settled ? list->settled->next : list->firstChild;
+  list->settled = list->lastChild;
+  for (Node* node = from; node; node = node->next) {
     if (node->kind != NodeKind::DefinitionDescription) continue;
     auto* description = asBlock(node);
     bool loose = description->blankBefore;

@@ -156,6 +156,12 @@ struct TableNode : BlockNode {
   const Alignment* aligns = nullptr;  // alignment of each column
 };
 
+// A definition list may be closed and reopened many times (entries separated by blank lines);
+// each closing settles only the entries added since the last.
+struct DefinitionListNode : BlockNode {
+  Node* settled = nullptr;  // the last child when the list was last closed
+};
+
 struct FootnoteNode : BlockNode {
   int number = 0;
   std::uint32_t references = 0;  // references to it so far

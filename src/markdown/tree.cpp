@@ -84,6 +84,8 @@ BlockNode* newBlock(Arena& arena, NodeKind kind) {
       return newNode<TableNode>(arena, kind);
     case NodeKind::FootnoteDefinition:
       return newNode<FootnoteNode>(arena, kind);
+    case NodeKind::DefinitionList:
+      return newNode<DefinitionListNode>(arena, kind);
     default:
       return newNode<BlockNode>(arena, kind);
   }

@@ -37,8 +37,9 @@ int digitValue(char c, bool hex) {
 }  // namespace
 
 std::string_view lookupEntity(std::string_view name) {
-  const auto* found = std::lower_bound(std::begin(kEntities), std::end(kEntities), name,
-                                       [](const Entity& e, std::string_view n) { return e.name < n; });
+  const auto* found =
+      std::lower_bound(std::begin(kEntities), std::end(kEntities), name,
+                       [](const Entity& e, std::string_view n) { return e.name < n; });
   if (found == std::end(kEntities) || found->name != name) return {};
   return found->value;
 }
