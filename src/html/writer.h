@@ -18,7 +18,9 @@ namespace pyx::html {
 // recursion, so deeply nested documents cannot exhaust the stack.
 class HtmlRenderer {
  public:
-  HtmlRenderer(std::string_view src, HTMLOptions opt) : src_(src), opt_(std::move(opt)) {}
+  // Markup is appended to `out`, which may already hold the start of the page.
+  HtmlRenderer(std::string_view src, HTMLOptions opt, std::string out = {})
+      : src_(src), b_(std::move(out)), opt_(std::move(opt)) {}
 
   // Writes every child of node, in order; blocks and inlines alike.
   void children(const md::Node* node);
@@ -27,6 +29,7 @@ class HtmlRenderer {
   // "-1", ... appended for the second, third, ... heading of the same slug.
   std::string uniqueSlug(std::string_view text);
 
+  // Everything written, with what `out` held before.
   std::string takeBody() { return std::move(b_); }
 
  private:
