@@ -84,6 +84,9 @@ BlockNode* newBlock(Arena& arena, NodeKind kind) {
       return newNode<TableNode>(arena, kind);
     case NodeKind::FootnoteDefinition:
       return newNode<FootnoteNode>(arena, kind);
+    case NodeKind::ListItem:
+    case NodeKind::DefinitionDescription:
+      return newNode<ItemNode>(arena, kind);
     case NodeKind::DefinitionList:
       return newNode<DefinitionListNode>(arena, kind);
     default:
@@ -198,8 +201,7 @@ std::string_view Node::destination() const {
 }
 
 std::string_view Node::title() const {
-  return kind == NodeKind::Link || kind == NodeKind::Image ? linkNode(this)->title
-                                                           : std::string_view();
+  return hasTitle() ? static_cast<const TitledLinkNode*>(this)->title : std::string_view();
 }
 
 bool Node::hasTitle() const {
