@@ -318,16 +318,6 @@ std::size_t translateClass(std::string_view pattern, std::size_t i, std::string&
   return 0;
 }
 
-void copyAttributes(const srchilite::HighlightRule& from, srchilite::HighlightRule& to) {
-  for (const std::string& element : from.getElemList()) to.addElem(element);
-  to.setNextState(from.getNextState());
-  to.setExitLevel(from.getExitLevel());
-  to.setNested(from.isNested());
-  to.setNeedsReferenceReplacement(from.getNeedsReferenceReplacement());
-  to.setHasSubexpressions(from.getHasSubexpressions());
-  to.setAdditionalInfo(from.getAdditionalInfo());
-}
-
 bool onlyBlanks(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -692,7 +682,7 @@ std::string relaxAssertions(std::string_view pattern) {
 
 namespace {
 
-using ByteSet = std::array<bool, 256>;
+using ByteSet = std::bitset<256>;
 
 // The POSIX classes as Boost reads them in the C locale: ASCII only.
 bool isPosixMember(std::string_view name, unsigned char c) {
@@ -795,9 +785,7 @@ std::optional<ByteSet> classSet(std::string_view cls) {
       i += 1 + width;
     }
   }
-  if (negated) {
-    for (bool& member : set) member = !member;
-  }
+  if (negated) set.flip();
   return set;
 }
 
@@ -911,34 +899,35 @@ Re2Rule::Re2Rule(std::string pattern, std::shared_ptr<const RE2> lineStart,
 
 Re2Rule::~Re2Rule() = default;
 
-std::unique_ptr<Re2Rule> Re2Rule::from(const srchilite::HighlightRule& rule) {
-  if (!dynamic_cast<const srchilite::RegexHighlightRule*>(&rule)) return nullptr;
-  // The expression of such a rule is rewritten with text of each match while highlighting.
-  if (rule.getNeedsReferenceReplacement()) return nullptr;
-  std::string pattern = rule.toString();
+std::unique_ptr<Re2Rule> Re2Rule::create(std::string_view pattern) {
+  // "@{n}" stands for text of an earlier match, filled in while highlighting.
+  if (pattern.find("@{") != std::string_view::npos) return nullptr;
+  // A plain run of characters needs no RE2 expression at all.
+  if (std::optional<ByteSequence> bytes = byteSequenceOf(pattern)) {
+    std::unique_ptr<Re2Rule> rule(new Re2Rule(std::string(pattern), nullptr, nullptr, {}));
+    rule->bytes_ = std::move(bytes);
+    return rule;
+  }
   Compiled lineStart = compile(pattern, true);
   if (!lineStart.re) return nullptr;
   Compiled inLine = lineStart;
-  if (pattern.find('^') != std::string::npos) {
+  if (pattern.find('^') != std::string_view::npos) {
     inLine = compile(pattern, false);
     if (!inLine.re || !sameShape(inLine.translation, lineStart.translation)) return nullptr;
   }
-  const int userGroups =
-      lineStart.re->NumberOfCapturingGroups() - (lineStart.translation.matchInGroup ? 1 : 0);
-  if (rule.getElemList().size() > 1 &&
-      static_cast<std::size_t>(userGroups) < rule.getElemList().size()) {
-    return nullptr;
-  }
-  std::unique_ptr<Re2Rule> converted(
-      new Re2Rule(pattern, lineStart.re, inLine.re, lineStart.translation));
-  copyAttributes(rule, *converted);
-  if (rule.getElemList().size() <= 1 && !rule.getHasSubexpressions()) {
-    converted->bytes_ = byteSequenceOf(pattern);
-  }
-  return converted;
+  return std::unique_ptr<Re2Rule>(
+      new Re2Rule(std::string(pattern), lineStart.re, inLine.re, lineStart.translation));
 }
 
 bool Re2Rule::find(std::string_view text, bool lineStart, RuleMatch& match) const {
+  if (bytes_) {
+    // No groups: a run of characters has none.
+    match.at = bytes_->find(text);
+    if (match.at == std::string_view::npos) return false;
+    match.length = bytes_->atoms.size();
+    match.groups.clear();
+    return true;
+  }
   const RE2& re = lineStart ? *lineStart_ : *inLine_;
   const bool wantGroups = getElemList().size() > 1 || getHasSubexpressions();
   const int groups = wantGroups ? re.NumberOfCapturingGroups() : matchGroup_;
@@ -950,13 +939,6 @@ bool Re2Rule::find(std::string_view text, bool lineStart, RuleMatch& match) cons
   if (groups > kInlineGroups) {
     heapParts.resize(static_cast<std::size_t>(groups) + 1);
     parts = heapParts.data();
-  }
-  if (bytes_) {
-    match.at = bytes_->find(text);
-    if (match.at == std::string_view::npos) return false;
-    match.length = bytes_->atoms.size();
-    match.groups.clear();
-    return true;
   }
   const re2::StringPiece subject(text.data(), text.size());
   std::size_t from = 0;
@@ -1013,48 +995,79 @@ bool Re2Rule::tryToMatch(std::string::const_iterator start, std::string::const_i
 }
 
 void Re2Rule::replaceReferences(const srchilite::ReplacementList& rep) {
-  // Rules that need it are never converted; a later definition that asks anyway still gets
-  // the expression with the references filled in.
-  pattern_ = srchilite::RegexPreProcessor::replace_references(pattern_, rep);
-  bytes_.reset();
-  Compiled lineStart = compile(pattern_, true);
-  Compiled inLine = compile(pattern_, false);
-  if (lineStart.re && inLine.re && sameShape(lineStart.translation, inLine.translation)) {
-    lineStart_ = lineStart.re;
-    inLine_ = inLine.re;
-    matchGroup_ = lineStart.translation.matchInGroup ? 1 : 0;
-    checkWordStart_ = lineStart.translation.checkWordStart;
-  }
+  // Rules with references are never made (see create), so this changes nothing in practice; a
+  // rule that still gets them keeps its engine when the new expression cannot have one.
+  std::string replaced = srchilite::RegexPreProcessor::replace_references(pattern_, rep);
+  if (replaced == pattern_) return;
+  std::unique_ptr<Re2Rule> fresh = create(replaced);
+  if (!fresh) return;
+  pattern_ = std::move(replaced);
+  lineStart_ = fresh->lineStart_;
+  inLine_ = fresh->inLine_;
+  matchGroup_ = fresh->matchGroup_;
+  checkWordStart_ = fresh->checkWordStart_;
+  bytes_ = fresh->bytes_;
+}
+
+std::size_t Re2Rule::groupCount() const {
+  if (!lineStart_) return 0;
+  return static_cast<std::size_t>(lineStart_->NumberOfCapturingGroups() - matchGroup_);
 }
 
 std::string Re2Rule::relaxedPattern() const {
-  return relaxAssertions(lineStart_->pattern());
+  if (lineStart_) return relaxAssertions(lineStart_->pattern());
+  std::optional<Translation> translated = translatePattern(pattern_, true);
+  return translated ? relaxAssertions(translated->pattern) : std::string();
 }
 
 srchilite::HighlightRule* Re2Rule::clone() {
   return new Re2Rule(*this);
 }
 
-Conversion convertRules(const srchilite::HighlightStatePtr& start) {
-  Conversion conversion;
-  std::unordered_set<const srchilite::HighlightState*> seen;
-  std::deque<srchilite::HighlightStatePtr> pending{start};
-  while (!pending.empty()) {
-    srchilite::HighlightStatePtr state = pending.front();
-    pending.pop_front();
-    if (!state || !seen.insert(state.get()).second) continue;
-    const srchilite::RuleList& rules = state->getRuleList();
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-      if (rules[i]->getNextState()) pending.push_back(rules[i]->getNextState());
-      if (std::unique_ptr<Re2Rule> converted = Re2Rule::from(*rules[i])) {
-        state->replaceRule(i, srchilite::HighlightRulePtr(converted.release()));
-        ++conversion.replaced;
-      } else {
-        ++conversion.kept;
-      }
-    }
+Re2RuleFactory::Re2RuleFactory() = default;
+Re2RuleFactory::~Re2RuleFactory() = default;
+
+srchilite::HighlightRule* Re2RuleFactory::createSimpleRule(const std::string& name,
+                                                           const std::string& s) {
+  std::unique_ptr<Re2Rule> rule = Re2Rule::create(s);
+  if (!rule) return RegexRuleFactory::createSimpleRule(name, s);
+  rule->addElem(name);
+  return rule.release();
+}
+
+// Word lists and lists are alternatives of their words, within word boundaries for a word list,
+// as source-highlight writes them.
+srchilite::HighlightRule* Re2RuleFactory::createWordListRule(const std::string& name,
+                                                             const srchilite::WordList& list,
+                                                             bool caseSensitive) {
+  return createSimpleRule(name, "\\<" + alternatives(list, caseSensitive) + "\\>");
+}
+
+srchilite::HighlightRule* Re2RuleFactory::createListRule(const std::string& name,
+                                                         const srchilite::WordList& list,
+                                                         bool caseSensitive) {
+  return createSimpleRule(name, alternatives(list, caseSensitive));
+}
+
+srchilite::HighlightRule* Re2RuleFactory::createCompoundRule(
+    const srchilite::ElemNameList& nameList, const std::string& rep) {
+  std::unique_ptr<Re2Rule> rule = Re2Rule::create(rep);
+  // Each element names a capturing group of the expression.
+  if (!rule || rule->groupCount() < nameList.size()) {
+    return RegexRuleFactory::createCompoundRule(nameList, rep);
   }
-  return conversion;
+  for (const std::string& element : nameList) rule->addElem(element);
+  return rule.release();
+}
+
+std::string Re2RuleFactory::alternatives(const srchilite::WordList& list, bool caseSensitive) {
+  std::string joined;
+  for (const std::string& word : list) {
+    if (!joined.empty()) joined += '|';
+    joined += word;
+  }
+  if (!caseSensitive) joined = srchilite::RegexPreProcessor::make_nonsensitive(joined);
+  return "(?:" + joined + ")";
 }
 
 }  // namespace pyx::highlight

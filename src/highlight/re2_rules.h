@@ -9,8 +9,9 @@
 #include <srchilite/highlightstate.h>
 #include <srchilite/highlighttoken.h>
 #include <srchilite/matchingparameters.h>
+#include <srchilite/regexrulefactory.h>
 
-#include <array>
+#include <bitset>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -43,7 +44,7 @@ struct Translation {
 // An expression that is a fixed run of single characters, each from a set (a literal, a class,
 // alternatives of single characters), or only the end of the text: found by scanning bytes.
 struct ByteSequence {
-  std::vector<std::array<bool, 256>> atoms;
+  std::vector<std::bitset<256>> atoms;  // the bytes each position admits
   bool endOfText = false;  // the expression is only the end of the text
 
   // Where the first run of matching bytes starts in text, or npos.
@@ -59,8 +60,9 @@ std::optional<Translation> translatePattern(std::string_view boostPattern, bool 
 
 class Re2Rule : public srchilite::HighlightRule {
  public:
-  // Null when RE2 cannot read the rule's expression exactly.
-  static std::unique_ptr<Re2Rule> from(const srchilite::HighlightRule& rule);
+  // A rule for a Boost expression as source-highlight writes it; null when RE2 cannot read it
+  // exactly or it refers to text of an earlier match. Its elements are added by the caller.
+  static std::unique_ptr<Re2Rule> create(std::string_view pattern);
   ~Re2Rule() override;
 
   // The first match in text, which is searched as if it were the whole subject: its start is
@@ -74,6 +76,8 @@ class Re2Rule : public srchilite::HighlightRule {
   const std::string toString() const override { return pattern_; }
   // The RE2 expression with its assertions dropped (see relaxAssertions).
   std::string relaxedPattern() const;
+  // The capturing groups of the expression as written.
+  std::size_t groupCount() const;
   void replaceReferences(const srchilite::ReplacementList& rep) override;
   srchilite::HighlightRule* clone() override;
 
@@ -100,12 +104,25 @@ std::string relaxAssertions(std::string_view re2Pattern);
 // The options every RE2 expression of the highlighter is compiled with.
 re2::RE2::Options highlightOptions();
 
-// Replaces, in every state reachable from start, each rule RE2 can take over by its Re2Rule.
-// Returns how many rules were replaced and how many kept Boost.
-struct Conversion {
-  std::size_t replaced = 0;
-  std::size_t kept = 0;
+// Makes source-highlight build Re2Rules wherever RE2 can read a rule's expression, and its own
+// Boost rules for the rest. LangDefManager takes it in place of RegexRuleFactory.
+class Re2RuleFactory : public srchilite::RegexRuleFactory {
+ public:
+  Re2RuleFactory();
+  ~Re2RuleFactory() override;
+
+  srchilite::HighlightRule* createSimpleRule(const std::string& name,
+                                             const std::string& s) override;
+  srchilite::HighlightRule* createWordListRule(const std::string& name,
+                                               const srchilite::WordList& list,
+                                               bool caseSensitive) override;
+  srchilite::HighlightRule* createListRule(const std::string& name, const srchilite::WordList& list,
+                                           bool caseSensitive) override;
+  srchilite::HighlightRule* createCompoundRule(const srchilite::ElemNameList& nameList,
+                                               const std::string& rep) override;
+
+ private:
+  static std::string alternatives(const srchilite::WordList& list, bool caseSensitive);
 };
-Conversion convertRules(const srchilite::HighlightStatePtr& start);
 
 }  // namespace pyx::highlight

@@ -127,7 +127,7 @@ struct Compiled {
 
 struct CompiledCache {
   std::mutex mutex;
-  srchilite::RegexRuleFactory factory;
+  Re2RuleFactory factory;  // RE2 wherever it can read a rule, Boost for the rest
   srchilite::LangDefManager manager{&factory};
   // By definition file, not by Lexer address: callers may make short-lived Lexers of their own.
   std::map<std::string, std::shared_ptr<const Compiled>, std::less<>> byFile;
@@ -151,7 +151,6 @@ sys::Result<std::shared_ptr<const Compiled>> compiledFor(const Lexer& lexer) {
   compiled->file = file;
   try {
     compiled->start = c.manager.getHighlightState(dir, file);
-    convertRules(compiled->start);
   } catch (const srchilite::HighlightBuilderException& e) {
     return sys::fail(file + ":" + std::to_string(e.line) + ": " + e.message + ": " +
                      e.causedBy.what());

@@ -7,7 +7,7 @@ namespace pyx::html {
 
 using highlight::Colour;
 using highlight::Style;
-using highlight::Token;
+using highlight::TokenSpan;
 using highlight::TokenStyle;
 using highlight::TokenType;
 namespace {
@@ -54,25 +54,24 @@ void appendDeclarations(std::string& out, const TokenStyle& look) {
 
 }  // namespace
 
-std::string formatHTML(const std::vector<Token>& tokens) {
-  std::string out;
+void formatHTML(std::string& out, std::string_view code, const std::vector<TokenSpan>& tokens) {
   out.append("<pre class=\"");
   out.append(kContainerClass);
   out.append("\"><code>");
-  for (const Token& token : tokens) {
+  for (const TokenSpan& token : tokens) {
+    const std::string_view text = code.substr(token.offset, token.length);
     std::string_view cls = highlight::cssClass(token.type);
     if (cls.empty()) {
-      appendEscaped(out, token.text);
+      appendEscaped(out, text);
       continue;
     }
     out.append("<span class=\"");
     out.append(cls);
     out.append("\">");
-    appendEscaped(out, token.text);
+    appendEscaped(out, text);
     out.append("</span>");
   }
   out.append("</code></pre>");
-  return out;
 }
 
 std::string styleCSS(const Style& style, std::string_view scopeSelector) {

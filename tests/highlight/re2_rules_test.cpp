@@ -136,8 +136,10 @@ TEST(Re2Rules, ConvertedRulesMatchLikeBoost) {
     const srchilite::HighlightStatePtr start =
         manager.getHighlightState(dir, lexer->definitionFile());
     for (const srchilite::HighlightRulePtr& rule : rulesOf(start)) {
-      std::unique_ptr<Re2Rule> converted = Re2Rule::from(*rule);
+      std::unique_ptr<Re2Rule> converted = Re2Rule::create(rule->toString());
       if (!converted) continue;
+      for (const std::string& element : rule->getElemList()) converted->addElem(element);
+      converted->setHasSubexpressions(rule->getHasSubexpressions());
       for (std::size_t i = 0; i < lines.size(); i += 3) {
         const std::string& line = lines[i];
         for (std::size_t from : {std::size_t{0}, line.size() / 3, line.size() / 2}) {
