@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "html/code_format.h"
 #include "html/html.h"
+#include "html/writer.h"
 
 namespace pyx::html {
 
@@ -58,8 +60,15 @@ void formatHTML(std::string& out, std::string_view code, const std::vector<Token
   out.append("<pre class=\"");
   out.append(kContainerClass);
   out.append("\"><code>");
+  // A token that ends inside a character takes the rest of it from the next token, so that
+  // escaping each piece on its own keeps valid characters.
+  std::size_t written = 0;
   for (const TokenSpan& token : tokens) {
-    const std::string_view text = code.substr(token.offset, token.length);
+    const std::size_t start = std::max(token.offset, written);
+    const std::size_t end = characterEnd(code, token.offset + token.length);
+    if (end <= start) continue;
+    written = end;
+    const std::string_view text = code.substr(start, end - start);
     std::string_view cls = highlight::cssClass(token.type);
     if (cls.empty()) {
       appendEscaped(out, text);

@@ -56,6 +56,7 @@ std::string html(std::string_view name, const md::Tree& tree, std::string_view s
   page += "</head>\n<body>\n<main class=\"markdown-body\">\n";
 
   HtmlRenderer renderer(src, opt, std::move(page));
+  renderer.reserveFootnoteIds(tree.root());
   renderer.children(tree.root());
   page = renderer.takeBody();
 
