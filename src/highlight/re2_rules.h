@@ -1,8 +1,8 @@
-// source-highlight's rules matched with RE2 instead of Boost's backtracking engine. A language
-// definition is loaded by source-highlight as usual; then every rule whose regular expression
-// RE2 can read is replaced by an Re2Rule that finds exactly the match the Boost rule finds, in
-// time linear in the text it looks at. Rules RE2 cannot read (back-references, look-around)
-// keep Boost, one by one. Internal to the highlight library.
+// source-highlight's rules matched with RE2 instead of Boost's backtracking engine. Languages
+// are loaded by source-highlight as usual, through a rule factory that builds an Re2Rule for
+// every expression RE2 can read exactly (see re2_translate.h); such a rule finds the match the
+// Boost rule would, in time linear in the text it looks at. Rules RE2 cannot read
+// (back-references, inner look-around) keep Boost, one by one. Internal to the highlight library.
 #pragma once
 
 #include <srchilite/highlightrule.h>
@@ -11,7 +11,6 @@
 #include <srchilite/matchingparameters.h>
 #include <srchilite/regexrulefactory.h>
 
-#include <bitset>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -20,6 +19,9 @@
 #include <vector>
 
 #include <re2/re2.h>
+
+#include "highlight/byte_sequence.h"
+#include "highlight/re2_translate.h"
 
 namespace pyx::highlight {
 
@@ -30,33 +32,6 @@ struct RuleMatch {
   // Start and length of each capturing group; length npos for a group that took no part.
   std::vector<std::pair<std::size_t, std::size_t>> groups;
 };
-
-// An expression in RE2's syntax. A look-ahead that ends the expression becomes text the
-// expression consumes; the match Boost reports is then capturing group 1.
-// A "\<" that RE2 cannot express exactly becomes a word boundary, and the search then skips
-// matches that do not start on a word character.
-struct Translation {
-  std::string pattern;
-  bool matchInGroup = false;
-  bool checkWordStart = false;
-};
-
-// An expression that is a fixed run of single characters, each from a set (a literal, a class,
-// alternatives of single characters), or only the end of the text: found by scanning bytes.
-struct ByteSequence {
-  std::vector<std::bitset<256>> atoms;  // the bytes each position admits
-  bool endOfText = false;  // the expression is only the end of the text
-
-  // Where the first run of matching bytes starts in text, or npos.
-  std::size_t find(std::string_view text) const;
-};
-
-// The byte sequence a Boost expression stands for, or nothing when it is anything else.
-std::optional<ByteSequence> byteSequenceOf(std::string_view boostPattern);
-
-// The expression in RE2's syntax, or nothing when it uses what RE2 lacks. With `caretMatches`
-// unset every "^" anchor becomes an assertion that never holds.
-std::optional<Translation> translatePattern(std::string_view boostPattern, bool caretMatches);
 
 class Re2Rule : public srchilite::HighlightRule {
  public:
@@ -95,14 +70,6 @@ class Re2Rule : public srchilite::HighlightRule {
   // Set when the expression is a plain run of characters, which needs no RE2 search.
   std::optional<ByteSequence> bytes_;
 };
-
-// An RE2 expression without its assertions (\b, \B, \A, \z, ^, $). It matches wherever the
-// expression matches, whatever text lies around the searched part, and more: when it finds
-// nothing in a line, the expression cannot match anywhere in that line.
-std::string relaxAssertions(std::string_view re2Pattern);
-
-// The options every RE2 expression of the highlighter is compiled with.
-re2::RE2::Options highlightOptions();
 
 // Makes source-highlight build Re2Rules wherever RE2 can read a rule's expression, and its own
 // Boost rules for the rest. LangDefManager takes it in place of RegexRuleFactory.
