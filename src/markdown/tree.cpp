@@ -53,6 +53,10 @@ bool isBlock(NodeKind kind) {
   return false;
 }
 
+// Text nodes are most of a tree: a field added to them costs megabytes on a large document.
+static_assert(sizeof(SegmentNode) <= 40);
+static_assert(sizeof(ContainerNode) <= 40);
+
 namespace {
 
 const SegmentNode* segmentNode(const Node* node) {
