@@ -1,49 +1,45 @@
 #!/bin/sh
-# Exports one large real-world document with pyx -o and with cmark-gfm (GFM extensions on) in
-# one hyperfine run, then reports the time ratio and each program's peak memory.
-# Usage: [RUNS=n] run.sh PYX_BINARY [WORK_DIR]
+# Exports the benchmark document (bench/corpus.sh, 10 MB by default) to HTML with pyx -o and with
+# its peers in one hyperfine run: cmark-gfm with the GFM extensions, lowdown, and md4c through
+# a small driver. Reports each mean time against cmark-gfm's and each program's peak memory.
+# Usage: [RUNS=n] [SIZE=bytes] run.sh PYX_BINARY MD4C_DRIVER [WORK_DIR]
 set -eu
 
-pyx=${1:?usage: run.sh PYX_BINARY [WORK_DIR]}
-work=${2:-$(mktemp -d /tmp/pyx-bench-export-XXXXXX)}
+pyx=${1:?usage: run.sh PYX_BINARY MD4C_DRIVER [WORK_DIR]}
+md4c=${2:?usage: run.sh PYX_BINARY MD4C_DRIVER [WORK_DIR]}
+work=${3:-$(mktemp -d /tmp/pyx-bench-export-XXXXXX)}
 mkdir -p "$work"
-doc=$work/large.md
-target_bytes=$((4 * 1024 * 1024))  # the document is grown to at least this size
+doc=$work/corpus.md
 
-for tool in hyperfine cmark-gfm /usr/bin/time; do
+for tool in hyperfine cmark-gfm lowdown /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "bench/export: $tool is missing" >&2; exit 1; }
 done
-
-# Markdown files under /usr/share/doc, decompressed, in a fixed order, until the document is
-# large enough (starting over when they run out).
-sources=$(find /usr/share/doc -type f \( -name '*.md' -o -name '*.md.gz' -o -name '*.markdown' \) | LC_ALL=C sort)
-[ -n "$sources" ] || { echo "bench/export: no Markdown under /usr/share/doc" >&2; exit 1; }
-: >"$doc"
-while [ "$(wc -c <"$doc")" -lt "$target_bytes" ]; do
-  for f in $sources; do
-    case $f in
-      *.gz) gzip -dc "$f" ;;
-      *) cat "$f" ;;
-    esac >>"$doc"
-    printf '\n\n' >>"$doc"
-    [ "$(wc -c <"$doc")" -lt "$target_bytes" ] || break
-  done
-done
+"$(dirname "$0")/../corpus.sh" "$doc" "${SIZE:-10485760}"
 echo "document: $doc, $(wc -c <"$doc") bytes, $(wc -l <"$doc") lines"
 
 cmark="cmark-gfm --to html -e table -e strikethrough -e autolink -e tasklist"
-hyperfine --warmup 1 --runs "${RUNS:-5}" --export-json "$work/hyperfine.json" \
+hyperfine --warmup 1 --runs "${RUNS:-10}" --export-json "$work/hyperfine.json" \
   -n pyx "$pyx -o $work/pyx.html $doc" \
-  -n cmark-gfm "$cmark $doc > $work/cmark.html"
+  -n cmark-gfm "$cmark $doc > $work/cmark.html" \
+  -n md4c "$md4c $doc > $work/md4c.html"
+# lowdown needs about a minute for this document, so it runs once, after the others.
+hyperfine --runs 1 --export-json "$work/lowdown.json" \
+  -n lowdown "lowdown -Thtml $doc > $work/lowdown.html"
 
-python3 - "$work/hyperfine.json" <<'PY'
+python3 - "$work/hyperfine.json" "$work/lowdown.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print(f"pyx mean {r['pyx']*1000:.1f} ms, cmark-gfm mean {r['cmark-gfm']*1000:.1f} ms, "
-      f"ratio pyx/cmark-gfm {r['pyx']/r['cmark-gfm']:.2f}")
+results = [r for path in sys.argv[1:] for r in json.load(open(path))["results"]]
+peer = next(r["mean"] for r in results if r["command"] == "cmark-gfm")
+for r in results:
+    print(f"{r['command']:10s} mean {r['mean']*1000:8.1f} ms  user {r['user']*1000:7.1f} ms"
+          f"  sys {r['system']*1000:6.1f} ms  {r['mean']/peer:5.2f} x cmark-gfm")
 PY
 
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
-echo "peak memory: pyx $(peak "$pyx" -o "$work/pyx.html" "$doc") KiB," \
-  "cmark-gfm $(peak $cmark "$doc") KiB"
-echo "output: pyx $(wc -c <"$work/pyx.html") bytes, cmark-gfm $(wc -c <"$work/cmark.html") bytes"
+echo "peak memory (max RSS, KiB):"
+echo "  pyx        $(peak "$pyx" -o "$work/pyx.html" "$doc")"
+echo "  cmark-gfm  $(peak $cmark "$doc")"
+echo "  lowdown    $(peak lowdown -Thtml "$doc")"
+echo "  md4c       $(peak "$md4c" "$doc")"
+echo "output bytes: pyx $(wc -c <"$work/pyx.html"), cmark-gfm $(wc -c <"$work/cmark.html")," \
+  "lowdown $(wc -c <"$work/lowdown.html"), md4c $(wc -c <"$work/md4c.html")"

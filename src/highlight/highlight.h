@@ -112,9 +112,21 @@ const Lexer& plainText();
 // plain text.
 const Lexer& chooseLexer(std::string_view word, std::string_view code);
 
-// Splits code into tokens. Adjacent tokens of one type are merged and the token texts
-// concatenated give back the input exactly. Fails only when the lexer's definition cannot be
-// loaded; the error text names the definition file.
+// One token as a piece of the code it was cut from.
+struct TokenSpan {
+  TokenType type = TokenType::Text;
+  std::size_t offset = 0;
+  std::size_t length = 0;
+
+  bool operator==(const TokenSpan&) const = default;
+};
+
+// Splits code into tokens, given as pieces of `code` in order. Adjacent tokens of one type are
+// merged and the pieces cover the code exactly. Fails only when the lexer's definition cannot
+// be loaded; the error text names the definition file.
+sys::Result<std::vector<TokenSpan>> tokenSpans(const Lexer& lexer, std::string_view code);
+
+// tokenSpans with each token's text copied out.
 sys::Result<std::vector<Token>> tokenise(const Lexer& lexer, std::string_view code);
 
 struct Colour {

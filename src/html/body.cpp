@@ -91,8 +91,8 @@ bool HtmlRenderer::enter(const md::Node* n) {
       appendEscaped(b_, n->destination());
       return false;
     case NodeKind::CodeSpan:
-      b_ += "<code>";
-      return true;
+      codeSpan(n);
+      return false;
     case NodeKind::Emphasis:
       b_ += n->level() == 2 ? "<strong>" : "<em>";
       return true;
@@ -119,11 +119,13 @@ bool HtmlRenderer::enter(const md::Node* n) {
       return false;
     case NodeKind::FootnoteReference: {
       const std::string number = std::to_string(footnoteIndex(n));
-      b_ += "<sup class=\"fnref\"><a href=\"#fn-" + number + "\" id=\"fnref-" + number + "\">[" +
+      b_ += "<sup class=\"fnref\"><a href=\"#fn-" + number + "\" id=\"" + referenceId(n) + "\">[" +
             number + "]</a></sup>";
       return false;
     }
     case NodeKind::FootnoteBackReference:
+      // One link back to each reference, after the note's text.
+      b_ += " <a href=\"#" + referenceId(n) + "\" class=\"footnote-backref\">\xE2\x86\xA9</a>";
       return false;
   }
   return true;
@@ -160,9 +162,6 @@ void HtmlRenderer::leave(const md::Node* n) {
     case NodeKind::DefinitionDescription:
       b_ += "</dd>\n";
       return;
-    case NodeKind::CodeSpan:
-      b_ += "</code>";
-      return;
     case NodeKind::Emphasis:
       b_ += n->level() == 2 ? "</strong>" : "</em>";
       return;
@@ -184,6 +183,7 @@ void HtmlRenderer::leave(const md::Node* n) {
     case NodeKind::Table:
     case NodeKind::Text:
     case NodeKind::LiteralString:
+    case NodeKind::CodeSpan:
     case NodeKind::Autolink:
     case NodeKind::Image:
     case NodeKind::RawHTML:

@@ -26,8 +26,8 @@ void HtmlRenderer::codeBlock(std::string_view language, std::string_view code) {
     return;
   }
   const highlight::Lexer& lexer = highlight::chooseLexer(word, code);
-  if (auto tokens = highlight::tokenise(lexer, code)) {
-    b_ += formatHTML(*tokens);
+  if (auto tokens = highlight::tokenSpans(lexer, code)) {
+    formatHTML(b_, code, *tokens);
     b_ += "\n";
     return;
   }

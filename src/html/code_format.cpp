@@ -1,13 +1,15 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "html/code_format.h"
 #include "html/html.h"
+#include "html/writer.h"
 
 namespace pyx::html {
 
 using highlight::Colour;
 using highlight::Style;
-using highlight::Token;
+using highlight::TokenSpan;
 using highlight::TokenStyle;
 using highlight::TokenType;
 namespace {
@@ -54,25 +56,31 @@ void appendDeclarations(std::string& out, const TokenStyle& look) {
 
 }  // namespace
 
-std::string formatHTML(const std::vector<Token>& tokens) {
-  std::string out;
+void formatHTML(std::string& out, std::string_view code, const std::vector<TokenSpan>& tokens) {
   out.append("<pre class=\"");
   out.append(kContainerClass);
   out.append("\"><code>");
-  for (const Token& token : tokens) {
+  // A token that ends inside a character takes the rest of it from the next token, so that
+  // escaping each piece on its own keeps valid characters.
+  std::size_t written = 0;
+  for (const TokenSpan& token : tokens) {
+    const std::size_t start = std::max(token.offset, written);
+    const std::size_t end = characterEnd(code, token.offset + token.length);
+    if (end <= start) continue;
+    written = end;
+    const std::string_view text = code.substr(start, end - start);
     std::string_view cls = highlight::cssClass(token.type);
     if (cls.empty()) {
-      appendEscaped(out, token.text);
+      appendEscaped(out, text);
       continue;
     }
     out.append("<span class=\"");
     out.append(cls);
     out.append("\">");
-    appendEscaped(out, token.text);
+    appendEscaped(out, text);
     out.append("</span>");
   }
   out.append("</code></pre>");
-  return out;
 }
 
 std::string styleCSS(const Style& style, std::string_view scopeSelector) {

@@ -13,9 +13,10 @@ namespace pyx::html {
 // Class of the element that wraps formatted code: <pre class="chroma">.
 inline constexpr std::string_view kContainerClass = "chroma";
 
-// Tokens as HTML in class mode: <pre class="chroma"><code>, one <span class="..."> per non-Text
-// token, escaped text, </code></pre>. No colours inline and no final line end.
-std::string formatHTML(const std::vector<highlight::Token>& tokens);
+// Appends code as HTML in class mode: <pre class="chroma"><code>, one <span class="..."> per
+// non-Text token, escaped text, </code></pre>. No colours inline and no final line end.
+void formatHTML(std::string& out, std::string_view code,
+                const std::vector<highlight::TokenSpan>& tokens);
 
 // The stylesheet for formatHTML's classes under a style: a rule for the container (colour and
 // background) and one rule per token type whose resolved look differs from plain text. Every

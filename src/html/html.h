@@ -34,7 +34,8 @@ std::string highlightCSS();
 std::string_view pageStylesheet();
 
 // HTML escaping as every writer of the page uses it: & ' < > and the double quote become
-// "&amp;", "&#39;", "&lt;", "&gt;" and "&#34;"; every other byte is copied.
+// "&amp;", "&#39;", "&lt;", "&gt;" and "&#34;"; NUL and bytes that are no UTF-8 become U+FFFD
+// (the page declares UTF-8); every other byte is copied.
 void appendEscaped(std::string& out, std::string_view text);
 
 }  // namespace pyx::html

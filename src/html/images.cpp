@@ -8,7 +8,6 @@
 
 #include "html/writer.h"
 #include "sys/base64.h"
-#include "sys/mime.h"
 #include "sys/path.h"
 #include "sys/sniff.h"
 
@@ -50,7 +49,53 @@ std::optional<std::string> readImageFile(const std::string& path) {
   return data;
 }
 
+bool isXMLSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether the text is an SVG document: after white space, an XML declaration, comments and a
+// document type declaration, its root element is "svg".
+bool isSVG(std::string_view text) {
+  std::size_t i = 0;
+  if (text.starts_with("\xEF\xBB\xBF")) i = 3;
+  for (;;) {
+    while (i < text.size() && isXMLSpace(text[i])) ++i;
+    std::string_view rest = text.substr(i);
+    std::string_view close;
+    if (rest.starts_with("<?")) {
+      close = "?>";
+    } else if (rest.starts_with("<!--")) {
+      close = "-->";
+    } else if (rest.starts_with("<!")) {
+      close = ">";
+    } else {
+      break;
+    }
+    const std::size_t end = rest.find(close);
+    if (end == std::string_view::npos) return false;
+    i += end + close.size();
+  }
+  const std::string_view rest = text.substr(i);
+  return rest.starts_with("<svg") && rest.size() > 4 &&
+         (isXMLSpace(rest[4]) || rest[4] == '>' || rest[4] == '/');
+}
+
+// The ISO media file brands of AVIF images.
+bool isAVIF(std::string_view data) {
+  if (data.size() < 12 || data.substr(4, 4) != "ftyp") return false;
+  const std::string_view brand = data.substr(8, 4);
+  return brand == "avif" || brand == "avis";
+}
+
 }  // namespace
+
+std::string_view pictureType(std::string_view data) {
+  const std::string_view sniffed = sys::sniffMIMEType(data);
+  if (sniffed.starts_with("image/")) return sniffed;
+  if (isAVIF(data)) return "image/avif";
+  if (isSVG(data)) return "image/svg+xml";
+  return {};
+}
 
 std::optional<std::string> imageDataURI(std::string_view baseDir, std::string_view destination) {
   if (destination.empty() || destination.starts_with("data:") ||
@@ -68,10 +113,10 @@ std::optional<std::string> imageDataURI(std::string_view baseDir, std::string_vi
   }
   const std::optional<std::string> data = readImageFile(path);
   if (!data) return std::nullopt;
-  std::string_view type = sys::mimeTypeByExtension(sys::extensionOf(path));
-  if (type.empty()) type = sys::sniffMIMEType(*data);
-  // Only pictures: a page that is shared must not carry other local files along.
-  if (!type.starts_with("image/")) return std::nullopt;
+  // Only pictures, judged by their bytes whatever their name: a page that is shared must not
+  // carry other local files along (a link named logo.png may lead to a private key).
+  const std::string_view type = pictureType(*data);
+  if (type.empty()) return std::nullopt;
   std::string uri;
   uri.reserve(5 + type.size() + 8 + (data->size() + 2) / 3 * 4);
   uri.append("data:").append(type).append(";base64,");

@@ -26,22 +26,25 @@ constexpr std::string_view kCDNScripts =
     "{delimiters:[{left:'$$',right:'$$',display:true},{left:'$',right:'$',display:false}]})\">"
     "</script>\n";
 
+// Room reserved for the body per byte of source, and for the head and footer besides.
+constexpr std::size_t kBodyPerSourceByte = 2;
+constexpr std::size_t kPageSlack = 64 * 1024;
+
 }  // namespace
 
 std::string html(std::string_view name, const md::Tree& tree, std::string_view src,
                  const HTMLOptions& opt) {
-  HtmlRenderer renderer(src, opt);
-  renderer.children(tree.root());
-  const std::string body = renderer.takeBody();
-
   std::string_view title = doc::trimSpace(opt.title);
   if (title.empty()) title = name;
   const std::string_view version =
       opt.version.empty() ? std::string_view("dev") : std::string_view(opt.version);
   const std::string codeCSS = highlightCSS();
 
+  // The body is written straight after the head, into one buffer reserved for about twice the
+  // source: pages never written to cost no memory, and the page is never copied.
   std::string page;
-  page.reserve(body.size() + pageStylesheet().size() + codeCSS.size() + kCDNScripts.size() + 1024);
+  page.reserve(pageStylesheet().size() + codeCSS.size() + kCDNScripts.size() +
+               kBodyPerSourceByte * src.size() + kPageSlack);
   page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   page += "<title>";
@@ -51,7 +54,12 @@ std::string html(std::string_view name, const md::Tree& tree, std::string_view s
   page.append("<style>\n").append(codeCSS).append("\n</style>\n");
   if (opt.cdn) page += kCDNScripts;
   page += "</head>\n<body>\n<main class=\"markdown-body\">\n";
-  page += body;
+
+  HtmlRenderer renderer(src, opt, std::move(page));
+  renderer.reserveFootnoteIds(tree.root());
+  renderer.children(tree.root());
+  page = renderer.takeBody();
+
   page += "\n</main>\n<footer>rendered by pyx ";
   appendEscaped(page, version);
   page += "</footer>\n</body>\n</html>\n";

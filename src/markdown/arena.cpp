@@ -1,7 +1,5 @@
 #include "markdown/arena.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -16,26 +14,16 @@ namespace {
 // no page faults, which otherwise dominate repeated parses; the cap bounds what a viewer keeps
 // after it dropped a large document.
 constexpr std::size_t kMaxPooledBytes = 64 * 1024 * 1024;
-// Chunks at least this large are aligned to it and offered to the kernel for huge pages, so
-// that a large document faults its memory in a few steps rather than page by page.
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-
 }  // namespace
 
 Arena::Chunk& Arena::Chunk::operator=(Chunk&& other) noexcept {
   std::swap(data, other.data);
   std::swap(size, other.size);
-  std::swap(mapped, other.mapped);
   return *this;
 }
 
 Arena::Chunk::~Chunk() {
-  if (!data) return;
-  if (mapped) {
-    munmap(data, size);
-  } else {
-    std::free(data);
-  }
+  std::free(data);
 }
 
 struct ChunkPool {
@@ -78,29 +66,10 @@ Arena::~Arena() {
   ChunkPool::instance().give(chunks_);
 }
 
-// A chunk of at least `size` bytes: large ones mapped on their own, aligned to the huge page
-// size and advised as huge pages; the rest from malloc.
+// A chunk of at least `size` bytes. Pages of it that the tree never reaches are never touched:
+// no huge pages, which the kernel would zero whole on first use.
 Arena::Chunk Arena::allocateChunk(std::size_t size) {
   Chunk chunk;
-#ifdef MADV_HUGEPAGE
-  if (size >= kHugePage) {
-    size = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* raw =
-        mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw != MAP_FAILED) {
-      auto address = reinterpret_cast<std::uintptr_t>(raw);
-      std::uintptr_t aligned = (address + kHugePage - 1) / kHugePage * kHugePage;
-      if (aligned > address) munmap(raw, aligned - address);
-      std::size_t tail = address + size + kHugePage - (aligned + size);
-      if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
-      madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-      chunk.data = reinterpret_cast<std::byte*>(aligned);
-      chunk.size = size;
-      chunk.mapped = true;
-      return chunk;
-    }
-  }
-#endif
   chunk.data = static_cast<std::byte*>(std::malloc(size));
   if (!chunk.data) throw std::bad_alloc();
   chunk.size = size;

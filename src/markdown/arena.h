@@ -65,7 +65,6 @@ class Arena {
   struct Chunk {
     std::byte* data = nullptr;
     std::size_t size = 0;
-    bool mapped = false;  // from mmap rather than malloc
 
     Chunk() = default;
     Chunk(Chunk&& other) noexcept { *this = std::move(other); }

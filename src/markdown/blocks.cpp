@@ -280,7 +280,8 @@ BlockParser::Match BlockParser::continueBlock(BlockNode* block) {
       // An item starts with at most one blank line.
       if (blank_ && !block->firstChild) return Match::No;
       // A white-space line keeps what lies beyond the item's indentation, as code needs.
-      std::size_t need = block->markerIndent + block->contentIndent;
+      const auto* item = static_cast<const ItemNode*>(block);
+      std::size_t need = item->markerIndent + item->contentIndent;
       if (indent_ >= need) {
         advanceOffset(need, true);
         return Match::Yes;
@@ -577,8 +578,8 @@ bool BlockParser::startDescription(BlockNode*& container) {
   advanceOffset(1, false);
   std::uint32_t contentIndent = consumeMarkerSpacing(1);
   BlockNode* description = addChild(list, NodeKind::DefinitionDescription);
-  description->markerIndent = markerIndent;
-  description->contentIndent = contentIndent;
+  static_cast<ItemNode*>(description)->markerIndent = markerIndent;
+  static_cast<ItemNode*>(description)->contentIndent = contentIndent;
   description->blankBefore = blankBefore;
   container = description;
   return true;
@@ -588,8 +589,9 @@ bool BlockParser::startDescription(BlockNode*& container) {
 // just before it when there is one, otherwise a new one in the paragraph's place.
 BlockNode* BlockParser::termsFromLines(BlockNode* paragraph, std::span<const Segment> lines) {
   BlockNode* list = nullptr;
-  if (paragraph->prev && paragraph->prev->kind == NodeKind::DefinitionList) {
-    list = asBlock(paragraph->prev);
+  Node* before = prevOf(paragraph);
+  if (before && before->kind == NodeKind::DefinitionList) {
+    list = asBlock(before);
     unlinkBlock(paragraph);
   } else {
     list = newBlock(arena_, NodeKind::DefinitionList);
@@ -652,8 +654,8 @@ bool BlockParser::startListItem(BlockNode*& container) {
     asList(container)->start = ordered ? number : 0;
   }
   BlockNode* item = addChild(container, NodeKind::ListItem);
-  item->markerIndent = markerIndent;
-  item->contentIndent = contentIndent;
+  static_cast<ItemNode*>(item)->markerIndent = markerIndent;
+  static_cast<ItemNode*>(item)->contentIndent = contentIndent;
   container = item;
   return true;
 }
@@ -808,8 +810,13 @@ void BlockParser::finalizeList(BlockNode* list) {
   }
 }
 
-void BlockParser::finalizeDefinitionList(BlockNode* list) {
-  for (Node* node = list->firstChild; node; node = node->next) {
+void BlockParser::finalizeDefinitionList(BlockNode* block) {
+  auto* list = static_cast<DefinitionListNode*>(block);
+  // Entries settled before keep their looseness: a reopened list continues with a term, so
+  // what follows a settled description is never another description.
+  Node* from = list->settled ? list->settled->next : list->firstChild;
+  list->settled = list->lastChild;
+  for (Node* node = from; node; node = node->next) {
     if (node->kind != NodeKind::DefinitionDescription) continue;
     auto* description = asBlock(node);
     bool loose = description->blankBefore;

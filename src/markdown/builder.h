@@ -98,14 +98,18 @@ struct LiteralNode : Node {
 // Every node that can have children.
 struct ContainerNode : Node {
   std::uint8_t level = 0;   // heading: 1..6; emphasis: 1 or 2
+  bool hasTitle = false;    // link, image: a TitledLinkNode
   std::uint32_t depth = 0;  // blocks: containers above; inline containers: nesting below
   Node* lastChild = nullptr;
 };
 
-// Emphasis, strikethrough and code spans are plain containers; links and images add these.
+// Emphasis, strikethrough and code spans are plain containers; links and images add their
+// destination, and a title only when they have one.
 struct LinkNode : ContainerNode {
-  bool hasTitle = false;
   std::string_view destination;
+};
+
+struct TitledLinkNode : LinkNode {
   std::string_view title;
 };
 
@@ -118,18 +122,24 @@ struct CellNode : ContainerNode {
 
 // A block node with the state that block parsing needs while the block is open.
 struct BlockNode : ContainerNode {
-  Node* prev = nullptr;  // blocks may leave their place, so they know their left neighbour
   std::uint32_t startLine = 0;
-  std::uint32_t markerIndent = 0;   // list item, description: columns before the marker
-  std::uint32_t contentIndent = 0;  // list item, description: marker width plus the spaces after it
   bool open = true;
   bool lastLineBlank = false;  // the last line that reached this block was blank
   bool blankBefore = false;    // definition description: a blank line came before its marker
   std::uint8_t htmlKind = 0;   // HTML block: start condition 1..7
 };
 
-// Paragraphs, headings and code keep their lines.
+// A list item or a definition description: where its content starts.
+struct ItemNode : BlockNode {
+  std::uint32_t markerIndent = 0;   // columns before the marker
+  std::uint32_t contentIndent = 0;  // marker width plus the spaces after it
+};
+
+// Paragraphs, headings and code keep their lines. A paragraph may leave its place (when it
+// held only link reference definitions, or becomes terms or a table header), so leaf blocks
+// know their left neighbour.
 struct LeafBlockNode : BlockNode {
+  Node* prev = nullptr;
   std::span<const Segment> lines;
 };
 
@@ -156,7 +166,14 @@ struct TableNode : BlockNode {
   const Alignment* aligns = nullptr;  // alignment of each column
 };
 
+// A definition list may be closed and reopened many times (entries separated by blank lines);
+// each closing settles only the entries added since the last.
+struct DefinitionListNode : BlockNode {
+  Node* settled = nullptr;  // the last child when the list was last closed
+};
+
 struct FootnoteNode : BlockNode {
+  Node* prev = nullptr;  // definitions leave their place for the footnote list
   int number = 0;
   std::uint32_t references = 0;  // references to it so far
   std::string_view label;
@@ -222,6 +239,16 @@ T* newSegmentNode(Arena& arena, NodeKind kind, std::size_t start, std::size_t st
   return node;
 }
 
+// The blocks that may be unlinked, and so keep their left neighbour.
+constexpr bool keepsPrev(NodeKind kind) {
+  return hasLines(kind) || kind == NodeKind::FootnoteDefinition;
+}
+
+inline Node*& prevOf(Node* block) {
+  if (block->kind == NodeKind::FootnoteDefinition) return static_cast<FootnoteNode*>(block)->prev;
+  return static_cast<LeafBlockNode*>(block)->prev;
+}
+
 inline bool isRemoved(const Node* node) {
   return node->kind == NodeKind::Text && static_cast<const SegmentNode*>(node)->removed;
 }
@@ -230,7 +257,7 @@ inline void appendChild(Node* parent, Node* child) {
   ContainerNode* container = asContainer(parent);
   child->parent = parent;
   child->next = nullptr;
-  if (hasBlockState(child->kind)) asBlock(child)->prev = container->lastChild;
+  if (keepsPrev(child->kind)) prevOf(child) = container->lastChild;
   if (container->lastChild) {
     container->lastChild->next = child;
   } else {
@@ -251,29 +278,31 @@ inline void insertAfter(Node* anchor, Node* child) {
   Node* parent = anchor->parent;
   child->parent = parent;
   child->next = anchor->next;
-  if (hasBlockState(child->kind)) asBlock(child)->prev = anchor;
+  if (keepsPrev(child->kind)) prevOf(child) = anchor;
   if (anchor->next) {
-    if (hasBlockState(anchor->next->kind)) asBlock(anchor->next)->prev = child;
+    if (keepsPrev(anchor->next->kind)) prevOf(anchor->next) = child;
   } else {
     asContainer(parent)->lastChild = child;
   }
   anchor->next = child;
 }
 
-// Takes a block out of its parent's children.
+// Takes a block that keeps its left neighbour out of its parent's children.
 inline void unlinkBlock(BlockNode* block) {
   Node* parent = block->parent;
-  if (block->prev) {
-    block->prev->next = block->next;
+  Node* prev = prevOf(block);
+  if (prev) {
+    prev->next = block->next;
   } else if (parent) {
     parent->firstChild = block->next;
   }
   if (block->next) {
-    if (hasBlockState(block->next->kind)) asBlock(block->next)->prev = block->prev;
+    if (keepsPrev(block->next->kind)) prevOf(block->next) = prev;
   } else if (parent) {
-    asContainer(parent)->lastChild = block->prev;
+    asContainer(parent)->lastChild = prev;
   }
-  block->parent = block->prev = block->next = nullptr;
+  block->parent = block->next = nullptr;
+  prevOf(block) = nullptr;
 }
 
 // Inline text is dropped by marking it; dropRemoved() unlinks every marked node of a block in

@@ -62,7 +62,7 @@ void InlineParser::parse(Node* block, std::span<const Segment> lines, bool table
   lastBacktickRun_.clear();
   backticksScannedAll_ = false;
   htmlMemo_ = {};
-  removed_ = 0;
+  removed_.clear();
 
   const std::size_t size = text_.size();
   const char* data = text_.data();
@@ -128,12 +128,32 @@ void InlineParser::parse(Node* block, std::span<const Segment> lines, bool table
   if (context_.extensions.autolinks && size > 0 && std::memchr(data, '@', size) != nullptr) {
     linkEmails();
   }
-  if (removed_ > 0) dropRemoved(block);
+  if (!removed_.empty()) {
+    dropRemoved(block);
+    // Unlinked now, they serve as the text nodes of later blocks.
+    spare_.insert(spare_.end(), removed_.begin(), removed_.end());
+    removed_.clear();
+  }
+}
+
+SegmentNode* InlineParser::newText(std::size_t start, std::size_t stop) {
+  if (spare_.empty()) return newSegmentNode(arena_, NodeKind::Text, start, stop);
+  SegmentNode* node = spare_.back();
+  spare_.pop_back();
+  *node = SegmentNode();
+  node->kind = NodeKind::Text;
+  node->segment = makeSegment(start, stop);
+  return node;
+}
+
+void InlineParser::remove(SegmentNode* text) {
+  markRemoved(text);
+  removed_.push_back(text);
 }
 
 SegmentNode* InlineParser::addText(std::size_t from, std::size_t to) {
   std::size_t start = content_.toSource(from);
-  SegmentNode* node = newSegmentNode(arena_, NodeKind::Text, start, start + (to - from));
+  SegmentNode* node = newText(start, start + (to - from));
   appendChild(block_, node);
   return node;
 }
@@ -228,7 +248,7 @@ void InlineParser::addCodeText(Node* code, std::size_t from, std::size_t to) {
     }
     if (b > a) {
       std::size_t start = content_.toSource(a);
-      appendChild(code, newSegmentNode(arena_, NodeKind::Text, start, start + (b - a)));
+      appendChild(code, newText(start, start + (b - a)));
     }
     a = next;
   }
@@ -375,14 +395,12 @@ void InlineParser::processEmphasis(std::size_t bottom) {
       k = next;
     }
     if (o.length == 0) {
-      markRemoved(o.node);
-      ++removed_;
+      remove(o.node);
       removeDelimiter(opener);
     }
     if (c.length == 0) {
       int next = c.next;
-      markRemoved(c.node);
-      ++removed_;
+      remove(c.node);
       removeDelimiter(closer);
       closer = next;
     }
@@ -506,15 +524,21 @@ std::size_t InlineParser::closeBracket(std::size_t pos) {
     linkFloor_ = 0;
     return pos + 1;
   }
-  auto* link = newNode<LinkNode>(arena_, opener.image ? NodeKind::Image : NodeKind::Link);
+  const NodeKind kind = opener.image ? NodeKind::Image : NodeKind::Link;
+  LinkNode* link = nullptr;
+  if (hasTitle) {
+    auto* titled = newNode<TitledLinkNode>(arena_, kind);
+    titled->title = title;
+    titled->hasTitle = true;
+    link = titled;
+  } else {
+    link = newNode<LinkNode>(arena_, kind);
+  }
   link->destination = destination;
-  link->title = title;
-  link->hasTitle = hasTitle;
   link->depth = depth;
   insertAfter(opener.node, link);
   wrap(link, nullptr);
-  markRemoved(opener.node);
-  ++removed_;
+  remove(opener.node);
   brackets_.pop_back();
   // Links may not contain links: every bracket still open before this one is now inert.
   if (!opener.image) linkFloor_ = brackets_.size();
@@ -631,19 +655,17 @@ Node* InlineParser::linkEmailsIn(SegmentNode* text) {
     link->destination = source.substr(from + local, end - local);
     link->email = true;
     insertAfter(text, link);
-    SegmentNode* rest = newSegmentNode(arena_, NodeKind::Text, from + end, text->segment.stop);
+    SegmentNode* rest = newText(from + end, text->segment.stop);
     rest->softBreak = text->softBreak;
     rest->hardBreak = text->hardBreak;
     insertAfter(link, rest);
     text->softBreak = text->hardBreak = false;
     text->segment.stop = from + local;
     if (local == 0) {
-      markRemoved(text);
-      ++removed_;
+      remove(text);
     }
     if (rest->segment.start == rest->segment.stop && !rest->softBreak && !rest->hardBreak) {
-      markRemoved(rest);
-      ++removed_;
+      remove(rest);
       return link;
     }
     text = rest;

@@ -60,6 +60,10 @@ class InlineParser {
     bool image;
   };
 
+  // A text node for [start, stop) of the source: a spare one when there is one.
+  SegmentNode* newText(std::size_t start, std::size_t stop);
+  // Drops a text node from the block; it is unlinked when the block is done.
+  void remove(SegmentNode* text);
   SegmentNode* addText(std::size_t from, std::size_t to);
   void flushText(std::size_t end);
   void lineEnd(std::size_t textEnd, std::size_t lineEndPos, bool hard);
@@ -103,7 +107,8 @@ class InlineParser {
   bool backticksScannedAll_ = false;
   HtmlScanMemo htmlMemo_;
   std::vector<Segment> segments_;
-  std::size_t removed_ = 0;  // text nodes marked removed in the current block
+  std::vector<SegmentNode*> removed_;  // text nodes dropped from the current block
+  std::vector<SegmentNode*> spare_;    // dropped text nodes of earlier blocks, for reuse
 };
 
 }  // namespace pyx::md

@@ -3,6 +3,7 @@
 #include "markdown/context.h"
 #include "markdown/inlines.h"
 #include "markdown/node.h"
+#include "sys/fs.h"
 
 namespace pyx::md {
 
@@ -106,6 +107,9 @@ void addBackReferences(FootnoteNode* definition, Arena& arena) {
 }
 
 }  // namespace
+
+// Every document a mode reads fits the tree's 32-bit offsets.
+static_assert(sys::kMaxDocumentBytes <= kMaxSource);
 
 Tree parse(std::string_view source, const Extensions& extensions) {
   source = source.substr(0, kMaxSource);  // offsets are 32-bit

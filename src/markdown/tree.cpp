@@ -53,6 +53,10 @@ bool isBlock(NodeKind kind) {
   return false;
 }
 
+// Text nodes are most of a tree: a field added to them costs megabytes on a large document.
+static_assert(sizeof(SegmentNode) <= 40);
+static_assert(sizeof(ContainerNode) <= 40);
+
 namespace {
 
 const SegmentNode* segmentNode(const Node* node) {
@@ -84,6 +88,11 @@ BlockNode* newBlock(Arena& arena, NodeKind kind) {
       return newNode<TableNode>(arena, kind);
     case NodeKind::FootnoteDefinition:
       return newNode<FootnoteNode>(arena, kind);
+    case NodeKind::ListItem:
+    case NodeKind::DefinitionDescription:
+      return newNode<ItemNode>(arena, kind);
+    case NodeKind::DefinitionList:
+      return newNode<DefinitionListNode>(arena, kind);
     default:
       return newNode<BlockNode>(arena, kind);
   }
@@ -196,8 +205,7 @@ std::string_view Node::destination() const {
 }
 
 std::string_view Node::title() const {
-  return kind == NodeKind::Link || kind == NodeKind::Image ? linkNode(this)->title
-                                                           : std::string_view();
+  return hasTitle() ? static_cast<const TitledLinkNode*>(this)->title : std::string_view();
 }
 
 bool Node::hasTitle() const {

@@ -95,12 +95,38 @@ void appendUnescaped(std::string& out, std::string_view raw) {
 }
 
 void appendReferencesResolved(std::string& out, std::string_view raw) {
+  out.reserve(out.size() + raw.size());
   for (std::size_t i = 0; i < raw.size();) {
-    if (const std::size_t used = appendReference(out, raw.substr(i)); used > 0) {
-      i += used;
-    } else {
-      out += raw[i++];
+    const std::size_t amp = raw.find('&', i);
+    if (amp == std::string_view::npos) {
+      out.append(raw.substr(i));
+      break;
     }
+    out.append(raw.substr(i, amp - i));
+    const std::size_t used = appendReference(out, raw.substr(amp));
+    if (used == 0) out += '&';
+    i = amp + (used == 0 ? 1 : used);
+  }
+}
+
+std::string referencesResolved(std::string_view raw) {
+  std::string out;
+  appendReferencesResolved(out, raw);
+  return out;
+}
+
+void appendPercentEncoded(std::string& out, std::string_view url) {
+  static constexpr std::string_view kKept = "-_.!~*'();/?:@&=+$,%#";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char c : url) {
+    if (isAlnum(c) || kKept.find(c) != std::string_view::npos) {
+      out += c;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
   }
 }
 

@@ -24,7 +24,13 @@ std::size_t appendReference(std::string& out, std::string_view text);
 void appendUnescaped(std::string& out, std::string_view raw);
 std::string unescaped(std::string_view raw);
 
-// The same with character references only, for text where a backslash is literal (autolinks).
+// Appends `raw` with character references resolved and backslashes kept, as in autolinks.
 void appendReferencesResolved(std::string& out, std::string_view raw);
+std::string referencesResolved(std::string_view raw);
+
+// Appends a resolved link destination percent-encoded as the CommonMark reference renderer
+// writes it: ASCII letters, digits and -_.!~*'();/?:@&=+$,%# stay, every other byte becomes
+// %XX. The result still needs HTML escaping (for & and ').
+void appendPercentEncoded(std::string& out, std::string_view url);
 
 }  // namespace pyx::md

@@ -38,22 +38,17 @@ void escapeHtml(std::string& out, std::string_view s) {
   }
 }
 
-// Destinations are percent-encoded except for the characters a URL may hold as they are.
+// Destinations percent-encoded as the reference renderer does, then & and ' escaped its way.
 void escapeHref(std::string& out, std::string_view s) {
-  static constexpr std::string_view kSafe = "-_.!~*'();/?:@&=+$,%#";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (char c : s) {
+  std::string encoded;
+  appendPercentEncoded(encoded, s);
+  for (char c : encoded) {
     if (c == '&') {
       out += "&amp;";
     } else if (c == '\'') {
       out += "&#x27;";
-    } else if (isAlnum(c) || kSafe.find(c) != std::string_view::npos) {
-      out += c;
     } else {
-      auto b = static_cast<unsigned char>(c);
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+      out += c;
     }
   }
 }

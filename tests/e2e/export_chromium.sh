@@ -23,7 +23,8 @@ cat >"$work/doc.md" <<'MD'
 A paragraph with **strong**, *emphasis*, ~~struck~~, `code < span`, a [link](https://example.org "Title"),
 an autolink <https://example.org>, www.example.org, a footnote[^1] and raw <kbd>HTML</kbd>.
 A hard break follows  
-here, and Tom &amp; Jerry stay as typed. [Bad](javascript:alert(1)) links go nowhere.
+here, and Tom &amp; Jerry means Tom & Jerry. [Bad](javascript:alert(1)) links go nowhere, and
+so do [disguised](javascript&#58;alert(1)) ones; [a file](<my notes.md>) gets a working address.
 
 ## Lists
 
@@ -99,7 +100,9 @@ fi
 for want in '<main class="markdown-body">' '<h1 id="every-construct">' '<table>' \
   '<pre class="chroma">' '<pre class="mermaid">' '<pre class="rawhtml">' '<li class="task">' \
   '<section class="footnotes">' '<img src="data:image/png;base64,' '<a href="">Bad</a>' \
-  '<h3 id="intro-0">' '&lt;kbd&gt;HTML&lt;/kbd&gt;' '<dl>' '<footer>rendered by pyx'; do
+  '<h3 id="intro-0">' '&lt;kbd&gt;HTML&lt;/kbd&gt;' '<dl>' '<footer>rendered by pyx' \
+  '<a href="">disguised</a>' '<a href="my%20notes.md">' 'Tom &amp; Jerry means' \
+  'class="footnote-backref"'; do
   grep -qF "$want" "$work/dom.html" || { echo "FAIL: DOM lacks $want"; status=1; }
 done
 # No element the document did not ask for: raw HTML must stay text.

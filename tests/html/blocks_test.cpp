@@ -59,10 +59,18 @@ TEST(HTMLBlocks, HeadingAnchorsAreUniquePerPage) {
   EXPECT_EQ(bodyOf("# Intro\n## Intro\n### Intro\n"),
             "<h1 id=\"intro\">Intro</h1>\n<h2 id=\"intro-0\">Intro</h2>\n"
             "<h3 id=\"intro-1\">Intro</h3>\n");
-  // Suffixed anchors are not recorded, so a heading whose own slug is "intro-0" repeats it.
-  EXPECT_EQ(bodyOf("# Intro\n# Intro\n# Intro 0\n"),
+  // An id already taken, by a suffixed anchor or a footnote, moves on to a free suffix; ids
+  // that collide with nothing stay as they are.
+  EXPECT_EQ(bodyOf("# Intro\n# Intro\n# Intro 0\n# Intro 0\n# Other\n"),
             "<h1 id=\"intro\">Intro</h1>\n<h1 id=\"intro-0\">Intro</h1>\n"
-            "<h1 id=\"intro-0\">Intro 0</h1>\n");
+            "<h1 id=\"intro-0-0\">Intro 0</h1>\n<h1 id=\"intro-0-1\">Intro 0</h1>\n"
+            "<h1 id=\"other\">Other</h1>\n");
+  EXPECT_EQ(bodyOf("# Intro 0\n# Intro\n# Intro\n"),
+            "<h1 id=\"intro-0\">Intro 0</h1>\n<h1 id=\"intro\">Intro</h1>\n"
+            "<h1 id=\"intro-1\">Intro</h1>\n");
+  const std::string notes = bodyOf("# FN 1\n## fnref 1\n\nx[^a]\n\n[^a]: n\n");
+  EXPECT_TRUE(notes.starts_with("<h1 id=\"fn-1-0\">FN 1</h1>\n<h2 id=\"fnref-1-0\">fnref 1</h2>\n"))
+      << notes;
   EXPECT_EQ(bodyOf("# !!!\n# ?!?\n"),
             "<h1 id=\"section\">!!!</h1>\n<h1 id=\"section-0\">?!?</h1>\n");
 
@@ -73,18 +81,27 @@ TEST(HTMLBlocks, HeadingAnchorsAreUniquePerPage) {
 }
 
 TEST(HTMLBlocks, Footnotes) {
+  const std::string back = "<a href=\"#fnref-1\" class=\"footnote-backref\">\xE2\x86\xA9</a>";
   EXPECT_EQ(bodyOf("x[^1]\n\n[^1]: note\n"),
             "<p>x<sup class=\"fnref\"><a href=\"#fn-1\" id=\"fnref-1\">[1]</a></sup></p>\n"
-            "<section class=\"footnotes\">\n<hr>\n<ol>\n<li id=\"fn-1\"><p>note</p>\n</li>\n"
-            "</ol>\n</section>\n");
-  // Numbered by first reference; a second reference writes the same markup, id included.
+            "<section class=\"footnotes\">\n<hr>\n<ol>\n<li id=\"fn-1\"><p>note " +
+                back + "</p>\n</li>\n</ol>\n</section>\n");
+  // Numbered by first reference; a second reference to a note gets an id of its own, and the
+  // note links back to each of its references.
   const std::string twice = bodyOf("x[^b] y[^a] z[^b]\n\n[^a]: A\n[^b]: B\n");
   const std::string refB = "<sup class=\"fnref\"><a href=\"#fn-1\" id=\"fnref-1\">[1]</a></sup>";
   const std::string refA = "<sup class=\"fnref\"><a href=\"#fn-2\" id=\"fnref-2\">[2]</a></sup>";
-  EXPECT_EQ(twice, "<p>x" + refB + " y" + refA + " z" + refB +
+  const std::string refB2 = "<sup class=\"fnref\"><a href=\"#fn-1\" id=\"fnref-1-2\">[1]</a></sup>";
+  EXPECT_EQ(twice, "<p>x" + refB + " y" + refA + " z" + refB2 +
                        "</p>\n<section class=\"footnotes\">\n<hr>\n<ol>\n"
-                       "<li id=\"fn-1\"><p>B</p>\n</li>\n<li id=\"fn-2\"><p>A</p>\n</li>\n"
-                       "</ol>\n</section>\n");
+                       "<li id=\"fn-1\"><p>B " +
+                       back +
+                       " <a href=\"#fnref-1-2\" class=\"footnote-backref\">\xE2\x86\xA9</a></p>\n"
+                       "</li>\n<li id=\"fn-2\"><p>A "
+                       "<a href=\"#fnref-2\" class=\"footnote-backref\">\xE2\x86\xA9</a></p>\n"
+                       "</li>\n</ol>\n</section>\n");
+  // A note whose last block is no paragraph takes the links after it.
+  EXPECT_NE(bodyOf("x[^1]\n\n[^1]: - a\n").find("</ul>\n " + back + "</li>\n"), std::string::npos);
   EXPECT_EQ(bodyOf("plain\n\n[^1]: never used\n"), "<p>plain</p>\n");
   EXPECT_EQ(bodyOf("x[^nope]\n"), "<p>x[^nope]</p>\n");
 }

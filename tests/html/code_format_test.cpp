@@ -11,7 +11,7 @@ namespace pyx::html {
 namespace {
 
 using highlight::Style;
-using highlight::Token;
+using highlight::TokenSpan;
 using highlight::TokenType;
 
 TEST(AppendEscaped, ReplacesTheFiveSpecialCharactersOnly) {
@@ -21,16 +21,21 @@ TEST(AppendEscaped, ReplacesTheFiveSpecialCharactersOnly) {
 }
 
 TEST(FormatHTML, WritesClassSpansInsideTheContainer) {
-  std::vector<Token> tokens = {
-      {TokenType::Keyword, "if"},
-      {TokenType::Text, " a < b "},
-      {TokenType::String, "\"&\""},
-      {TokenType::Text, "\n"},
+  const std::string_view code = "if a < b \"&\"\n";
+  const std::vector<TokenSpan> tokens = {
+      {TokenType::Keyword, 0, 2},
+      {TokenType::Text, 2, 7},
+      {TokenType::String, 9, 3},
+      {TokenType::Text, 12, 1},
   };
-  EXPECT_EQ(formatHTML(tokens),
-            "<pre class=\"chroma\"><code><span class=\"k\">if</span> a &lt; b "
+  std::string out = "<p>";
+  formatHTML(out, code, tokens);
+  EXPECT_EQ(out,
+            "<p><pre class=\"chroma\"><code><span class=\"k\">if</span> a &lt; b "
             "<span class=\"s\">&#34;&amp;&#34;</span>\n</code></pre>");
-  EXPECT_EQ(formatHTML({}), "<pre class=\"chroma\"><code></code></pre>");
+  out.clear();
+  formatHTML(out, "", {});
+  EXPECT_EQ(out, "<pre class=\"chroma\"><code></code></pre>");
 }
 
 TEST(FormatHTML, EveryTypeButTextHasAClass) {

@@ -34,11 +34,29 @@ TEST(HTMLInlines, TextAndBreaks) {
       {"a  \nb", "a<br>\nb"},
       {"a\\\nb", "a<br>\nb"},
       {"a\nb", "a\nb"},
-      {"Tom &amp; Jerry", "Tom &amp;amp; Jerry"},
-      {"&copy; \\* <b>", "&amp;copy; \\* &lt;b&gt;"},
+      // Text means what CommonMark says: references and escapes resolved, then escaped.
+      {"Tom &amp; Jerry", "Tom &amp; Jerry"},
+      {"&copy; \\* <b>", "\xC2\xA9 * &lt;b&gt;"},
+      {"&#35;&#x41; &nosuch; a\\|b \\q", "#A &amp;nosuch; a|b \\q"},
+      {"`&copy; \\*` &copy;", "<code>&amp;copy; \\*</code> \xC2\xA9"},  // code is literal
       {"it's \"quoted\"", "it&#39;s &#34;quoted&#34;"},
       {"naïve ☕", "naïve ☕"},
   });
+}
+
+// The page declares UTF-8, so it never carries NUL or bytes that are no UTF-8, in any text.
+TEST(HTMLInlines, NulAndMalformedUTF8BecomeReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  expectInline({
+      {std::string_view("a\0b", 3), "a" + fffd + "b"},
+      {"x\xFF\xC3(\xE2\x82 \xC3\xA9", "x" + fffd + fffd + "(" + fffd + fffd + " \xC3\xA9"},
+      {"&#0; `\xFF`", fffd + " <code>" + fffd + "</code>"},
+  });
+  // The escape rule matches a backslash and one byte: the token takes the whole character.
+  const std::string code = bodyOf("```c\nchar* s = \"\xC3\xA9\\\xC3\xA9\xFF\";\n```\n");
+  EXPECT_NE(code.find("\\\xC3\xA9</span>"), std::string::npos) << code;
+  EXPECT_NE(code.find(fffd), std::string::npos) << code;
+  EXPECT_EQ(code.find('\xFF'), std::string::npos) << code;
 }
 
 TEST(HTMLInlines, SpansAndElements) {
@@ -59,12 +77,19 @@ TEST(HTMLInlines, Links) {
       {"[a](u \"T\")", "<a href=\"u\" title=\"T\">a</a>"},
       {"[a](u \"\")", "<a href=\"u\" title=\"\">a</a>"},
       {"[a](u)", "<a href=\"u\">a</a>"},
-      {"[a](<x y>)", "<a href=\"x y\">a</a>"},
+      // Destinations resolved and percent-encoded as the reference renderer writes them.
+      {"[a](<my file.md>)", "<a href=\"my%20file.md\">a</a>"},
+      {"[a](foo\\(1\\))", "<a href=\"foo(1)\">a</a>"},
+      {"[a](/u&amp;v?x=caf\xC3\xA9)", "<a href=\"/u&amp;v?x=caf%C3%A9\">a</a>"},
+      {"[a](/%20ok \"&copy; \\\"q\\\"\")",
+       "<a href=\"/%20ok\" title=\"\xC2\xA9 &#34;q&#34;\">a</a>"},
       {"[*a*](u?q=1&r=2)", "<a href=\"u?q=1&amp;r=2\"><em>a</em></a>"},
       {"[a][r]\n\n[r]: /ref \"R\"", "<a href=\"/ref\" title=\"R\">a</a>"},
       {"<https://x.org/a>", "<a href=\"https://x.org/a\">https://x.org/a</a>"},
       {"see www.x.org", "see <a href=\"http://www.x.org\">http://www.x.org</a>"},
-      {"<me@x.org>", "<a href=\"me@x.org\">me@x.org</a>"},
+      {"<me@x.org>", "<a href=\"mailto:me@x.org\">me@x.org</a>"},
+      {"<http://x.org/a&amp;b\\c>",
+       "<a href=\"http://x.org/a&amp;b%5Cc\">http://x.org/a&amp;b\\c</a>"},
   });
 }
 
@@ -80,8 +105,11 @@ TEST(HTMLInlines, AddressesThatCouldRunScriptAreWrittenEmpty) {
       {"![i](javascript:alert(1))", "<img src=\"\" alt=\"i\">"},
       {"![i](data:text/html;base64,AA)", "<img src=\"\" alt=\"i\">"},
       {"![i](data:image/png;base64,AA)", "<img src=\"data:image/png;base64,AA\" alt=\"i\">"},
-      // Character references are not resolved, so these stay harmless relative addresses.
-      {"[a](&#106;avascript:x)", "<a href=\"&amp;#106;avascript:x\">a</a>"},
+      // Neutralised after references and escapes are resolved.
+      {"[a](&#106;avascript:x)", "<a href=\"\">a</a>"},
+      {"[a](javascript&#58;alert(1))", "<a href=\"\">a</a>"},
+      {"[a](javascript\\:alert(1))", "<a href=\"\">a</a>"},
+      {"![i](java&#x09;script:x)", "<img src=\"\" alt=\"i\">"},
       {"[a](javascript-guide.md)", "<a href=\"javascript-guide.md\">a</a>"},
   });
 }
@@ -114,6 +142,8 @@ TEST(HTMLInlines, CheckBoxesFootnotesAndAltText) {
       {"![a *b* c](p.png \"T\")", "<img src=\"p.png\" alt=\"a b c\" title=\"T\">"},
       {"![  spaced   out  ](p.png)", "<img src=\"p.png\" alt=\"spaced   out\">"},
       {"![\"q\" <x>](p.png)", "<img src=\"p.png\" alt=\"&#34;q&#34;\">"},
+      {"![&copy; \\*a\\* `&amp;`](my%20p.png \"&lt;T&gt;\")",
+       "<img src=\"my%20p.png\" alt=\"\xC2\xA9 *a* &amp;amp;\" title=\"&lt;T&gt;\">"},
   });
   EXPECT_EQ(bodyOf("- [X]done\n"),
             "<ul>\n<li class=\"task\"><p><input type=\"checkbox\" checked disabled> "
@@ -174,6 +204,30 @@ TEST_F(HTMLImages, EmbedsLocalImagesByExtensionOrContent) {
   HTMLOptions off = embedding();
   off.embedImages = false;
   EXPECT_EQ(srcOf("pic.png", off), "pic.png");
+}
+
+// Only bytes that are a picture are embedded, whatever the file is called: a link named like
+// a picture that leads to a private key keeps its destination.
+TEST_F(HTMLImages, EmbedsPicturesByTheirBytesNotTheirNames) {
+  const std::string key = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n";
+  const std::string secret = put("id_ed25519", key);
+  fs::create_symlink(secret, dir_ / "logo.png");
+  put("fake.gif", "GIF? no: plain text\n");
+  put("png-named.txt", png_);
+  put("drawing.xml", "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<svg width=\"1\"/>");
+  put("page.svg", "<html><svg/></html>");
+  put("pic.avif", std::string("\0\0\0\x1C" "ftypavif", 12));
+
+  EXPECT_EQ(srcOf("logo.png", embedding()), "logo.png");
+  EXPECT_EQ(srcOf("fake.gif", embedding()), "fake.gif");
+  EXPECT_EQ(srcOf("page.svg", embedding()), "page.svg");
+  EXPECT_EQ(srcOf("png-named.txt", embedding()), "data:image/png;base64," + sys::base64(png_));
+  EXPECT_TRUE(srcOf("drawing.xml", embedding()).starts_with("data:image/svg+xml;base64,"));
+  EXPECT_TRUE(srcOf("pic.avif", embedding()).starts_with("data:image/avif;base64,"));
+  // A destination means what the Markdown says: escapes and references resolved.
+  put("my pic.png", png_);
+  EXPECT_TRUE(srcOf("<my pic.png>", embedding()).starts_with("data:image/png;base64,"));
+  EXPECT_TRUE(srcOf("my&#32;pic.png", embedding()).starts_with("data:image/png;base64,"));
 }
 
 TEST_F(HTMLImages, KeepsTheDestinationWhenNothingCanBeEmbedded) {

@@ -12,6 +12,7 @@ namespace pyx::html {
 inline std::string bodyOf(std::string_view markdown, HTMLOptions opt = {}) {
   const md::Tree tree = doc::parseMarkdown(markdown);
   HtmlRenderer renderer(markdown, std::move(opt));
+  renderer.reserveFootnoteIds(tree.root());
   renderer.children(tree.root());
   return renderer.takeBody();
 }

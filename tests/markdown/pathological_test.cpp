@@ -108,6 +108,10 @@ const Case kCases[] = {
     {"long table", [] { return "|a|b|\n|-|-|\n" + repeat("|c|d|\n", 100000); }},
     {"many setext underlines", [] { return repeat("a\n=\n", 100000); }},
     {"definition list terms", [] { return repeat("term\n: def\n", 50000); }},
+    // Entries separated by blank lines close and reopen the list each time.
+    {"loose definition list of 5k entries", [] { return repeat("term\n: def\n\n", 5000); }},
+    {"loose definition list of 20k entries", [] { return repeat("term\n: def\n\n", 20000); }},
+    {"loose definition list of 80k entries", [] { return repeat("term\n: def\n\n", 80000); }},
     {"autolink lookalikes", [] { return repeat("www.a http:/ a@b ", 50000); }},
     {"carriage returns and nul",
      [] { return repeat(std::string_view("a\r\r\n\0b*\r", 8), 100000); }},

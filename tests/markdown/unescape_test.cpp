@@ -23,5 +23,26 @@ TEST(Unescaped, EscapesAndCharacterReferences) {
   for (const Case& c : cases) EXPECT_EQ(unescaped(c.in), c.out) << c.in;
 }
 
+TEST(Unescaped, ReferencesOnlyKeepBackslashes) {
+  EXPECT_EQ(referencesResolved(R"(a\&amp;b &#x26; &no; &)"), R"(a\&b & &no; &)");
+}
+
+TEST(PercentEncoded, AsTheReferenceRendererWritesDestinations) {
+  struct Case {
+    std::string_view in, out;
+  } cases[] = {
+      {"my file.md", "my%20file.md"},
+      {"a(1)b?q=1&r='2'#x", "a(1)b?q=1&r='2'#x"},  // kept as they are
+      {"%20 stays", "%20%20stays"},
+      {"caf\xC3\xA9 \"<>\\`{}|^[]", "caf%C3%A9%20%22%3C%3E%5C%60%7B%7D%7C%5E%5B%5D"},
+      {std::string_view("\0\n\xFF", 3), "%00%0A%FF"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    appendPercentEncoded(out, c.in);
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace pyx::md
