@@ -8,6 +8,7 @@
 #include "doc/parser.h"
 #include "docs/docs.h"
 #include "html/html.h"
+#include "markdown/unescape.h"
 #include "sys/atomic_file.h"
 #include "sys/path.h"
 
@@ -42,7 +43,9 @@ sys::Result<void> exportHTML(const std::vector<std::string>& docs, const cli::Op
 
   const bool fromStdin = path.empty() || path == "-";
   const md::Tree tree = doc::parseMarkdown(*source);
-  std::string title = doc::titleOf(tree.root(), *source);
+  // The heading's text as the page shows it (entities and escapes resolved); a file name is
+  // taken as it is.
+  std::string title = md::unescaped(doc::titleOf(tree.root(), *source));
   if (title.empty()) title = fromStdin ? std::string("-") : sys::baseName(path);
 
   html::HTMLOptions htmlOptions;
