@@ -2,6 +2,7 @@
 // and the browser.
 #include <unistd.h>
 
+#include "sys/browser.h"
 #include "sys/fs.h"
 #include "termrender/ansi.h"
 #include "tui/model.h"
@@ -19,7 +20,7 @@ sys::Result<std::string> readStdin() {
 }  // namespace
 
 Services defaultServices() {
-  return Services{termrender::ansi, readStdin, openExternally};
+  return Services{termrender::ansi, readStdin, sys::openExternally};
 }
 
 }  // namespace pyx::tui
