@@ -182,6 +182,10 @@ std::unique_ptr<tk::RichText> plainCodeLine(std::string text) {
   return plainBlock(std::move(text));
 }
 
+std::unique_ptr<tk::Widget> page(std::unique_ptr<tk::Widget> content) {
+  return tk::padded(kPageInsets, std::move(content));
+}
+
 std::unique_ptr<tk::Widget> separator() {
   auto line = std::make_unique<tk::Rectangle>(tk::themeColor("separator"));
   line->setMinSize({1, 1});

@@ -79,6 +79,12 @@ std::unique_ptr<toolkit::RichText> plainCodeLine(std::string text);
 // A horizontal rule: a 1 x 1 rectangle in the "separator" colour that boxes stretch.
 std::unique_ptr<toolkit::Widget> separator();
 
+// The room around the document's blocks inside the scroll area: none above (blocks bring their
+// own), some on the left and below, and on the right enough to keep text clear of the scroll bar.
+inline constexpr toolkit::Insets kPageInsets{0, 16, 16, 24};
+// The document's column of blocks with that room around it, ready to go into the scroll area.
+std::unique_ptr<toolkit::Widget> page(std::unique_ptr<toolkit::Widget> content);
+
 // The alignment of table column k from the block's alignments ("right", "center", else
 // leading).
 toolkit::Alignment columnAlignment(const doc::Block& table, std::size_t k);
