@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/code_body.h"
 #include "gui/highlight_theme.h"
 #include "gui/layouts.h"
 #include "gui/widget_probe.h"
@@ -269,6 +270,16 @@ TEST_F(BlockRendererTest, CodeColoursFollowTheAppliedTheme) {
     auto w = one("```c\n" + code + "```\n");
     auto lines = all<tk::RichText>(*w);
     tk::RichText* first = lines[lines.size() - 2];
+    // Plain until the panel is first drawn; then coloured, measuring the same.
+    EXPECT_EQ(first->segments().size(), 1u);
+    float height = w->size().height;
+    auto bodies = all<detail::CodeBody>(*w);
+    ASSERT_EQ(bodies.size(), 1u);
+    bodies[0]->highlight();
+    layOut(*w, kWidth);
+    EXPECT_EQ(w->size().height, height);
+    EXPECT_GT(first->segments().size(), 1u);
+    EXPECT_EQ(textOf(*first), code.substr(0, code.size() - 1));
     const auto* seg = first->segments()[0]->as<tk::TextSegment>();
     ASSERT_EQ(seg->text, (*tokens)[0].text);
     auto expected = highlight::styleNamed(c.style)->lookup((*tokens)[0].type).fg;
@@ -279,6 +290,19 @@ TEST_F(BlockRendererTest, CodeColoursFollowTheAppliedTheme) {
     firstColours.push_back(*colour);
   }
   EXPECT_NE(firstColours[0], firstColours[1]);
+}
+
+TEST_F(BlockRendererTest, CodeLinesEndEveryLineFeedAndTheCode) {
+  doc::Doc d;
+  BlockRenderer r(d, pal_, nullptr);
+  for (const char* lang : {"python", "", "no-such-language"}) {
+    SCOPED_TRACE(lang);
+    std::vector<std::string> texts;
+    for (auto& w : r.codeLines(lang, "a = 1\r\n\nb\n")) {
+      texts.push_back(textOf(static_cast<tk::RichText&>(*w)));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"a = 1", " ", "b", " "}));
+  }
 }
 
 TEST(Palette, NamesOneColourPerName) {
