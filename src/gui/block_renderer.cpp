@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "gui/links.h"
 #include "toolkit/markdown_segments.h"
 #include "toolkit/rectangle.h"
 #include "toolkit/settings.h"
@@ -70,7 +71,11 @@ constexpr tk::Insets kFootnoteRule{16, 10, 0, 0};
 }  // namespace
 
 BlockRenderer::BlockRenderer(const doc::Doc& doc, Palette& pal, tk::Window* win, LinkFunc onLink)
-    : doc_(doc), pal_(pal), win_(win), onLink_(std::move(onLink)) {}
+    : doc_(doc), pal_(pal), win_(win), onLink_(std::move(onLink)) {
+  if (!onLink_) {
+    onLink_ = [](const std::string& url) { static_cast<void>(openWebAddress(url)); };
+  }
+}
 
 tk::WidgetList BlockRenderer::build() {
   tk::WidgetList out;
@@ -131,7 +136,6 @@ std::unique_ptr<tk::RichText> BlockRenderer::richText(std::string_view markdown)
 }
 
 void BlockRenderer::wireLinks(tk::Segments& segments) const {
-  if (!onLink_) return;
   for (auto& s : segments) {
     if (auto* link = s->as<tk::HyperlinkSegment>()) {
       link->onTapped = onLink_;

@@ -35,8 +35,8 @@ using LinkFunc = std::function<void(const std::string& url)>;
 
 class BlockRenderer {
  public:
-  // `win` may be null (no clipboard for the copy buttons); `onLink` may be empty (links then
-  // do nothing).
+  // `win` may be null (no clipboard for the copy buttons). Without `onLink`, a click on a web
+  // address opens it in the reader's browser and other links do nothing.
   BlockRenderer(const doc::Doc& doc, Palette& pal, toolkit::Window* win, LinkFunc onLink = {});
 
   // The widgets of every block, then the footnote section.

@@ -179,6 +179,21 @@ TEST_F(BlockRendererTest, FootnoteSectionFollowsTheBlocks) {
   EXPECT_EQ(textsOf(*list[3]), std::vector<std::string>{"The note."});  // no label
 }
 
+TEST_F(BlockRendererTest, LinksCallTheLinkFunction) {
+  doc_ = doc::parse("doc.md", "# [Top](#top)\n\nSee <https://a.example>.\n\n- [other](other.md)\n");
+  std::vector<std::string> opened;
+  BlockRenderer r(doc_, pal_, nullptr, [&](const std::string& url) { opened.push_back(url); });
+  tk::WidgetList list = r.build();
+  for (auto& w : list) {
+    for (tk::RichText* rt : all<tk::RichText>(*w)) {
+      for (auto& s : rt->segments()) {
+        if (auto* link = s->as<tk::HyperlinkSegment>()) link->onTapped(link->url);
+      }
+    }
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"#top", "https://a.example", "other.md"}));
+}
+
 TEST_F(BlockRendererTest, RawHtmlShowsVerbatimInSmallMonospace) {
   auto w = one("<div>\n  raw *x*\n</div>\n");
   auto texts = all<tk::RichText>(*w);
