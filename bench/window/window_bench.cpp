@@ -1,7 +1,9 @@
-// Times the window's document view on one document: from process start to the first frame
-// drawn (reading, parsing and building the widgets included), relayout after the width
-// changes, frame times while scrolling from top to bottom, CPU used while idle, and peak
-// memory. Prints one line per figure; asserts nothing.
+// Times the window viewer on one document, the way pyx -gui shows it: from process start to
+// the first frame drawn (reading, parsing, building the widgets and opening the window
+// included), relayout after the width changes, frame times while scrolling from top to
+// bottom, CPU used while idle, and peak memory. Prints one line per figure; asserts nothing.
+// Beside wall-clock times it gives the CPU time the process used (every thread, the software
+// renderer's included), which a busy machine inflates much less.
 //
 // Usage: pyx_window_bench DOCUMENT [START_NS [first]]
 // START_NS is the wall clock (CLOCK_REALTIME, nanoseconds) when the process was started, so
@@ -18,16 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "doc/model.h"
-#include "gui/block_renderer.h"
-#include "gui/highlight_theme.h"
-#include "sys/fs.h"
+#include "gui/viewer.h"
 #include "sys/path.h"
 #include "toolkit/app.h"
-#include "toolkit/layouts.h"
-#include "toolkit/scroll.h"
+#include "toolkit/container.h"
 #include "toolkit/settings.h"
-#include "toolkit/theme_override.h"
 #include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
@@ -56,103 +53,91 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
+// Wall and CPU time of one frame.
+struct FrameTime {
+  double wall;
+  double cpu;
+};
+
+FrameTime frame(tk::App& app) {
+  double t = wallMs();
+  double c = cpuMs();
+  app.step(false);
+  return {wallMs() - t, cpuMs() - c};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double start = argc > 2 ? std::atof(argv[2]) / 1e6 : wallMs();
   if (argc < 2) {
-    std::fprintf(stderr, "usage: pyx_window_bench DOCUMENT [START_NS]\n");
+    std::fprintf(stderr, "usage: pyx_window_bench DOCUMENT [START_NS [first]]\n");
     return 2;
   }
-  std::string path = pyx::sys::absolutePath(argv[1]);
-  auto source = pyx::sys::readFile(path);
-  if (!source) {
-    std::fprintf(stderr, "pyx_window_bench: %s\n", source.error().message.c_str());
+  // No desktop to ask under Xvfb: the light variant, as the window would find.
+  tk::settings().setSystemVariant(tk::Variant::Light);
+  pyx::gui::Options opts;
+  opts.docs = {pyx::sys::absolutePath(argv[1])};
+  auto session = pyx::gui::start(opts);
+  if (!session) {
+    std::fprintf(stderr, "pyx_window_bench: %s\n", session.error().message.c_str());
     return 1;
   }
-  auto app = tk::App::create("org.pyx.bench");
-  if (!app) {
-    std::fprintf(stderr, "pyx_window_bench: %s\n", app.error().message.c_str());
-    return 1;
-  }
-  (*app)->settings().setSystemVariant(tk::Variant::Light);
-  auto window = (*app)->createWindow("bench");
-  if (!window) {
-    std::fprintf(stderr, "pyx_window_bench: %s\n", window.error().message.c_str());
-    return 1;
-  }
-  tk::Window& win = **window;
-  double t = wallMs();
-  pyx::doc::Doc doc = pyx::doc::parse(path, *source);
-  double parsed = wallMs() - t;
-  t = wallMs();
-  auto pal = std::make_shared<pyx::gui::Palette>();
-  pyx::gui::BlockRenderer renderer(doc, *pal, &win);
-  auto content = tk::vbox(renderer.build());
-  tk::Widget& column = *content;
-  double built = wallMs() - t;
-  auto scroll = std::make_unique<tk::Scroll>(pyx::gui::page(std::move(content)));
-  tk::Scroll& view = *scroll;
-  win.setContent(std::make_unique<tk::ThemeOverride>(
-      std::move(scroll), std::make_shared<pyx::gui::HighlightTheme>(tk::defaultTheme(), pal)));
-  win.resize({1000, 780});
-  win.show();
-  (*app)->step(false);
+  tk::App& app = *session->app;
+  pyx::gui::Viewer& viewer = *session->viewer;
+  app.step(false);
   double first = wallMs() - start;
-  std::printf("document        %s: %zu bytes, %zu blocks, %.0f units high\n", argv[1],
-              source->size(), doc.blocks.size(), column.size().height);
-  std::printf("first frame     %.1f ms after start, %.1f ms CPU (parse %.1f ms, widgets %.1f ms)\n",
-              first, cpuMs(), parsed, built);
+  std::printf("document        %s: %zu blocks, %.0f units high\n", argv[1],
+              viewer.doc()->blocks.size(), viewer.content().size().height);
+  std::printf("first frame     %.1f ms after start, %.1f ms CPU\n", first, cpuMs());
   if (argc > 3 && std::string(argv[3]) == "first") return 0;
-  for (int i = 0; i < 3; ++i) (*app)->step(false);
+  for (int i = 0; i < 3; ++i) app.step(false);
 
   // A new width: every block wraps again.
-  std::vector<double> relayouts;
-  std::vector<double> relayoutsCpu;
+  std::vector<double> wall;
+  std::vector<double> cpu;
   for (float width : {800.0f, 1000.0f, 900.0f, 1000.0f, 800.0f}) {
-    win.resize({width, 780});
-    t = wallMs();
-    double c = cpuMs();
-    (*app)->step(false);
-    relayouts.push_back(wallMs() - t);
-    relayoutsCpu.push_back(cpuMs() - c);
+    session->window->resize({width, 780});
+    FrameTime f = frame(app);
+    wall.push_back(f.wall);
+    cpu.push_back(f.cpu);
   }
   std::printf(
       "relayout        %.1f ms median, %.1f ms CPU, of %zu width changes (frame included)\n",
-      percentile(relayouts, 0.5), percentile(relayoutsCpu, 0.5), relayouts.size());
-  for (int i = 0; i < 3; ++i) (*app)->step(false);
+      percentile(wall, 0.5), percentile(cpu, 0.5), wall.size());
+  session->window->resize({1000, 780});
+  for (int i = 0; i < 3; ++i) app.step(false);
 
   // Top to bottom in even steps, one frame each.
+  viewer.scrollToEnd();
+  for (int i = 0; i < 3; ++i) app.step(false);
+  float bottom = viewer.offset();
+  viewer.scrollToBlock(0);
+  app.step(false);
   constexpr int kFrames = 1500;
-  std::vector<double> frames;
-  std::vector<double> framesCpu;
-  frames.reserve(kFrames + 1);
-  framesCpu.reserve(kFrames + 1);
-  float bottom = view.maxOffset();
-  for (int i = 0; i <= kFrames; ++i) {
-    view.setOffset({0, bottom * static_cast<float>(i) / kFrames});
-    t = wallMs();
-    double c = cpuMs();
-    (*app)->step(false);
-    frames.push_back(wallMs() - t);
-    framesCpu.push_back(cpuMs() - c);
+  wall.clear();
+  cpu.clear();
+  for (int i = 1; i <= kFrames; ++i) {
+    viewer.scrollBy(bottom * static_cast<float>(i) / kFrames - viewer.offset());
+    FrameTime f = frame(app);
+    wall.push_back(f.wall);
+    cpu.push_back(f.cpu);
   }
   std::printf("scroll frames   median %.2f ms, p99 %.2f ms, max %.2f ms over %zu frames\n",
-              percentile(frames, 0.5), percentile(frames, 0.99), percentile(frames, 1.0),
-              frames.size());
-  std::printf("  (CPU)         median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-              percentile(framesCpu, 0.5), percentile(framesCpu, 0.99), percentile(framesCpu, 1.0));
+              percentile(wall, 0.5), percentile(wall, 0.99), percentile(wall, 1.0), wall.size());
+  std::printf("  (CPU)         median %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(cpu, 0.5),
+              percentile(cpu, 0.99), percentile(cpu, 1.0));
 
   // Idle: the event loop with nothing to do for 5 seconds.
-  for (int i = 0; i < 5; ++i) (*app)->step(false);
+  for (int i = 0; i < 5; ++i) app.step(false);
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    (*app)->quit();
+    app.quit();
   });
-  double cpu = cpuMs();
-  (*app)->run();
+  double idle = cpuMs();
+  app.run();
   stopper.join();
-  std::printf("idle CPU        %.1f ms over 5 s\n", cpuMs() - cpu);
+  std::printf("idle CPU        %.1f ms over 5 s\n", cpuMs() - idle);
 
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);

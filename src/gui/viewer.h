@@ -189,8 +189,19 @@ class Viewer {
   std::string shownDialog_;
 };
 
-// Starts the window on the options' documents and returns when it closes. Fails when there is
-// no document, the window cannot be opened, or the first document cannot be shown.
+// A window started and shown, its event loop not yet running. The viewer goes before the
+// application that holds its widgets.
+struct Session {
+  std::unique_ptr<toolkit::App> app;
+  toolkit::Window* window = nullptr;
+  std::unique_ptr<Viewer> viewer;
+};
+
+// Opens the window on the options' documents and shows the first one. Fails when there is no
+// document, the window cannot be opened, or the first document cannot be shown.
+sys::Result<Session> start(const Options& opts);
+
+// start(), then the event loop until the window closes.
 sys::Result<void> run(const Options& opts);
 
 }  // namespace pyx::gui
