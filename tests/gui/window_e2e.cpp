@@ -162,6 +162,12 @@ TEST(WindowStart, WithoutADisplayFailsWithOneLine) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "pyx: cannot open the window: no display (DISPLAY is not set)\n");
   EXPECT_EQ(r.out, "");
+
+  // A display that cannot be opened: GLFW's reason, on one line.
+  r = testing::runProcess({"/usr/bin/env", "DISPLAY=:9999", PYX_BINARY, "-gui", dir / "a.md"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("pyx: cannot open the window: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
 }  // namespace
