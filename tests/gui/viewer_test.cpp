@@ -512,6 +512,14 @@ TEST_F(ViewerTest, WatchingFollowsTheShownFile) {
   EXPECT_EQ(waitForStatus(v, "reloaded"), "reloaded b.md");
   EXPECT_EQ(v.doc()->title, "B");
 
+  // Deleting the shown file: no reload and no message.
+  v.setStatus("");
+  std::filesystem::remove(dir_ / "b.md");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tk::runPendingRefreshes();
+  EXPECT_FALSE(v.statusShown()) << v.status();
+  EXPECT_EQ(v.doc()->title, "B");
+
   v.stopWatch();  // ends the task: joined here
   EXPECT_FALSE(v.watching());
 }
