@@ -1,11 +1,12 @@
 // Driving the real pyx window under X from tests: starting the program, finding its window,
 // keys pressed as a person presses them (key down, a short pause, key up), clicks, typing,
-// the clipboard, and pictures of the window with a few measures to compare them by.
+// the clipboard (xdotool and xclip), and pictures of the window with a few measures to
+// compare them by.
 #pragma once
 
 #include <signal.h>
 #include <spawn.h>
-#include <stb_image.h>
+#include <stb_image_write.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,16 +166,15 @@ struct Picture {
   }
 };
 
+// window_capture.cpp: the window's pixels as RGB, from the X server.
+bool captureWindow(unsigned long id, std::vector<unsigned char>& rgb, int& width, int& height);
+
 // A picture of the window, also written to `path` for people to look at.
 inline Picture shoot(const std::string& win, const std::string& path) {
   std::this_thread::sleep_for(300ms);  // the frames after the last input
-  testing::runProcess({"/usr/bin/import", "-window", win, "png:" + path});
   Picture p;
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 3);
-  if (!data) return p;
-  p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-  stbi_image_free(data);
+  if (!captureWindow(std::stoul(win), p.rgb, p.width, p.height)) return {};
+  stbi_write_png(path.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3);
   return p;
 }
 
