@@ -130,7 +130,7 @@ std::vector<float> Viewer::blockOffsets() {
 void Viewer::scrollToBlock(std::int64_t index) {
   std::vector<float> offsets = blockOffsets();
   if (index < 0 || index >= static_cast<std::int64_t>(offsets.size())) return;
-  scroll_->pinBlock(static_cast<std::size_t>(index), offsets[static_cast<std::size_t>(index)]);
+  scroll_->pin({static_cast<std::size_t>(index), 0}, offsets[static_cast<std::size_t>(index)]);
 }
 
 void Viewer::scrollToSourceLine(std::int64_t line) {

@@ -136,6 +136,7 @@ class Viewer {
   std::string shownDialog() const { return shownDialog_; }
   Hop& hop() const { return *hop_; }
   toolkit::Container& content() const { return *content_; }
+  DocumentScroll& scroll() const { return *scroll_; }
   toolkit::Select& docSelect() const { return *docSelect_; }
   toolkit::Label& nameLabel() const { return *nameLabel_; }
   toolkit::List& tocList() const { return *tocList_; }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/document_scroll.h"
 #include "gui/widget_probe.h"
 #include "support/temp_dir.h"
 #include "toolkit/button.h"
@@ -241,6 +242,27 @@ TEST_F(ViewerTest, ScrollingKeys) {
   }
   press({"g", "k"});
   EXPECT_EQ(v.offset(), 0);  // never above the top
+}
+
+TEST_F(ViewerTest, AGoneToBlockStaysOnTopWhenTheWidthChanges) {
+  std::string text = "# Wide\n\n";
+  for (int i = 0; i < 60; ++i) {
+    for (int w = 0; w < 40; ++w) text += "word" + std::to_string(i) + " ";
+    text += "\n\n";
+  }
+  dir_.write("a.md", text);
+  Viewer& v = start({"a.md"});
+  v.scrollToBlock(30);
+  settle();
+  EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 0}));
+  float before = v.offset();
+  for (int i = 0; i < 3; ++i) v.root().resize({600, 780});  // narrower: paragraphs grow
+  EXPECT_GT(v.offset(), before);
+  EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 0}));
+  v.scrollBy(10);  // the reader moves: nothing is held any more
+  v.root().resize({600, 780});
+  EXPECT_FALSE(v.scroll().pinned().has_value());
+  EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 10}));
 }
 
 TEST_F(ViewerTest, PagingBeforeTheFirstLayoutMovesBy540) {
