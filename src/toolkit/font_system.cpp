@@ -65,6 +65,8 @@ void FontSystem::setScale(float scale) {
   // Every pixel size changes: start again from what text asks for.
   requested_.clear();
   pending_.clear();
+  asked_.clear();
+  askedBits_ = nullptr;
   built_ = false;
   lastFont_ = nullptr;
 }
@@ -105,17 +107,50 @@ ImFont* FontSystem::lookup(const PixelKey& key, float* factor) {
 }
 
 FontSystem::Route FontSystem::route(FontFace face, char32_t c) {
-  auto key = std::make_pair(face, c);
-  auto it = routes_.find(key);
-  if (it != routes_.end()) return it->second;
+  std::uint8_t* known = nullptr;
+  if (c <= 0xFFFF) {
+    std::vector<std::uint8_t>& table = bmpRoutes_[static_cast<std::size_t>(face)];
+    if (table.empty()) table.resize(0x10000);
+    known = &table[c];
+    if (*known != 0) return static_cast<Route>(*known - 1);
+  } else if (auto it = routes_.find({face, c}); it != routes_.end()) {
+    return it->second;
+  }
   Route r = Route::Missing;
   if (catalog_.face(face).has(c)) {
     r = Route::Atlas;
   } else if (const FontFile* f = catalog_.fallback(c)) {
     r = f->color ? Route::Picture : Route::Atlas;
   }
-  routes_.emplace(key, r);
+  if (known) {
+    *known = static_cast<std::uint8_t>(static_cast<int>(r) + 1);
+  } else {
+    routes_.emplace(std::make_pair(face, c), r);
+  }
   return r;
+}
+
+void FontSystem::ask(const PixelKey& key, char32_t c) {
+  if (c > 0xFFFF) {
+    pending_[key].insert(c);
+    return;
+  }
+  if (!askedBits_ || !(key == askedKey_)) {
+    std::vector<bool>& bits = asked_[key];
+    if (bits.empty()) {
+      bits.resize(0x10000);
+      if (auto r = requested_.find(key); r != requested_.end()) {
+        for (char32_t have : r->second) {
+          if (have <= 0xFFFF) bits[have] = true;
+        }
+      }
+    }
+    askedKey_ = key;
+    askedBits_ = &bits;
+  }
+  if ((*askedBits_)[c]) return;
+  (*askedBits_)[c] = true;
+  pending_[key].insert(c);
 }
 
 FontMetrics FontSystem::metrics(const FontKey& key) {
@@ -149,14 +184,13 @@ GlyphMetrics FontSystem::glyph(const FontKey& key, char32_t c) {
   bool exact = font && lastExact_;
   if (font) {
     if (const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
-      if (!exact) pending_[pk].insert(c);
+      if (!exact) ask(pk, c);
       return {g->AdvanceX * f / scale_, GlyphKind::Text};
     }
   }
   switch (route(pk.face, c)) {
     case Route::Atlas: {
-      auto r = requested_.find(pk);
-      if (r == requested_.end() || !r->second.contains(c)) pending_[pk].insert(c);
+      ask(pk, c);
       float estimate = font ? fallback : (isWide(c) ? 1.0f : kEstimatedAdvance) * key.size;
       return {estimate, GlyphKind::Text};
     }

@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -62,6 +63,8 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   ImFont* lookup(const PixelKey& key, float* factor);
   Route route(FontFace face, char32_t c);
   PictureGlyph* picture(const PixelKey& key, char32_t c);
+  // Records that text of a key uses a code point the atlas may lack (into pending_).
+  void ask(const PixelKey& key, char32_t c);
   bool buildAtlas(bool extrasToo);
   std::vector<std::uint8_t>& fileData(const std::string& path);
   // A font's ascender plus descender per em: ImGui sizes a font so that this span is its pixel
@@ -73,9 +76,16 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   FontCatalog catalog_;
   PictureGlyphs pictures_;
   std::map<PixelKey, ImFont*> fonts_;
-  std::map<PixelKey, std::set<char32_t>> requested_;  // what the atlas was asked to hold
-  std::map<PixelKey, std::set<char32_t>> pending_;    // measured since, not in the atlas
-  std::map<std::pair<FontFace, char32_t>, Route> routes_;
+  std::map<PixelKey, std::set<char32_t>> requested_;       // what the atlas was asked to hold
+  std::map<PixelKey, std::set<char32_t>> pending_;         // measured since, not in the atlas
+  std::map<std::pair<FontFace, char32_t>, Route> routes_;  // beyond the BMP
+  // Routes of BMP code points by face, 0 while unknown and 1 + the route after: text is
+  // measured a character at a time, and a map look-up each time showed in long documents.
+  std::array<std::vector<std::uint8_t>, 8> bmpRoutes_;
+  // For each key, a bit per BMP code point that requested_ or pending_ holds already.
+  std::map<PixelKey, std::vector<bool>> asked_;
+  PixelKey askedKey_{FontFace::Sans, 0};
+  std::vector<bool>* askedBits_ = nullptr;
   std::map<std::string, std::vector<std::uint8_t>> files_;
   std::map<std::pair<std::string, int>, float> spans_;
   std::vector<std::vector<ImWchar>> ranges_;  // must outlive the atlas build

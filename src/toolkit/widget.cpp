@@ -150,10 +150,13 @@ Widget* Widget::hitTest(Point local) {
   if (!visible_ || !Rect{{}, size_}.contains(local)) return nullptr;
   auto test = [&](Widget& child) { return child.hitTest(local - child.position_); };
   if (verticalOrder_) {
-    for (std::size_t i = firstChildBelow(local.y); i < children_.size(); ++i) {
-      Widget& child = *children_[i];
-      if (child.position_.y > local.y) break;
-      if (Widget* hit = test(child)) return hit;
+    // The children that may hold the point, then the last of them first: children in
+    // vertical order may still overlap (a stack's all do), and the later one lies on top.
+    std::size_t first = firstChildBelow(local.y);
+    std::size_t end = first;
+    while (end < children_.size() && children_[end]->position_.y <= local.y) ++end;
+    for (std::size_t i = end; i > first; --i) {
+      if (Widget* hit = test(*children_[i - 1])) return hit;
     }
   } else {
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {

@@ -134,7 +134,7 @@ void WindowState::drawLayer(Widget& root, Point /*origin*/, Size layerSize, bool
   std::optional<Point> mouse;
   if (hovered || captured) mouse = Point{io.MousePos.x / s, io.MousePos.y / s};
   ctx.setMouse(mouse, captured);
-  if (&root == content.get()) ctx.fillRect({{}, layerSize}, ctx.color("background"));
+  // The content's background is the colour the frame was cleared with (frame()).
   ctx.drawChild(root);
   drawOverlays(nextOverlay);
 }

@@ -260,8 +260,4 @@ class Model : public termui::Model {
 // integer, or below 1.
 std::int64_t envInt(const char* name, std::int64_t fallback);
 
-// Opens a web address with the reader's browser: $BROWSER, or the first of xdg-open, firefox,
-// chromium and google-chrome found on the executable search path.
-sys::Result<void> openExternally(const std::string& target);
-
 }  // namespace pyx::tui

@@ -2,6 +2,7 @@
 // input, files and the browser.
 #include <unistd.h>
 
+#include "sys/browser.h"
 #include "sys/fs.h"
 #include "termrender/ansi.h"
 #include "tui/model.h"
@@ -54,7 +55,7 @@ Services defaultServices() {
   services.readStdin = readStdin;
   services.readStart = readFileStart;
   services.readFile = sys::readFile;
-  services.openExternally = openExternally;
+  services.openExternally = sys::openExternally;
   return services;
 }
 

@@ -98,6 +98,8 @@ TEST_F(LayoutsTest, StackAndPaddedBox) {
   s->resize({70, 80});
   EXPECT_EQ(frame(child(*s, 0)), (Rect{{0, 0}, {70, 80}}));
   EXPECT_EQ(frame(child(*s, 1)), (Rect{{0, 0}, {70, 80}}));
+  // The last child lies on top and takes the mouse (a button over a panel's background).
+  EXPECT_EQ(s->hitTest({5, 5}), &child(*s, 1));
 
   auto p = padded({1, 2, 3, 4}, block(10, 10));
   EXPECT_EQ(p->minSize(), (Size{17, 13}));

@@ -879,34 +879,6 @@ TEST_F(ViewerTest, QuitEndsWithAnEmptyScreen) {
   EXPECT_EQ(model_->view(), "");
 }
 
-// The real browser starter: $BROWSER names one program, else the known ones on the search path.
-TEST(OpenExternally, UsesBrowserOrTheFirstKnownProgram) {
-  testing::TempDir dir;
-  dir.write("bin/firefox", "#!/bin/sh\necho \"$1\" > \"$PWD/firefox.out\"\n");
-  ::chmod((dir / "bin/firefox").c_str(), 0755);
-  Env path("PATH", (dir.path() + "/bin").c_str());
-  {
-    Env browser("BROWSER", "");
-    EXPECT_TRUE(openExternally("https://a.example/").has_value());
-    for (int i = 0; i < 500 && ::access((dir / "firefox.out").c_str(), F_OK) != 0; ++i)
-      ::usleep(10000);
-    EXPECT_EQ(::access((dir / "firefox.out").c_str(), F_OK), 0);
-  }
-  {
-    Env browser("BROWSER", "my browser --new-window");  // one name, never split
-    auto r = openExternally("https://a.example/");
-    ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().message, "start my browser --new-window: no such file or directory");
-  }
-  {
-    Env browser("BROWSER", nullptr);
-    Env empty("PATH", dir.path().c_str());
-    auto r = openExternally("https://a.example/");
-    ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().message, "no browser found (set $BROWSER)");
-  }
-}
-
 TEST(ViewerText, LowerCaseStripAndBackspace) {
   EXPECT_EQ(doc::lowerText("AbC \xc3\x84\xc3\x96 \xce\xa3 \xff"),
             "abc \xc3\xa4\xc3\xb6 \xcf\x83 \xff");

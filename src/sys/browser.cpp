@@ -1,9 +1,10 @@
+#include "sys/browser.h"
+
 #include <cstdlib>
 
 #include "sys/process.h"
-#include "tui/model.h"
 
-namespace pyx::tui {
+namespace pyx::sys {
 
 namespace {
 
@@ -12,15 +13,15 @@ constexpr const char* kBrowsers[] = {"xdg-open", "firefox", "chromium", "google-
 
 }  // namespace
 
-sys::Result<void> openExternally(const std::string& target) {
+Result<void> openExternally(const std::string& target) {
   // The whole value names one program; it is never split into words or given to a shell.
   if (const char* browser = std::getenv("BROWSER"); browser != nullptr && *browser != '\0') {
-    return sys::startDetached(browser, {target});
+    return startDetached(browser, {target});
   }
   for (const char* name : kBrowsers) {
-    if (sys::findProgram(name)) return sys::startDetached(name, {target});
+    if (findProgram(name)) return startDetached(name, {target});
   }
-  return sys::fail("no browser found (set $BROWSER)");
+  return fail("no browser found (set $BROWSER)");
 }
 
-}  // namespace pyx::tui
+}  // namespace pyx::sys

@@ -1,0 +1,63 @@
+// Internal to the document view: the body of a code panel. Its lines are made as plain text
+// when the document is built, so that showing a long document does not wait for every code
+// block to be tokenised; the first time the body is drawn (it is then in view) its lines take
+// their highlighted segments. Colours do not change what a line measures, so the layout
+// stays as it was.
+#pragma once
+
+#include <string>
+
+#include "gui/palette.h"
+#include "highlight/highlight.h"
+#include "toolkit/container.h"
+#include "toolkit/rich_text.h"
+
+namespace pyx::gui::detail {
+
+// One line of code: a word-wrapped rich text whose segments can be replaced by segments of
+// the same text without measuring anything above it again.
+class CodeLine final : public toolkit::RichText {
+ public:
+  explicit CodeLine(toolkit::Segments segments);
+  void recolour(toolkit::Segments segments);
+};
+
+class CodeBody final : public toolkit::Container {
+ public:
+  // The palette must outlive the body (the window's palette does).
+  CodeBody(std::string lang, std::string code, const highlight::Style& style, Palette& pal);
+
+  bool highlighted() const { return highlighted_; }
+  // Gives the lines their token colours, once; drawing does it when the body comes into view.
+  void highlight();
+
+  void draw(toolkit::DrawContext& ctx) override;
+
+ private:
+  std::string lang_;
+  std::string code_;
+  const highlight::Style& style_;
+  Palette& pal_;
+  bool highlighted_ = false;
+};
+
+// The segments of a text segment of code, coloured through the palette.
+std::unique_ptr<toolkit::TextSegment> codeSegment(std::string text,
+                                                  std::optional<toolkit::Color> colour,
+                                                  Palette& pal);
+
+// The code split into lines of coloured segments: every line feed ends a line and the end of
+// the code one more; an empty line holds one space. None when the code cannot be tokenised.
+std::optional<std::vector<toolkit::Segments>> tokenLines(std::string_view lang,
+                                                         std::string_view code,
+                                                         const highlight::Style& style,
+                                                         Palette& pal);
+
+// The same lines without colours: what a body shows until it is highlighted.
+std::vector<toolkit::Segments> plainLines(std::string_view code, Palette& pal);
+
+// The style for code under the theme applied now: "github" when it is light, "monokai" when it
+// is dark.
+const highlight::Style& codeStyle();
+
+}  // namespace pyx::gui::detail

@@ -1,0 +1,26 @@
+#include "gui/highlight_theme.h"
+
+#include "toolkit/app.h"
+#include "toolkit/settings.h"
+
+namespace pyx::gui {
+
+HighlightTheme::HighlightTheme(std::shared_ptr<const toolkit::Theme> base,
+                               std::shared_ptr<const Palette> pal)
+    : base_(base ? std::move(base) : toolkit::defaultTheme()), pal_(std::move(pal)) {}
+
+toolkit::Color HighlightTheme::color(std::string_view role, toolkit::Variant variant) const {
+  if (pal_) {
+    if (auto c = pal_->find(role)) return *c;
+  }
+  if (toolkit::App* app = toolkit::App::current()) {
+    return app->settings().theme()->color(role, variant);
+  }
+  return base_->color(role, variant);
+}
+
+float HighlightTheme::size(std::string_view name) const {
+  return base_->size(name);
+}
+
+}  // namespace pyx::gui

@@ -1,0 +1,208 @@
+// The window viewer: one window showing the documents of a run. A top bar holds the document
+// chooser (the file name, or a drop-down with every document), the "TOC" button, the search
+// field, the menu button (reload, keys, about, theme modes) and the hop; below it the
+// contents sidebar and the scroll area with one widget per block of the shown document; at the
+// bottom a one-line status. Typed keys scroll, page, search, step through matches, switch
+// documents, reload and quit. The shown file can be watched and is shown again, at the same
+// place, when it changes on disk.
+//
+// Everything runs on the UI thread except the watcher task, which reads only the current path
+// and hands its one job, reloading, to the UI thread through the hop. Without an application
+// and window (tests) the viewer builds and lays out the same tree headless: dialogs and
+// quitting are then only recorded.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "doc/model.h"
+#include "gui/highlight_theme.h"
+#include "gui/hop.h"
+#include "gui/options.h"
+#include "gui/palette.h"
+#include "sys/error.h"
+#include "sys/notifier.h"
+#include "toolkit/keys.h"
+#include "toolkit/menu.h"
+#include "toolkit/settings.h"
+#include "toolkit/widget.h"
+
+namespace pyx::toolkit {
+class App;
+class Button;
+class Container;
+class Dialog;
+class Entry;
+class Label;
+class List;
+class Select;
+class ThemeOverride;
+class Window;
+}  // namespace pyx::toolkit
+
+namespace pyx::gui {
+
+class DocumentScroll;
+
+// A document read from disk and parsed, with the file's modification time.
+struct LoadedDoc {
+  doc::Doc doc;
+  std::optional<std::int64_t> modified;  // nanoseconds since the epoch; none when unknown
+};
+
+// Reads and parses the document at a path.
+sys::Result<LoadedDoc> loadDoc(const std::string& path);
+
+// Sets the application's theme for a mode: "dark", "light", or anything else for the
+// default theme, which follows the desktop's preference.
+void applyThemeMode(toolkit::Settings& settings, std::string_view mode);
+
+// The text search looks in: the block's plain text, code, table cells, list items and their
+// blocks, and quoted blocks, each after one space.
+std::string searchText(const doc::Block& block);
+
+// The keys dialog's text, and the About dialog's message for a number of documents.
+std::string keysText();
+std::string aboutMessage(std::string_view version, std::size_t documents);
+
+class Viewer {
+ public:
+  // `app` and `win` may both be null: a headless viewer for tests.
+  Viewer(Options opts, toolkit::App* app, toolkit::Window* win);
+  ~Viewer();
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+
+  // Makes the widget tree, once. `first` is the first document as loaded before the tree
+  // exists (it decides whether the sidebar starts shown); it may be an error.
+  void build(const sys::Result<LoadedDoc>* first = nullptr);
+
+  // Shows document i, read and parsed anew (or `preloaded`, read just before); the viewer is
+  // unchanged when that fails.
+  sys::Result<void> setDoc(std::int64_t i, std::optional<LoadedDoc> preloaded = std::nullopt);
+  void stepDoc(std::int64_t step);
+  void setStatus(std::string message);
+
+  std::vector<float> blockOffsets();
+  void scrollToBlock(std::int64_t index);
+  void scrollToSourceLine(std::int64_t line);
+  void scrollBy(float distance);
+  // Past the end: the scroll area then shows the last screenful.
+  void scrollToEnd();
+  float viewportHeight() const;
+  void onKey(const toolkit::KeyEvent& event);
+  // Ends the application's event loop (headless: only recorded).
+  void quit();
+
+  void find(std::string_view query);
+  void cycleHit(std::int64_t step);
+
+  void setThemeMode(std::string_view mode);
+  void showKeys();
+  void showAbout();
+  // The pop-up menu's entries, as the menu button shows them.
+  std::vector<toolkit::MenuItem> menuItems();
+
+  void watchCurrent();
+  void stopWatch();
+  void reloadCurrent();
+
+  // What a click on a link does: web addresses go to the browser, "#anchor" to the heading,
+  // Markdown documents are shown here and join the chooser.
+  void openLink(const std::string& url);
+
+  // Read-only views, for Run and for tests.
+  toolkit::Widget& root() const { return *root_; }
+  std::int64_t idx() const { return idx_; }
+  const std::vector<std::string>& docs() const { return docs_; }
+  const doc::Doc* doc() const { return doc_ ? &*doc_ : nullptr; }
+  const std::string& title() const { return title_; }
+  std::string status() const;
+  bool statusShown() const;
+  bool sidebarShown() const;
+  bool chooserIsSelect() const;
+  const std::vector<std::int64_t>& hits() const { return hits_; }
+  std::int64_t hitIdx() const { return hitIdx_; }
+  float offset() const;
+  bool watching() const { return watcher_ != nullptr; }
+  const std::string& watchDir() const { return watchDir_; }
+  bool quitRequested() const { return quitRequested_; }
+  std::string shownDialog() const { return shownDialog_; }
+  Hop& hop() const { return *hop_; }
+  toolkit::Container& content() const { return *content_; }
+  DocumentScroll& scroll() const { return *scroll_; }
+  toolkit::Select& docSelect() const { return *docSelect_; }
+  toolkit::Label& nameLabel() const { return *nameLabel_; }
+  toolkit::List& tocList() const { return *tocList_; }
+  toolkit::Button& tocButton() const { return *tocBtn_; }
+  toolkit::Button& menuButton() const { return *menuBtn_; }
+  toolkit::Entry& searchField() const { return *search_; }
+
+ private:
+  void showDialog(std::unique_ptr<toolkit::Dialog> dialog, std::string name);
+  void chooseDoc(std::size_t index);
+  void toggleSidebar();
+  void showMenu();
+  void updateChooser();
+  void watchTask(sys::FileNotifier& notifier);
+
+  Options opts_;
+  std::vector<std::string> docs_;
+  std::int64_t idx_ = 0;
+  toolkit::App* app_;
+  toolkit::Window* win_;
+  std::optional<doc::Doc> doc_;
+  std::shared_ptr<Palette> pal_;
+  Hop* hop_ = nullptr;
+  std::unique_ptr<Hop> hopBeforeBuild_;
+  toolkit::Container* content_ = nullptr;
+  DocumentScroll* scroll_ = nullptr;
+  toolkit::List* tocList_ = nullptr;
+  toolkit::Widget* tocBox_ = nullptr;
+  toolkit::Container* sidebar_ = nullptr;
+  std::vector<doc::TOCEntry> toc_;
+  toolkit::Button* tocBtn_ = nullptr;
+  toolkit::Button* menuBtn_ = nullptr;
+  toolkit::Label* nameLabel_ = nullptr;
+  toolkit::Select* docSelect_ = nullptr;
+  toolkit::Entry* search_ = nullptr;
+  toolkit::Label* status_ = nullptr;
+  toolkit::ThemeOverride* themeOv_ = nullptr;
+  std::shared_ptr<HighlightTheme> theme_;
+  std::vector<std::int64_t> hits_;
+  std::int64_t hitIdx_ = 0;
+  bool syncingSelect_ = false;
+  std::unique_ptr<sys::FileNotifier> watcher_;
+  std::thread watchThread_;
+  std::atomic<std::shared_ptr<const std::string>> curPath_;
+  std::int64_t lastMod_ = 0;
+  std::string watchDir_;
+  std::string title_;
+  toolkit::Widget* root_ = nullptr;
+  std::unique_ptr<toolkit::Widget> ownedRoot_;  // the tree while no window holds it
+  bool quitRequested_ = false;
+  std::string shownDialog_;
+};
+
+// A window started and shown, its event loop not yet running. The viewer goes before the
+// application that holds its widgets.
+struct Session {
+  std::unique_ptr<toolkit::App> app;
+  toolkit::Window* window = nullptr;
+  std::unique_ptr<Viewer> viewer;
+};
+
+// Opens the window on the options' documents and shows the first one. Fails when there is no
+// document, the window cannot be opened, or the first document cannot be shown.
+sys::Result<Session> start(const Options& opts);
+
+// start(), then the event loop until the window closes.
+sys::Result<void> run(const Options& opts);
+
+}  // namespace pyx::gui

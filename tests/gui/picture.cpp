@@ -1,0 +1,145 @@
+// Pictures of the document view: lays out a document's widgets in a window (under Xvfb in
+// tests) at a given size and theme, draws and writes PNG files of it, one per screenful from
+// the top, and checks that each picture has the window's size and is not blank.
+//
+// Usage: gui_picture DOCUMENT OUTPUT_PREFIX [--size WxH] [--theme light|dark] [--pages N]
+// writes OUTPUT_PREFIX-1.png, OUTPUT_PREFIX-2.png, ... (at most N pages, 1 by default).
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "doc/model.h"
+#include "gui/block_renderer.h"
+#include "gui/highlight_theme.h"
+#include "sys/fs.h"
+#include "sys/path.h"
+#include "toolkit/app.h"
+#include "toolkit/layouts.h"
+#include "toolkit/scroll.h"
+#include "toolkit/settings.h"
+#include "toolkit/theme_override.h"
+#include "toolkit/window.h"
+
+namespace tk = pyx::toolkit;
+
+namespace {
+
+struct Args {
+  std::string document;
+  std::string prefix;
+  tk::Size size{1000, 780};
+  bool dark = false;
+  int pages = 1;
+};
+
+bool parseArgs(int argc, char** argv, Args& a) {
+  if (argc < 3) return false;
+  a.document = argv[1];
+  a.prefix = argv[2];
+  for (int i = 3; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    std::string value = argv[i + 1];
+    if (flag == "--size") {
+      int w = 0;
+      int h = 0;
+      if (std::sscanf(value.c_str(), "%dx%d", &w, &h) != 2 || w < 100 || h < 100) return false;
+      a.size = {static_cast<float>(w), static_cast<float>(h)};
+    } else if (flag == "--theme") {
+      if (value != "light" && value != "dark") return false;
+      a.dark = value == "dark";
+    } else if (flag == "--pages") {
+      a.pages = std::atoi(value.c_str());
+      if (a.pages < 1) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Usable: the window's size in pixels and more than a handful of colours.
+bool checkPicture(const std::string& path, int width, int height) {
+  int w = 0;
+  int h = 0;
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
+  if (!data) {
+    std::fprintf(stderr, "%s: not written or not a PNG\n", path.c_str());
+    return false;
+  }
+  std::set<unsigned> colours;
+  for (int i = 0; i < w * h; ++i) {
+    colours.insert(data[i * 3] << 16 | data[i * 3 + 1] << 8 | data[i * 3 + 2]);
+  }
+  stbi_image_free(data);
+  bool ok = w == width && h == height && colours.size() > 20;
+  if (!ok) std::fprintf(stderr, "%s: %dx%d, %zu colours\n", path.c_str(), w, h, colours.size());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  if (!parseArgs(argc, argv, args)) {
+    std::fprintf(stderr,
+                 "usage: gui_picture DOCUMENT OUTPUT_PREFIX [--size WxH] [--theme light|dark] "
+                 "[--pages N]\n");
+    return 2;
+  }
+  std::string path = pyx::sys::absolutePath(args.document);
+  auto source = pyx::sys::readFile(path);
+  if (!source) {
+    std::fprintf(stderr, "gui_picture: %s\n", source.error().message.c_str());
+    return 1;
+  }
+  auto app = tk::App::create("org.pyx.picture");
+  if (!app) {
+    std::fprintf(stderr, "gui_picture: %s\n", app.error().message.c_str());
+    return 1;
+  }
+  (*app)->settings().setTheme(args.dark ? tk::darkTheme() : tk::lightTheme());
+  auto window = (*app)->createWindow("pyx picture");
+  if (!window) {
+    std::fprintf(stderr, "gui_picture: %s\n", window.error().message.c_str());
+    return 1;
+  }
+  tk::Window& win = **window;
+
+  pyx::doc::Doc doc = pyx::doc::parse(path, *source);
+  auto pal = std::make_shared<pyx::gui::Palette>();
+  pyx::gui::BlockRenderer renderer(doc, *pal, &win);
+  auto scroll = std::make_unique<tk::Scroll>(pyx::gui::page(tk::vbox(renderer.build())));
+  tk::Scroll& view = *scroll;
+  win.setContent(std::make_unique<tk::ThemeOverride>(
+      std::move(scroll), std::make_shared<pyx::gui::HighlightTheme>(tk::defaultTheme(), pal)));
+  win.resize(args.size);
+  win.show();
+
+  auto settle = [&] {
+    for (int i = 0; i < 5; ++i) (*app)->step(false);
+    for (int i = 0; i < 400 && (*app)->imagesLoading() > 0; ++i) (*app)->step(false);
+    for (int i = 0; i < 3; ++i) (*app)->step(false);
+  };
+  settle();
+  int pw = static_cast<int>(args.size.width * win.scale());
+  int ph = static_cast<int>(args.size.height * win.scale());
+  bool ok = true;
+  for (int page = 1; page <= args.pages; ++page) {
+    std::string out = args.prefix + "-" + std::to_string(page) + ".png";
+    if (auto r = win.capturePNG(out); !r) {
+      std::fprintf(stderr, "gui_picture: %s\n", r.error().message.c_str());
+      return 1;
+    }
+    ok = checkPicture(out, pw, ph) && ok;
+    std::printf("%s\n", out.c_str());
+    if (view.offset().y >= view.maxOffset()) break;
+    view.setOffset({0, view.offset().y + view.size().height});
+    settle();
+  }
+  return ok ? 0 : 1;
+}

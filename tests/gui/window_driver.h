@@ -1,0 +1,181 @@
+// Driving the real pyx window under X from tests: starting the program, finding its window,
+// keys pressed as a person presses them (key down, a short pause, key up), clicks, typing,
+// the clipboard (xdotool and xclip), and pictures of the window with a few measures to
+// compare them by.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image_write.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_process.h"
+
+namespace pyx::gui::test {
+
+using namespace std::chrono_literals;
+
+inline std::string trimmedOutput(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+inline std::string xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "/usr/bin/xdotool");
+  return trimmedOutput(testing::runProcess(args).out);
+}
+
+// A program started in the background, stopped when the test ends if it is still running.
+class Program {
+ public:
+  Program(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args;
+    std::vector<char*> envp;
+    argv_ = argv;
+    for (auto& a : argv_) args.push_back(a.data());
+    args.push_back(nullptr);
+    env_ = env;
+    for (auto& e : env_) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
+  }
+  ~Program() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // The exit status once it has ended within the time, or none.
+  std::optional<int> waitExit(std::chrono::milliseconds within) {
+    auto deadline = std::chrono::steady_clock::now() + within;
+    while (!status_ && std::chrono::steady_clock::now() < deadline) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_) {
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        break;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return status_;
+  }
+
+ private:
+  std::vector<std::string> argv_;
+  std::vector<std::string> env_;
+  pid_t pid_ = 0;
+  std::optional<int> status_;
+};
+
+// The first window whose name contains `name`, waiting for it to appear.
+inline std::string findWindow(const std::string& name, std::chrono::milliseconds within = 10s) {
+  auto deadline = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string ids = xdotool({"search", "--name", name});
+    if (!ids.empty()) return ids.substr(0, ids.find('\n'));
+    std::this_thread::sleep_for(50ms);
+  }
+  return "";
+}
+
+inline std::string windowName(const std::string& win) {
+  return xdotool({"getwindowname", win});
+}
+
+// Waits until the window's name is `name`; returns the last name seen.
+inline std::string waitForName(const std::string& win, const std::string& name,
+                               std::chrono::milliseconds within = 5s) {
+  auto deadline = std::chrono::steady_clock::now() + within;
+  std::string seen = windowName(win);
+  while (seen != name && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+    seen = windowName(win);
+  }
+  return seen;
+}
+
+// A key as a person presses it: down, a short pause, up. Names are xdotool's ("j", "space",
+// "shift+g", "ctrl+q", "Return", "bracketright").
+inline void key(const std::string& win, const std::string& name) {
+  xdotool({"windowfocus", win});
+  xdotool({"keydown", name});
+  std::this_thread::sleep_for(100ms);
+  xdotool({"keyup", name});
+  std::this_thread::sleep_for(150ms);
+}
+
+inline void type(const std::string& win, const std::string& text) {
+  xdotool({"windowfocus", win});
+  xdotool({"type", "--delay", "60", text});
+  std::this_thread::sleep_for(150ms);
+}
+
+// A click at a point of the window, in its own coordinates.
+inline void click(const std::string& win, int x, int y) {
+  xdotool({"mousemove", "--window", win, std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(100ms);
+  xdotool({"mousedown", "1"});
+  std::this_thread::sleep_for(80ms);
+  xdotool({"mouseup", "1"});
+  std::this_thread::sleep_for(250ms);
+}
+
+inline std::string clipboard() {
+  return testing::runProcess({"/usr/bin/xclip", "-o", "-selection", "clipboard"}).out;
+}
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+
+  bool empty() const { return rgb.empty(); }
+  // Mean brightness, 0 (black) to 255 (white).
+  double brightness() const {
+    double sum = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      sum += 0.299 * rgb[i] + 0.587 * rgb[i + 1] + 0.114 * rgb[i + 2];
+    }
+    return rgb.empty() ? 0 : sum / static_cast<double>(rgb.size() / 3);
+  }
+  // The share of pixels that differ from another picture of the same size (1 when sizes differ).
+  double differenceTo(const Picture& other) const {
+    if (other.width != width || other.height != height || rgb.empty()) return 1;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      if (rgb[i] != other.rgb[i] || rgb[i + 1] != other.rgb[i + 1] ||
+          rgb[i + 2] != other.rgb[i + 2]) {
+        ++differ;
+      }
+    }
+    return static_cast<double>(differ) / static_cast<double>(rgb.size() / 3);
+  }
+};
+
+// window_capture.cpp: the window's pixels as RGB, from the X server.
+bool captureWindow(unsigned long id, std::vector<unsigned char>& rgb, int& width, int& height);
+
+// A picture of the window, also written to `path` for people to look at.
+inline Picture shoot(const std::string& win, const std::string& path) {
+  std::this_thread::sleep_for(300ms);  // the frames after the last input
+  Picture p;
+  if (!captureWindow(std::stoul(win), p.rgb, p.width, p.height)) return {};
+  stbi_write_png(path.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3);
+  return p;
+}
+
+}  // namespace pyx::gui::test

@@ -1,0 +1,174 @@
+// The real pyx -gui as a reader meets it, under X (the test runs inside xvfb-run): keys pressed
+// with xdotool, clicks on the menu and the copy button, pictures of the window compared and
+// kept in the build tree to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "e2e/tmux.h"
+#include "gui/window_driver.h"
+#include "support/temp_dir.h"
+
+namespace pyx::gui::test {
+namespace {
+
+// Places in the 1000 x 780 window: the menu button at the top right, its entries below it
+// (the menu moves left to fit), and the copy button of a code block that is the first block
+// after a level-1 heading.
+constexpr int kMenuX = 972, kMenuY = 19;
+constexpr int kEntryX = 926;
+constexpr int kReloadY = 59, kKeysY = 89, kAboutY = 119, kSystemY = 156, kLightY = 186,
+              kDarkY = 216;
+constexpr int kCopyX = 933, kCopyY = 140;
+
+std::string alpha() {
+  std::string s = "# Alpha\n\n```sh\necho copied\n```\n\n";
+  for (int i = 1; i <= 80; ++i) s += "Paragraph " + std::to_string(i) + " of the alpha text.\n\n";
+  s += "## Zebra\n\nThe zebra lives here.\n";
+  return s;
+}
+
+class WindowE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    dir_.write("alpha.md", alpha());
+    dir_.write("beta.md", "# Beta\n\nSee [alpha](alpha.md).\n");
+    pictures_ = std::string(PICTURE_DIR);
+    std::filesystem::create_directories(pictures_);
+  }
+  Picture shot(const std::string& name) { return shoot(win_, pictures_ + "/" + name + ".png"); }
+  void menu(int entryY) {
+    click(win_, kMenuX, kMenuY);
+    click(win_, kEntryX, entryY);
+  }
+
+  testing::TempDir dir_;
+  std::string pictures_;
+  std::string win_;
+};
+
+TEST_F(WindowE2E, ReadsSearchesSwitchesAndQuits) {
+  Program pyx({PYX_BINARY, "-gui", dir_ / "alpha.md", dir_ / "beta.md"}, {"BROWSER=/bin/true"});
+  win_ = findWindow(" \u2014 pyx");
+  ASSERT_FALSE(win_.empty()) << "no window";
+  EXPECT_EQ(waitForName(win_, "Alpha \u2014 pyx"), "Alpha \u2014 pyx");
+  Picture top = shot("start");
+  ASSERT_FALSE(top.empty());
+  EXPECT_GT(top.brightness(), 200);  // the light theme
+
+  key(win_, "space");
+  Picture paged = shot("paged");
+  EXPECT_GT(paged.differenceTo(top), 0.01);
+  key(win_, "g");
+  EXPECT_LT(shot("top-again").differenceTo(top), 0.001);
+
+  // Search: "/" focuses the field, Enter searches and scrolls to the match.
+  key(win_, "slash");
+  type(win_, "zebra");
+  key(win_, "Return");
+  Picture found = shot("search-zebra");
+  EXPECT_GT(found.differenceTo(top), 0.01);
+  key(win_, "g");
+
+  // Switching documents.
+  key(win_, "bracketright");
+  EXPECT_EQ(waitForName(win_, "Beta \u2014 pyx"), "Beta \u2014 pyx");
+  shot("beta");
+  key(win_, "bracketleft");
+  EXPECT_EQ(waitForName(win_, "Alpha \u2014 pyx"), "Alpha \u2014 pyx");
+
+  // The copy button puts the code on the clipboard, final line end included.
+  click(win_, kCopyX, kCopyY);
+  EXPECT_EQ(clipboard(), "echo copied\n");
+
+  // The menu's theme entries.
+  menu(kDarkY);
+  Picture dark = shot("theme-dark");
+  EXPECT_LT(dark.brightness(), 80);
+  menu(kLightY);
+  EXPECT_GT(shot("theme-light").brightness(), 200);
+  menu(kSystemY);  // no desktop preference under Xvfb: light
+  EXPECT_GT(shot("theme-system").brightness(), 200);
+
+  // The dialogs, closed with Escape.
+  menu(kKeysY);
+  Picture keys = shot("keys-dialog");
+  EXPECT_GT(keys.differenceTo(top), 0.01);
+  key(win_, "Escape");
+  menu(kAboutY);
+  EXPECT_GT(shot("about-dialog").differenceTo(top), 0.01);
+  key(win_, "Escape");
+  EXPECT_LT(shot("dialogs-closed").differenceTo(top), 0.001);
+  menu(kReloadY);  // unchanged: nothing happens
+  EXPECT_LT(shot("reload-unchanged").differenceTo(top), 0.001);
+
+  // A save that writes a new file and renames it over the old one shows the new text.
+  dir_.write("alpha.md.new", "# Alpha saved\n\nNew text.\n");
+  std::filesystem::rename(dir_ / "alpha.md.new", dir_ / "alpha.md");
+  EXPECT_EQ(waitForName(win_, "Alpha saved \u2014 pyx"), "Alpha saved \u2014 pyx");
+  shot("reloaded");
+
+  key(win_, "ctrl+q");
+  EXPECT_EQ(pyx.waitExit(5s), 0);
+}
+
+TEST_F(WindowE2E, LinksShowDocumentsInTheWindow) {
+  Program pyx({PYX_BINARY, "-gui", dir_ / "beta.md"});
+  win_ = findWindow("Beta \u2014 pyx");
+  ASSERT_FALSE(win_.empty());
+  shot("link-before");
+  // The link "alpha" in the paragraph under the heading.
+  click(win_, 66, 121);
+  EXPECT_EQ(waitForName(win_, "Alpha \u2014 pyx"), "Alpha \u2014 pyx");
+  shot("link-followed");
+  key(win_, "shift+q");
+  EXPECT_EQ(pyx.waitExit(5s), 0);
+}
+
+// The terminal viewer's "o": the window shows the document while the terminal is handed
+// back, and the viewer takes the terminal again and draws itself anew when the window closes.
+TEST_F(WindowE2E, TerminalViewerOpensTheWindow) {
+  if (!testing::Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+  testing::Tmux tmux(dir_.path(), 80, 24,
+                     "cd " + dir_.path() + " && DISPLAY=" + std::getenv("DISPLAY") + " " +
+                         PYX_BINARY + " alpha.md");
+  ASSERT_TRUE(tmux.started());
+  std::string screen = tmux.waitFor("Paragraph 1 of");
+  ASSERT_NE(screen.find("Paragraph 1 of"), std::string::npos) << screen;
+  tmux.keys({"o"});
+  win_ = findWindow("Alpha \u2014 pyx");
+  ASSERT_FALSE(win_.empty()) << tmux.screen();
+  EXPECT_EQ(tmux.format("#{alternate_on}"), "0");  // the terminal is the shell's meanwhile
+  shot("from-terminal");
+  key(win_, "ctrl+q");
+  screen = tmux.waitFor("Paragraph 1 of");
+  EXPECT_NE(screen.find("Paragraph 1 of"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+  tmux.keys({"j"});
+  screen = tmux.waitGone("# Alpha");
+  tmux.keys({"q"});
+  screen = tmux.waitFor("exit 0");
+  EXPECT_NE(screen.find("exit 0"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.leftNormal(), "");
+}
+
+TEST(WindowStart, WithoutADisplayFailsWithOneLine) {
+  testing::TempDir dir;
+  dir.write("a.md");
+  auto r = testing::runProcess({"/usr/bin/env", "-u", "DISPLAY", PYX_BINARY, "-gui", dir / "a.md"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "pyx: cannot open the window: no display (DISPLAY is not set)\n");
+  EXPECT_EQ(r.out, "");
+
+  // A display that cannot be opened: GLFW's reason, on one line.
+  r = testing::runProcess({"/usr/bin/env", "DISPLAY=:9999", PYX_BINARY, "-gui", dir / "a.md"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("pyx: cannot open the window: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+}  // namespace
+}  // namespace pyx::gui::test
