@@ -87,28 +87,26 @@ Command Command::quit() {
   return c;
 }
 
-Command Command::run(Task task) {
+Command Command::of(Kind kind, Task task) {
   Command c;
-  c.actions_.push_back({Kind::Run, std::move(task)});
+  c.actions_.push_back({kind, std::move(task)});
   return c;
+}
+
+Command Command::run(Task task) {
+  return of(Kind::Run, std::move(task));
 }
 
 Command Command::release(Task task) {
-  Command c;
-  c.actions_.push_back({Kind::Release, std::move(task)});
-  return c;
+  return of(Kind::Release, std::move(task));
 }
 
 Command Command::spawn(Task task) {
-  Command c;
-  c.actions_.push_back({Kind::Spawn, std::move(task)});
-  return c;
+  return of(Kind::Spawn, std::move(task));
 }
 
 Command Command::step(Task task) {
-  Command c;
-  c.actions_.push_back({Kind::Step, std::move(task)});
-  return c;
+  return of(Kind::Step, std::move(task));
 }
 
 Command Command::batch(std::vector<Command> commands) {

@@ -123,6 +123,8 @@ class Command {
   bool empty() const { return !quit_ && actions_.empty(); }
 
  private:
+  static Command of(Kind kind, Task task);
+
   bool quit_ = false;
   std::vector<Action> actions_;
 };
