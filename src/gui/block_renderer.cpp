@@ -79,17 +79,27 @@ BlockRenderer::BlockRenderer(const doc::Doc& doc, Palette& pal, tk::Window* win,
 
 tk::WidgetList BlockRenderer::build() {
   tk::WidgetList out;
-  out.reserve(doc_.blocks.size() + (doc_.footnotes.empty() ? 0 : doc_.footnotes.size() + 2));
-  for (const doc::Block& b : doc_.blocks) out.push_back(block(b));
-  if (!doc_.footnotes.empty()) {
-    out.push_back(tk::padded(kFootnoteRule, separator()));
+  std::size_t n = partCount();
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) out.push_back(part(i));
+  return out;
+}
+
+std::size_t BlockRenderer::partCount() const {
+  return doc_.blocks.size() + (doc_.footnotes.empty() ? 0 : doc_.footnotes.size() + 2);
+}
+
+std::unique_ptr<tk::Widget> BlockRenderer::part(std::size_t index) {
+  std::size_t blocks = doc_.blocks.size();
+  if (index < blocks) return block(doc_.blocks[index]);
+  if (index == blocks) return tk::padded(kFootnoteRule, separator());
+  if (index == blocks + 1) {
     doc::Block title;
     title.kind = doc::Kind::Paragraph;
     title.src = "**Footnotes**";
-    out.push_back(block(title));
-    for (const doc::Block& b : doc_.footnotes) out.push_back(block(b));
+    return block(title);
   }
-  return out;
+  return block(doc_.footnotes.at(index - blocks - 2));
 }
 
 std::unique_ptr<tk::Widget> BlockRenderer::block(const doc::Block& b) {

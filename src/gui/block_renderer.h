@@ -41,6 +41,10 @@ class BlockRenderer {
 
   // The widgets of every block, then the footnote section.
   toolkit::WidgetList build();
+  // The same one at a time: part i is block i, then the footnote section's rule, its title
+  // and its blocks.
+  std::size_t partCount() const;
+  std::unique_ptr<toolkit::Widget> part(std::size_t index);
   // One block of any kind, with the spacing above and below it.
   std::unique_ptr<toolkit::Widget> block(const doc::Block& block);
 

@@ -1,61 +1,157 @@
 #include "gui/document_scroll.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "gui/lazy_block.h"
+#include "toolkit/draw_context.h"
 
 namespace pyx::gui {
+
+namespace {
+
+// Blocks are made this many view heights ahead of the view, above and below, so that a
+// wheel turn finds them ready; blocks farther than kKeepScreens away are let go.
+constexpr float kAheadScreens = 0.5f;
+constexpr float kKeepScreens = 4;
+// Making blocks changes heights and so what is in view: at most this many rounds a layout.
+constexpr int kRounds = 6;
+constexpr float kMarkHeight = 2;
+constexpr float kMarkWidth = 6;
+
+}  // namespace
 
 DocumentScroll::DocumentScroll(std::unique_ptr<toolkit::Widget> content, toolkit::Widget& column)
     : Scroll(std::move(content)), column_(column) {}
 
 void DocumentScroll::pin(Anchor anchor, float offset) {
-  pinned_ = anchor;
+  atEnd_ = false;
+  restoring_ = true;
   setOffset({0, offset});
+  restoring_ = false;
+  anchor_ = anchor;
+  anchorStale_ = false;
 }
 
 void DocumentScroll::moveTo(float offset) {
-  pinned_.reset();
   setOffset({0, offset});
 }
 
-float DocumentScroll::blockTop(std::size_t index) const {
-  // The block's place in the content: its own and that of the widgets between.
-  float y = column_.children()[index]->position().y;
+void DocumentScroll::offsetChanged() {
+  if (restoring_) return;
+  anchorStale_ = true;
+  atEnd_ = false;
+}
+
+void DocumentScroll::blocksReplaced() {
+  made_.clear();
+  marks_.clear();
+}
+
+float DocumentScroll::columnTop() const {
+  float y = 0;
   for (const toolkit::Widget* w = &column_; w && w != &content(); w = w->parent()) {
     y += w->position().y;
   }
   return y;
 }
 
+float DocumentScroll::blockTop(std::size_t index) const {
+  return columnTop() + column_.children()[index]->position().y;
+}
+
 std::optional<Anchor> DocumentScroll::anchorAtTop() const {
   auto blocks = column_.children();
   if (blocks.empty()) return std::nullopt;
   float top = offset().y;
-  float columnTop = blockTop(0) - blocks[0]->position().y;
-  std::size_t i = column_.firstChildBelow(top - columnTop);
+  std::size_t i = column_.firstChildBelow(top - columnTop());
   i = std::min(i, blocks.size() - 1);
   return Anchor{i, top - blockTop(i)};
 }
 
-void DocumentScroll::layout() {
-  Scroll::layout();
-  if (!pinned_) return;
-  if (pinned_->block >= column_.children().size()) {
-    pinned_.reset();
-    return;
+bool DocumentScroll::makeBlocksInView() {
+  auto blocks = column_.children();
+  if (blocks.empty() || size().height <= 0) return false;
+  float view = size().height;
+  float top = offset().y - columnTop() - kAheadScreens * view;
+  float bottom = offset().y - columnTop() + (1 + kAheadScreens) * view;
+  bool made = false;
+  for (std::size_t i = column_.firstChildBelow(top); i < blocks.size(); ++i) {
+    toolkit::Widget& w = *blocks[i];
+    if (w.position().y >= bottom) break;
+    if (auto* lazy = dynamic_cast<LazyBlock*>(&w); lazy && lazy->realize()) {
+      made_.push_back(i);
+      made = true;
+    }
   }
-  float target = std::clamp(blockTop(pinned_->block) + pinned_->within, 0.0f, maxOffset());
-  if (target != offset().y) setOffset({0, target});
+  return made;
 }
 
-bool DocumentScroll::scrolled(const toolkit::ScrollEvent& event) {
-  pinned_.reset();
-  return Scroll::scrolled(event);
+void DocumentScroll::releaseFarBlocks() {
+  auto blocks = column_.children();
+  float view = std::max(size().height, 1.0f);
+  float top = offset().y - columnTop() - kKeepScreens * view;
+  float bottom = offset().y - columnTop() + (1 + kKeepScreens) * view;
+  std::erase_if(made_, [&](std::size_t i) {
+    if (i >= blocks.size()) return true;
+    toolkit::Widget& w = *blocks[i];
+    if (w.position().y + w.size().height >= top && w.position().y < bottom) return false;
+    if (auto* lazy = dynamic_cast<LazyBlock*>(&w)) lazy->release();
+    return true;
+  });
 }
 
-bool DocumentScroll::mouseDown(const toolkit::MouseEvent& event) {
-  bool taken = Scroll::mouseDown(event);
-  if (taken) pinned_.reset();
-  return taken;
+void DocumentScroll::layout() {
+  bool changed = false;
+  for (int round = 0; round < kRounds; ++round) {
+    Scroll::layout();
+    if (column_.children().empty()) break;
+    if (anchorStale_) {
+      // The offset the reader or the program chose, clamped: the place there is kept.
+      anchor_ = *anchorAtTop();
+      anchorStale_ = false;
+      atEnd_ = offset().y > 0 && offset().y >= maxOffset();
+    } else {
+      float target = atEnd_ ? maxOffset()
+                            : blockTop(std::min(anchor_.block, column_.children().size() - 1)) +
+                                  anchor_.within;
+      target = std::clamp(target, 0.0f, maxOffset());
+      if (target != offset().y) {
+        restoring_ = true;
+        setOffset({0, target});
+        restoring_ = false;
+        changed = true;
+      }
+    }
+    if (!makeBlocksInView()) break;
+    changed = true;
+  }
+  std::size_t before = made_.size();
+  releaseFarBlocks();
+  if ((changed || before != made_.size()) && onViewChanged_) onViewChanged_();
+}
+
+void DocumentScroll::setTrackMarks(std::vector<std::size_t> blocks) {
+  marks_ = std::move(blocks);
+  requestLayout();
+}
+
+float DocumentScroll::trackMarkY(std::size_t block) const {
+  float total = content().size().height;
+  if (total <= 0 || block >= column_.children().size()) return 0;
+  return blockTop(block) / total * size().height;
+}
+
+void DocumentScroll::drawTrackMarks(toolkit::DrawContext& ctx, const toolkit::Rect& track) {
+  if (marks_.empty()) return;
+  toolkit::Color c = ctx.color("searchMark");
+  float last = -1;
+  for (std::size_t block : marks_) {
+    float y = std::floor(trackMarkY(block));
+    if (y == last) continue;  // marks of neighbouring blocks meet in one
+    last = y;
+    ctx.fillRect({{track.right() - kMarkWidth, y}, {kMarkWidth, kMarkHeight}}, c);
+  }
 }
 
 }  // namespace pyx::gui

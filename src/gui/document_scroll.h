@@ -1,14 +1,20 @@
-// The scroll area of the document view. Besides scrolling like any scroll area, it can pin a
-// place in the document, a block (a child of the column of blocks) and a distance into it, to
-// the top of the view: the place stays there through layouts that move it (wrapping settling
-// after the first frame, a new width, a new text size) until the reader or the program scrolls
-// elsewhere. This keeps "go to this heading" and "open at this line" right even when they
-// happen before the document has been laid out at its real width.
+// The scroll area of the document view. It keeps the reading position as a place in the
+// document, a block (a child of the column of blocks) and a distance into it, rather than as a
+// distance from the top: whatever moves the blocks (wrapping settling after the first frame, a
+// new width, new text sizes, blocks made or let go) the same place stays at the top of the view.
+// Scrolling by the reader or the program sets a new place. Scrolled to the end, it stays at the
+// end.
+//
+// It also makes the blocks it is about to show when they are lazy (LazyBlock) and lets go of
+// those far out of view, so a long document costs about what the screenfuls around the view
+// cost.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "toolkit/scroll.h"
 
@@ -27,24 +33,50 @@ class DocumentScroll final : public toolkit::Scroll {
   // `column` is the widget whose children are the blocks; it lies inside `content`.
   DocumentScroll(std::unique_ptr<toolkit::Widget> content, toolkit::Widget& column);
 
-  // Scrolls to `offset` now and keeps the anchor at the top from the next layout on.
+  // Scrolls to `offset` now (the best guess) and keeps the anchor at the top from the next
+  // layout on.
   void pin(Anchor anchor, float offset);
-  // Scrolls to an offset and lets go of any pinned place.
+  // Scrolls to an offset; the place found there at the next layout is kept from then on.
   void moveTo(float offset);
-  std::optional<Anchor> pinned() const { return pinned_; }
+  // The place kept at the top; none until a layout has found one.
+  std::optional<Anchor> pinned() const {
+    if (anchorStale_) return std::nullopt;
+    return anchor_;
+  }
   // The place at the top of the view as laid out now; none without blocks.
   std::optional<Anchor> anchorAtTop() const;
-
-  void layout() override;
-  bool scrolled(const toolkit::ScrollEvent& event) override;
-  bool mouseDown(const toolkit::MouseEvent& event) override;
-
- private:
+  // The column has new children: forget the blocks made for the old ones.
+  void blocksReplaced();
   // Where block `index` starts in the content, as laid out now.
   float blockTop(std::size_t index) const;
+  // Called after each layout that made or let go of blocks, or moved the view.
+  void setOnViewChanged(std::function<void()> fn) { onViewChanged_ = std::move(fn); }
+  // Marks drawn on the track for blocks (search hits): the indices, in order.
+  void setTrackMarks(std::vector<std::size_t> blocks);
+  const std::vector<std::size_t>& trackMarks() const { return marks_; }
+  // Where the mark of a block lies on the track, from its top; for tests and drawing.
+  float trackMarkY(std::size_t block) const;
+
+  void layout() override;
+
+ protected:
+  void offsetChanged() override;
+  void drawTrackMarks(toolkit::DrawContext& ctx, const toolkit::Rect& track) override;
+
+ private:
+  // Makes the lazy blocks in and near the view; true when it made any.
+  bool makeBlocksInView();
+  void releaseFarBlocks();
+  float columnTop() const;
 
   toolkit::Widget& column_;
-  std::optional<Anchor> pinned_;
+  Anchor anchor_;
+  bool anchorStale_ = true;  // take the place from the offset at the next layout
+  bool atEnd_ = false;
+  bool restoring_ = false;
+  std::vector<std::size_t> made_;  // blocks this scroll made, by index
+  std::vector<std::size_t> marks_;
+  std::function<void()> onViewChanged_;
 };
 
 }  // namespace pyx::gui

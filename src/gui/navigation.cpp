@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "gui/block_renderer.h"
+#include "gui/document_blocks.h"
 #include "gui/document_scroll.h"
 #include "gui/viewer.h"
 #include "sys/path.h"
@@ -12,6 +13,7 @@
 #include "toolkit/label.h"
 #include "toolkit/list.h"
 #include "toolkit/select.h"
+#include "toolkit/text_measurer.h"
 #include "toolkit/window.h"
 
 namespace pyx::gui {
@@ -70,12 +72,17 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   }
   // Nothing of the viewer has changed up to here.
   idx_ = i;
-  doc_ = std::move(preloaded->doc);
+  doc_ = std::make_shared<const doc::Doc>(std::move(preloaded->doc));
+  codePoints_ = std::move(preloaded->codePoints);
   curPath_.store(std::make_shared<const std::string>(path));
   if (preloaded->modified) lastMod_ = *preloaded->modified;
 
-  BlockRenderer renderer(*doc_, *pal_, win_, [this](const std::string& url) { openLink(url); });
-  content_->setChildren(renderer.build());
+  prepareFonts(false);
+  // Blocks are made as they come into view: a long document shows as fast as a short one.
+  auto source = std::make_shared<DocumentBlocks>(
+      doc_, *pal_, win_, [this](const std::string& url) { openLink(url); }, theme_);
+  content_->setChildren(DocumentBlocks::lazyBlocks(source));
+  scroll_->blocksReplaced();
 
   toc_ = doc_->toc;
   tocList_->refresh();
@@ -96,6 +103,71 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   if (opts_.line > 0) scrollToSourceLine(opts_.line);
   // The new blocks have marked the tree for layout and drawing; nothing else needs refreshing.
   return {};
+}
+
+// The fonts the document view draws with, at the theme's sizes, for every character of the
+// shown document: the window builds them before the first layout.
+void Viewer::prepareFonts(bool sizesChanged) {
+  TextSizes sizes = TextSizes::of(*theme_);
+  using tk::FontFace;
+  std::vector<tk::FontKey> keys = {
+      {FontFace::Sans, sizes.text},       {FontFace::SansBold, sizes.text},
+      {FontFace::SansItalic, sizes.text}, {FontFace::Mono, sizes.text},
+      {FontFace::Mono, sizes.helper},
+  };
+  bool levels[3] = {};
+  for (const doc::Block& b : doc_->blocks) {
+    if (b.kind == doc::Kind::Heading && b.level >= 1 && b.level <= 3) levels[b.level - 1] = true;
+  }
+  if (levels[0]) keys.push_back({FontFace::SansBold, sizes.heading});
+  if (levels[1] || levels[2]) keys.push_back({FontFace::SansBold, sizes.subHeading});
+  tk::textMeasurer().prepare(keys, codePoints_, sizesChanged);
+}
+
+namespace {
+
+std::string blockKey(const doc::Block& b) {
+  std::string key(1, static_cast<char>('0' + static_cast<int>(b.kind)));
+  key += b.src;
+  key += '\0';
+  key += searchText(b);
+  return key;
+}
+
+}  // namespace
+
+Viewer::Place Viewer::place() const {
+  Place p;
+  p.anchor = scroll_->pinned().value_or(scroll_->anchorAtTop().value_or(Anchor{}));
+  p.parts = content_->children().size();
+  if (doc_ && p.anchor.block < doc_->blocks.size()) p.key = blockKey(doc_->blocks[p.anchor.block]);
+  return p;
+}
+
+// The block that says what the kept one said, the nearest such to where it was (text above it
+// may have come or gone); else the block at the same place, or in the footnote section the
+// part as far from the end as it was.
+void Viewer::restorePlace(const Place& p) {
+  std::size_t parts = content_->children().size();
+  if (parts == 0 || !doc_) return;
+  std::size_t target = std::min(p.anchor.block, parts - 1);
+  if (!p.key.empty()) {
+    std::size_t best = std::string::npos;
+    std::size_t bestDistance = 0;
+    for (std::size_t i = 0; i < doc_->blocks.size(); ++i) {
+      std::size_t distance = i > p.anchor.block ? i - p.anchor.block : p.anchor.block - i;
+      if (best != std::string::npos && distance >= bestDistance) continue;
+      if (blockKey(doc_->blocks[i]) != p.key) continue;
+      best = i;
+      bestDistance = distance;
+    }
+    if (best != std::string::npos) target = best;
+  } else if (p.parts > p.anchor.block) {
+    std::size_t fromEnd = p.parts - p.anchor.block;
+    target = fromEnd <= parts ? parts - fromEnd : 0;
+  }
+  std::vector<float> offsets = blockOffsets();
+  scroll_->pin({target, p.anchor.within}, offsets[target] + p.anchor.within);
 }
 
 void Viewer::stepDoc(std::int64_t step) {

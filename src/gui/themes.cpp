@@ -63,11 +63,11 @@ void Viewer::setThemeMode(std::string_view mode) {
   applyThemeMode(tk::settings(), mode);
   themeOv_->refresh();
   if (!doc_) return;
-  float kept = scroll_->offset().y;
+  Place kept = place();
   // Shapes took their colours when they were made, and code its style: make them again. A
   // document that can no longer be read keeps its widgets.
   if (!setDoc(idx_)) return;
-  scroll_->moveTo(kept);
+  restorePlace(kept);
 }
 
 void Viewer::showKeys() {

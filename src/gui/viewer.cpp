@@ -7,6 +7,7 @@
 #include "gui/links.h"
 #include "sys/fs.h"
 #include "sys/path.h"
+#include "sys/utf8.h"
 #include "toolkit/app.h"
 #include "toolkit/button.h"
 #include "toolkit/dialog.h"
@@ -41,10 +42,30 @@ std::vector<std::string> fileNames(const std::vector<std::string>& paths) {
 
 }  // namespace
 
+std::vector<char32_t> codePointsOf(std::string_view text) {
+  std::vector<bool> seen(0x110000);
+  for (std::size_t pos = 0; pos < text.size();) {
+    auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      seen[byte] = true;
+      ++pos;
+      continue;
+    }
+    sys::DecodedChar d = sys::decodeUTF8(text.substr(pos));
+    if (d.valid && d.codePoint < seen.size()) seen[d.codePoint] = true;
+    pos += d.length > 0 ? d.length : 1;
+  }
+  std::vector<char32_t> out;
+  for (char32_t c = 0; c < seen.size(); ++c) {
+    if (seen[c]) out.push_back(c);
+  }
+  return out;
+}
+
 sys::Result<LoadedDoc> loadDoc(const std::string& path) {
   auto bytes = sys::readFile(path);
   if (!bytes) return std::unexpected(bytes.error());
-  LoadedDoc out{doc::parse(path, *bytes), std::nullopt};
+  LoadedDoc out{doc::parse(path, *bytes), std::nullopt, codePointsOf(*bytes)};
   if (auto st = sys::fileStatus(path)) {
     out.modified = static_cast<std::int64_t>(st->st_mtim.tv_sec) * 1'000'000'000 +
                    static_cast<std::int64_t>(st->st_mtim.tv_nsec);

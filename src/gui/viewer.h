@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "doc/model.h"
+#include "gui/document_scroll.h"
 #include "gui/highlight_theme.h"
 #include "gui/hop.h"
 #include "gui/options.h"
@@ -48,13 +49,16 @@ class Window;
 
 namespace pyx::gui {
 
-class DocumentScroll;
-
-// A document read from disk and parsed, with the file's modification time.
+// A document read from disk and parsed, with the file's modification time and every code point
+// it holds (so that the window's fonts can be made for it before it is laid out).
 struct LoadedDoc {
   doc::Doc doc;
   std::optional<std::int64_t> modified;  // nanoseconds since the epoch; none when unknown
+  std::vector<char32_t> codePoints;      // distinct, ascending
 };
+
+// The distinct code points of a UTF-8 text, ascending; bytes that are not UTF-8 are skipped.
+std::vector<char32_t> codePointsOf(std::string_view text);
 
 // Reads and parses the document at a path.
 sys::Result<LoadedDoc> loadDoc(const std::string& path);
@@ -121,7 +125,7 @@ class Viewer {
   toolkit::Widget& root() const { return *root_; }
   std::int64_t idx() const { return idx_; }
   const std::vector<std::string>& docs() const { return docs_; }
-  const doc::Doc* doc() const { return doc_ ? &*doc_ : nullptr; }
+  const doc::Doc* doc() const { return doc_.get(); }
   const std::string& title() const { return title_; }
   std::string status() const;
   bool statusShown() const;
@@ -146,6 +150,16 @@ class Viewer {
 
  private:
   void showDialog(std::unique_ptr<toolkit::Dialog> dialog, std::string name);
+  void prepareFonts(bool sizesChanged);
+  // The reading position and what the block there says, so that it can be found again in a
+  // document shown anew (reloaded, rethemed, zoomed).
+  struct Place {
+    Anchor anchor;
+    std::string key;  // the block's kind and text; empty for the footnote section
+    std::size_t parts = 0;
+  };
+  Place place() const;
+  void restorePlace(const Place& place);
   void chooseDoc(std::size_t index);
   void toggleSidebar();
   void showMenu();
@@ -157,7 +171,8 @@ class Viewer {
   std::int64_t idx_ = 0;
   toolkit::App* app_;
   toolkit::Window* win_;
-  std::optional<doc::Doc> doc_;
+  std::shared_ptr<const doc::Doc> doc_;
+  std::vector<char32_t> codePoints_;  // of the shown document
   std::shared_ptr<Palette> pal_;
   Hop* hop_ = nullptr;
   std::unique_ptr<Hop> hopBeforeBuild_;

@@ -57,12 +57,12 @@ void Viewer::reloadCurrent() {
   std::int64_t modified = static_cast<std::int64_t>(st->st_mtim.tv_sec) * 1'000'000'000 +
                           static_cast<std::int64_t>(st->st_mtim.tv_nsec);
   if (modified == lastMod_) return;
-  float kept = scroll_->offset().y;
+  Place kept = place();
   if (auto shown = setDoc(idx_); !shown) {
     setStatus("reload: " + shown.error().message);
     return;
   }
-  scroll_->moveTo(kept);
+  restorePlace(kept);
   setStatus("reloaded " + sys::baseName(path));
 }
 

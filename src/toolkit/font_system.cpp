@@ -63,12 +63,33 @@ void FontSystem::setScale(float scale) {
   if (scale == scale_) return;
   scale_ = scale;
   // Every pixel size changes: start again from what text asks for.
+  forgetRequests();
+}
+
+void FontSystem::forgetRequests() {
   requested_.clear();
   pending_.clear();
   asked_.clear();
   askedBits_ = nullptr;
   built_ = false;
   lastFont_ = nullptr;
+}
+
+void FontSystem::prepare(std::span<const FontKey> fonts, std::span<const char32_t> codePoints,
+                         bool forgetOthers) {
+  if (forgetOthers) forgetRequests();
+  documentCodePoints_.assign(codePoints.begin(), codePoints.end());
+  std::set<PixelKey> keys;
+  for (const auto& [key, cps] : requested_) keys.insert(key);
+  for (const auto& [key, cps] : pending_) keys.insert(key);
+  for (const FontKey& f : fonts) keys.insert(pixelKey(f));
+  // Only what a face can take from the atlas; asking again for what it holds costs nothing.
+  for (const PixelKey& key : keys) {
+    pending_[key];
+    for (char32_t c : documentCodePoints_) {
+      if (c > 0x20 && c <= 0xFFFF && route(key.face, c) == Route::Atlas) ask(key, c);
+    }
+  }
 }
 
 FontSystem::PixelKey FontSystem::pixelKey(const FontKey& key) const {
@@ -353,6 +374,13 @@ void FontSystem::rebuild() {
   auto start = std::chrono::steady_clock::now();
   for (auto& [key, cps] : pending_) requested_[key].insert(cps.begin(), cps.end());
   pending_.clear();
+  // A size first met after prepare() gets the document's characters too, so that it is built
+  // once rather than again for each new character that scrolls into view.
+  for (auto& [key, cps] : requested_) {
+    for (char32_t c : documentCodePoints_) {
+      if (c > 0x20 && c <= 0xFFFF && route(key.face, c) == Route::Atlas) cps.insert(c);
+    }
+  }
   requested_[pixelKey({FontFace::Sans, kDefaultTextSize})];
   // Too many glyphs for one texture: keep only the base set of every face and size.
   if (!buildAtlas(true)) buildAtlas(false);

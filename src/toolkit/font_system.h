@@ -35,6 +35,8 @@ class FontSystem final : public TextMeasurer, public TextPainter {
 
   // True when measured text needs glyphs that the atlas lacks.
   bool needsRebuild() const { return !pending_.empty() || !built_; }
+  // True when fonts or characters were asked for that the atlas lacks (not merely unbuilt).
+  bool hasPending() const { return !pending_.empty(); }
   // Builds the atlas (CPU side); the caller uploads the texture. Between frames only.
   void rebuild();
   ImFont* defaultFont();
@@ -45,6 +47,8 @@ class FontSystem final : public TextMeasurer, public TextPainter {
 
   FontMetrics metrics(const FontKey& font) override;
   GlyphMetrics glyph(const FontKey& font, char32_t codePoint) override;
+  void prepare(std::span<const FontKey> fonts, std::span<const char32_t> codePoints,
+               bool forgetOthers) override;
   void drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, float scale,
                ImU32 color) override;
   ImFont* font(const FontKey& key, float scale, float* pixelSize) override;
@@ -59,6 +63,8 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   enum class Route : std::uint8_t { Atlas, Picture, Missing };
 
   PixelKey pixelKey(const FontKey& key) const;
+  // Starts again from nothing asked for: the next frame builds the atlas anew.
+  void forgetRequests();
   // The atlas font for a key, or the nearest one to scale when the key is not built yet.
   ImFont* lookup(const PixelKey& key, float* factor);
   Route route(FontFace face, char32_t c);
@@ -89,6 +95,7 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   std::map<std::string, std::vector<std::uint8_t>> files_;
   std::map<std::pair<std::string, int>, float> spans_;
   std::vector<std::vector<ImWchar>> ranges_;  // must outlive the atlas build
+  std::vector<char32_t> documentCodePoints_;  // every key gets these (prepare())
   bool built_ = false;
   PixelKey lastKey_{FontFace::Sans, 0};
   ImFont* lastFont_ = nullptr;

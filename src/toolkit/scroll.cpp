@@ -29,6 +29,7 @@ void Scroll::setOffset(Point offset) {
   offset_ = {0, offset.y};
   applyOffset();
   requestLayout();
+  offsetChanged();
   if (onScrolled_) onScrolled_(offset_);
 }
 
@@ -65,6 +66,7 @@ Rect Scroll::barThumb() const {
 void Scroll::draw(DrawContext& ctx) {
   ctx.pushClip({{}, size()});
   drawChildren(ctx);
+  drawTrackMarks(ctx, barTrack());
   Rect thumb = barThumb();
   if (thumb.size.height > 0) {
     Rect track = barTrack();

@@ -38,9 +38,13 @@ class Scroll : public Widget {
 
  protected:
   Size measureMinSize() override;
+  // Called after every change of the offset, by the program or the reader.
+  virtual void offsetChanged() {}
+  // Draws marks on the scroll bar's track, under the thumb (search hits).
+  virtual void drawTrackMarks(DrawContext& /*ctx*/, const Rect& /*track*/) {}
+  Rect barTrack() const;
 
  private:
-  Rect barTrack() const;
   Rect barThumb() const;
   void applyOffset();
 

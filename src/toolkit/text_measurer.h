@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <span>
 
 namespace pyx::toolkit {
 
@@ -53,6 +54,12 @@ class TextMeasurer {
   virtual ~TextMeasurer() = default;
   virtual FontMetrics metrics(const FontKey& font) = 0;
   virtual GlyphMetrics glyph(const FontKey& font, char32_t codePoint) = 0;
+  // Tells what text is about to be laid out, before it is: the fonts it will use and the code
+  // points of all of it. A measurer with a font atlas builds it for them once, so that the first
+  // layout already measures real glyphs and scrolling later meets no character it lacks. With
+  // `forgetOthers`, fonts of other sizes are dropped (the text sizes changed).
+  virtual void prepare(std::span<const FontKey> /*fonts*/, std::span<const char32_t> /*codePoints*/,
+                       bool /*forgetOthers*/) {}
 };
 
 // Fixed proportions: a narrow character advances 0.5 x size, a wide one (East Asian wide,

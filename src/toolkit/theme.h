@@ -9,7 +9,8 @@
 // "inputBackground", "inputBorder", "disabled", "placeholder", "hyperlink", "primary",
 // "button", "hover", "pressed", "focus", "selection", "scrollBar", "shadow",
 // "overlayBackground", "menuBackground", "error", "success", "warning", "headerBackground",
-// "onPrimary" (text on "primary"). An unknown role answers the "foreground" colour.
+// "onPrimary" (text on "primary"), "searchMatch", "searchMatchCurrent" (behind found words),
+// "searchMark" (ticks on a scroll bar). An unknown role answers the "foreground" colour.
 //
 // Size names: "text", "headingText", "subHeadingText", "helperText", "captionText" (text
 // sizes); "padding" (between the children of boxes, grids and borders), "innerPadding"

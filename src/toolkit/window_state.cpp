@@ -227,6 +227,15 @@ void WindowState::closeOverlays() {
   }
 }
 
+bool WindowState::rebuildFonts() {
+  if (!fonts->needsRebuild()) return false;
+  fonts->rebuild();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+  bumpGeneration();
+  return true;
+}
+
 void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* height) {
   ImGui::SetCurrentContext(imgui);
   float xs = 1;
@@ -240,15 +249,12 @@ void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* hei
   runPendingRefreshes();
   handleInput();
   runDeferred();
+  // Fonts announced before layout (a new document's, or new text sizes) are built first, so
+  // that layout measures real glyphs once rather than estimates and then glyphs.
+  if (fonts->hasPending()) rebuildFonts();
   layoutAll();
   for (auto& o : overlays) o->widget().minSize();  // measure their text before the build
-  if (fonts->needsRebuild()) {
-    fonts->rebuild();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    bumpGeneration();
-    layoutAll();
-  }
+  if (rebuildFonts()) layoutAll();
   if (content) {
     // The window cannot be made smaller than its content; told to X only when it changes.
     Size min = content->minSize();

@@ -76,6 +76,8 @@ struct WindowState {
 
  private:
   void handleInput();
+  // Builds the font atlas again when text needs glyphs it lacks; true when it did.
+  bool rebuildFonts();
   void layoutAll();
   void drawLayer(Widget& root, Point origin, Size size, bool hovered, std::size_t nextOverlay);
   void drawOverlays(std::size_t index);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/document_scroll.h"
+#include "gui/lazy_block.h"
 #include "gui/widget_probe.h"
 #include "support/temp_dir.h"
 #include "toolkit/button.h"
@@ -56,10 +57,16 @@ class ViewerTest : public ::testing::Test {
     settle();
     return *viewer_;
   }
-  // Lays the window's tree out as a frame would.
+  // Lays the window's tree out as a frame would, every block made so that offsets are exact
+  // rather than estimated.
   void settle() {
     tk::runPendingRefreshes();
-    for (int i = 0; i < 3; ++i) viewer_->root().resize(kWindow);
+    for (int i = 0; i < 3; ++i) {
+      for (const auto& child : viewer_->content().children()) {
+        if (auto* lazy = dynamic_cast<LazyBlock*>(child.get())) lazy->realize();
+      }
+      viewer_->root().resize(kWindow);
+    }
   }
   void press(std::initializer_list<const char*> keys) {
     for (const char* k : keys) {
@@ -259,9 +266,11 @@ TEST_F(ViewerTest, AGoneToBlockStaysOnTopWhenTheWidthChanges) {
   for (int i = 0; i < 3; ++i) v.root().resize({600, 780});  // narrower: paragraphs grow
   EXPECT_GT(v.offset(), before);
   EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 0}));
-  v.scrollBy(10);  // the reader moves: nothing is held any more
+  v.scrollBy(10);  // the reader moves: the new place is held
   v.root().resize({600, 780});
-  EXPECT_FALSE(v.scroll().pinned().has_value());
+  EXPECT_EQ(v.scroll().pinned(), (Anchor{30, 10}));
+  EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 10}));
+  for (int i = 0; i < 3; ++i) v.root().resize({1000, 780});
   EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 10}));
 }
 

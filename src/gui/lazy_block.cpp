@@ -1,0 +1,47 @@
+#include "gui/lazy_block.h"
+
+namespace pyx::gui {
+
+namespace {
+
+// The width a block is estimated at before the view has one.
+constexpr float kUnlaidWidth = 760;
+
+}  // namespace
+
+LazyBlock::LazyBlock(std::shared_ptr<BlockSource> source, std::size_t index)
+    : source_(std::move(source)), index_(index) {}
+
+bool LazyBlock::realize() {
+  if (realized()) return false;
+  addChild(source_->make(index_));
+  return true;
+}
+
+void LazyBlock::release() {
+  if (!realized()) return;
+  keptWidth_ = size().width;
+  keptHeight_ = size().height;
+  clearChildren();
+}
+
+void LazyBlock::layout() {
+  if (toolkit::Widget* w = inner()) {
+    w->move({0, 0});
+    w->resize(size());
+  }
+}
+
+toolkit::Size LazyBlock::measureMinSize() {
+  if (toolkit::Widget* w = inner()) return w->minSize();
+  float width = size().width > 0 ? size().width : kUnlaidWidth;
+  return {0, heightForWidth(width)};
+}
+
+float LazyBlock::measureHeightForWidth(float width) {
+  if (toolkit::Widget* w = inner()) return w->heightForWidth(width);
+  if (width == keptWidth_) return keptHeight_;
+  return source_->estimate(index_, width);
+}
+
+}  // namespace pyx::gui
