@@ -13,6 +13,7 @@
 #include "toolkit/image_loader.h"
 #include "toolkit/state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_icon.h"
 #include "toolkit/window_state.h"
 
 namespace pyx::toolkit {
@@ -139,6 +140,7 @@ sys::Result<Window*> App::createWindow(std::string title) {
     return sys::fail("cannot open the window: " +
                      (gGlfwError.empty() ? std::string("no window was made") : gGlfwError));
   }
+  detail::setWindowIcon(w);
   glfwMakeContextCurrent(w);
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (!version || std::atoi(version) < 3) {
