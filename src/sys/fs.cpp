@@ -43,7 +43,9 @@ Error tooLarge(const std::string& name, std::uint64_t maxBytes) {
 Result<std::string> readAll(int fd, const std::string& name, std::uint64_t maxBytes) {
   std::string data;
   struct stat st {};
+  bool knownSize = false;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    knownSize = true;
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > maxBytes) return std::unexpected(tooLarge(name, maxBytes));
     data.reserve(static_cast<std::size_t>(size) + 1);
@@ -53,8 +55,11 @@ Result<std::string> readAll(int fd, const std::string& name, std::uint64_t maxBy
   const std::uint64_t wanted = maxBytes < UINT64_MAX ? maxBytes + 1 : maxBytes;
   for (;;) {
     const std::size_t old = data.size();
-    const std::size_t room = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::max(kChunk, data.capacity() - old), wanted - old));
+    // A file of known size fits the reserved room, the byte that finds its end included: a
+    // larger read would move the whole document to a buffer twice its size.
+    const std::size_t spare = data.capacity() - old;
+    const std::size_t chunk = knownSize && spare > 0 ? spare : std::max(kChunk, spare);
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, wanted - old));
     data.resize(old + room);
     const ssize_t got = ::read(fd, data.data() + old, room);
     if (got < 0) {
