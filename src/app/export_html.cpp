@@ -54,7 +54,9 @@ sys::Result<void> exportHTML(const std::vector<std::string>& docs, const cli::Op
   htmlOptions.version = std::string(version);
   htmlOptions.baseDir = docs::baseDir(path);
   htmlOptions.embedImages = true;
-  return sys::writeFileAtomically(options.out, html::html(path, tree, *source, htmlOptions));
+  return sys::writeFileAtomically(options.out, [&](const sys::PieceWriter& write) {
+    html::writePage(path, tree, *source, htmlOptions, write);
+  });
 }
 
 }  // namespace pyx::app

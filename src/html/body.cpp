@@ -17,7 +17,13 @@ bool isOrdered(const md::Node* list) {
 }  // namespace
 
 void HtmlRenderer::children(const md::Node* node) {
-  for (const md::Node* child = node->firstChild; child; child = child->next) write(child);
+  for (const md::Node* child = node->firstChild; child; child = child->next) {
+    write(child);
+    if (sink_ && b_.size() >= passOnBytes_) {
+      sink_(b_);
+      b_.clear();
+    }
+  }
 }
 
 void HtmlRenderer::write(const md::Node* node) {

@@ -6,6 +6,7 @@
 // through, and link or image addresses that could run script are written empty.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ struct HTMLOptions {
 // document's path as the caller knows it) is only the fall-back title.
 std::string html(std::string_view name, const md::Tree& tree, std::string_view src,
                  const HTMLOptions& opt);
+// The same page handed to sink in pieces as it is written (about a megabyte each), so that a
+// long page never has to be held whole.
+void writePage(std::string_view name, const md::Tree& tree, std::string_view src,
+               const HTMLOptions& opt, const std::function<void(std::string_view)>& sink);
 
 // The stylesheet of highlighted code: the light export style, then the dark one inside
 // "@media (prefers-color-scheme: dark)".

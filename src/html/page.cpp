@@ -26,43 +26,51 @@ constexpr std::string_view kCDNScripts =
     "{delimiters:[{left:'$$',right:'$$',display:true},{left:'$',right:'$',display:false}]})\">"
     "</script>\n";
 
-// Room reserved for the body per byte of source, and for the head and footer besides.
+// Room reserved for a whole page per byte of source, and for the head and footer besides.
 constexpr std::size_t kBodyPerSourceByte = 2;
-constexpr std::size_t kPageSlack = 64 * 1024;
+constexpr std::size_t kHeadSlack = 64 * 1024;
+// How much markup is gathered before it is handed on: large writes, little memory.
+constexpr std::size_t kPassOnBytes = 1 << 20;
 
 }  // namespace
 
-std::string html(std::string_view name, const md::Tree& tree, std::string_view src,
-                 const HTMLOptions& opt) {
+void writePage(std::string_view name, const md::Tree& tree, std::string_view src,
+               const HTMLOptions& opt, const std::function<void(std::string_view)>& sink) {
   std::string_view title = doc::trimSpace(opt.title);
   if (title.empty()) title = name;
   const std::string_view version =
       opt.version.empty() ? std::string_view("dev") : std::string_view(opt.version);
   const std::string codeCSS = highlightCSS();
 
-  // The body is written straight after the head, into one buffer reserved for about twice the
-  // source: pages never written to cost no memory, and the page is never copied.
-  std::string page;
-  page.reserve(pageStylesheet().size() + codeCSS.size() + kCDNScripts.size() +
-               kBodyPerSourceByte * src.size() + kPageSlack);
-  page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  page += "<title>";
-  appendEscaped(page, title);
-  page += "</title>\n";
-  page.append("<style>\n").append(pageStylesheet()).append("\n</style>\n");
-  page.append("<style>\n").append(codeCSS).append("\n</style>\n");
-  if (opt.cdn) page += kCDNScripts;
-  page += "</head>\n<body>\n<main class=\"markdown-body\">\n";
+  std::string head;
+  head.reserve(pageStylesheet().size() + codeCSS.size() + kCDNScripts.size() + kHeadSlack);
+  head += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  head += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  head += "<title>";
+  appendEscaped(head, title);
+  head += "</title>\n";
+  head.append("<style>\n").append(pageStylesheet()).append("\n</style>\n");
+  head.append("<style>\n").append(codeCSS).append("\n</style>\n");
+  if (opt.cdn) head += kCDNScripts;
+  head += "</head>\n<body>\n<main class=\"markdown-body\">\n";
 
-  HtmlRenderer renderer(src, opt, std::move(page));
+  HtmlRenderer renderer(src, opt, std::move(head));
+  renderer.passOn(sink, kPassOnBytes);
   renderer.reserveFootnoteIds(tree.root());
   renderer.children(tree.root());
-  page = renderer.takeBody();
+  std::string rest = renderer.takeBody();
 
-  page += "\n</main>\n<footer>rendered by pyx ";
-  appendEscaped(page, version);
-  page += "</footer>\n</body>\n</html>\n";
+  rest += "\n</main>\n<footer>rendered by pyx ";
+  appendEscaped(rest, version);
+  rest += "</footer>\n</body>\n</html>\n";
+  sink(rest);
+}
+
+std::string html(std::string_view name, const md::Tree& tree, std::string_view src,
+                 const HTMLOptions& opt) {
+  std::string page;
+  page.reserve(kBodyPerSourceByte * src.size() + kHeadSlack);
+  writePage(name, tree, src, opt, [&page](std::string_view piece) { page += piece; });
   return page;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,13 @@ class HtmlRenderer {
   // Everything written, with what `out` held before.
   std::string takeBody() { return std::move(b_); }
 
+  // From now on, whenever a block is complete and the markup held reaches `bytes`, it is handed
+  // to `sink` and let go, so that a long page is never held whole.
+  void passOn(std::function<void(std::string_view)> sink, std::size_t bytes) {
+    sink_ = std::move(sink);
+    passOnBytes_ = bytes;
+  }
+
  private:
   // One node and everything below it, as enter and leave steps of a walk.
   void write(const md::Node* node);
@@ -60,6 +68,8 @@ class HtmlRenderer {
 
   std::string_view src_;
   std::string b_;
+  std::function<void(std::string_view)> sink_;
+  std::size_t passOnBytes_ = 0;
   std::string scratch_;                                  // resolved text before it is escaped
   std::unordered_map<std::string, std::int64_t> slugs_;  // next suffix to try, by slug
   std::unordered_set<std::string> ids_;                  // every id handed out

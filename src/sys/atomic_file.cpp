@@ -33,13 +33,42 @@ Result<void> writeAllTo(int fd, std::string_view data, const std::string& name) 
   return {};
 }
 
+// What is written: bytes at hand, or a producer that hands them over in pieces.
+class Content {
+ public:
+  explicit Content(std::string_view data) : data_(data) {}
+  explicit Content(const Producer& produce) : produce_(&produce) {}
+
+  // Writes all of it to fd; after a failed write the rest is not written.
+  Result<void> writeTo(int fd, const std::string& name) const {
+    if (!produce_) return writeAllTo(fd, data_, name);
+    int error = 0;
+    (*produce_)([&](std::string_view piece) {
+      if (error == 0) error = writeAll(fd, piece);
+    });
+    if (error != 0) return std::unexpected(osError("write", name, error));
+    return {};
+  }
+
+  // All of it at once, gathered in storage when it is produced.
+  std::string_view whole(std::string& storage) const {
+    if (!produce_) return data_;
+    (*produce_)([&](std::string_view piece) { storage += piece; });
+    return storage;
+  }
+
+ private:
+  std::string_view data_;
+  const Producer* produce_ = nullptr;
+};
+
 // For what is not a regular file (a pipe, a device) and for a new file reached through a
 // dangling link: opened and written as a shell redirect would.
-Result<void> writeDirectly(const std::string& path, std::string_view data) {
+Result<void> writeDirectly(const std::string& path, const Content& content) {
   FileDescriptor fd(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, kNewFileMode));
   if (!fd.valid()) return std::unexpected(osError("open", path, errno));
-  if (auto written = writeAllTo(fd.get(), data, path); !written) return written;
+  if (auto written = content.writeTo(fd.get(), path); !written) return written;
   if (fd.close() != 0) return std::unexpected(osError("close", path, errno));
   return {};
 }
@@ -47,8 +76,10 @@ Result<void> writeDirectly(const std::string& path, std::string_view data) {
 // Rewrites an existing regular file through a descriptor open for writing: for a file that may
 // be written but not replaced. The whole new size is reserved before the first byte is written,
 // so a full disk, a quota or a size limit fails while the old content is still intact.
-Result<void> writeInPlace(FileDescriptor& fd, const struct stat& old, std::string_view data,
+Result<void> writeInPlace(FileDescriptor& fd, const struct stat& old, const Content& content,
                           const std::string& path) {
+  std::string storage;
+  const std::string_view data = content.whole(storage);
   const auto size = static_cast<off_t>(data.size());
   if (size > 0) {
     int error = 0;
@@ -148,12 +179,12 @@ std::string renameTarget(const std::string& path) {
 // temporary file goes and target stays as it was.
 Result<void> finishTemporary(FileDescriptor& fd, const std::string& tempName,
                              const std::string& target, const std::string& path,
-                             std::string_view data, RemoveOnSignal& cleanup) {
+                             const Content& content, RemoveOnSignal& cleanup) {
   auto fail = [&](std::string_view op, int errnum) -> Result<void> {
     removeTemporary(tempName, cleanup);
     return std::unexpected(osError(op, path, errnum));
   };
-  if (auto written = writeAllTo(fd.get(), data, path); !written) {
+  if (auto written = content.writeTo(fd.get(), path); !written) {
     removeTemporary(tempName, cleanup);
     return written;
   }
@@ -168,33 +199,33 @@ Result<void> finishTemporary(FileDescriptor& fd, const std::string& tempName,
   return {};
 }
 
-Result<void> createNew(const std::string& path, std::string_view data) {
+Result<void> createNew(const std::string& path, const Content& content) {
   RemoveOnSignal cleanup;
   std::string tempName;
   FileDescriptor fd = createTemporary(path, tempName, cleanup);
   if (!fd.valid()) return std::unexpected(osError("open", path, errno));
-  return finishTemporary(fd, tempName, path, path, data, cleanup);
+  return finishTemporary(fd, tempName, path, path, content, cleanup);
 }
 
 // An existing regular file is replaced only when the replacement can be the same file in all
 // but content: same owner, group and permission bits, and no other hard link that would go on
 // showing the old page. Otherwise it is written in place.
-Result<void> replaceExisting(const std::string& path, std::string_view data) {
+Result<void> replaceExisting(const std::string& path, const Content& content) {
   // Opened for writing first, as a shell redirect would: a file the user may not write is
   // refused, never replaced behind its back.
   FileDescriptor target(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (!target.valid()) return std::unexpected(osError("open", path, errno));
   struct stat st {};
   if (::fstat(target.get(), &st) != 0) return std::unexpected(osError("stat", path, errno));
-  if (st.st_nlink > 1) return writeInPlace(target, st, data, path);
+  if (st.st_nlink > 1) return writeInPlace(target, st, content, path);
   const std::string renameTo = renameTarget(path);
-  if (renameTo.empty()) return writeInPlace(target, st, data, path);
+  if (renameTo.empty()) return writeInPlace(target, st, content, path);
 
   RemoveOnSignal cleanup;
   std::string tempName;
   FileDescriptor fd = createTemporary(renameTo, tempName, cleanup);
   // A directory we may not write in can still hold a file we may write.
-  if (!fd.valid()) return writeInPlace(target, st, data, path);
+  if (!fd.valid()) return writeInPlace(target, st, content, path);
   struct stat temp {};
   bool same = ::fstat(fd.get(), &temp) == 0;
   // Owner first: a change of owner clears the set-user-ID and set-group-ID bits.
@@ -205,26 +236,34 @@ Result<void> replaceExisting(const std::string& path, std::string_view data) {
   same = same && ::fchmod(fd.get(), st.st_mode & 07777) == 0;
   if (!same) {
     removeTemporary(tempName, cleanup);
-    return writeInPlace(target, st, data, path);
+    return writeInPlace(target, st, content, path);
   }
-  return finishTemporary(fd, tempName, renameTo, path, data, cleanup);
+  return finishTemporary(fd, tempName, renameTo, path, content, cleanup);
 }
 
-}  // namespace
-
-Result<void> writeFileAtomically(const std::string& path, std::string_view data) {
+Result<void> writeContent(const std::string& path, const Content& content) {
   if (const std::optional<int> fd = descriptorNamed(path); fd && ::fcntl(*fd, F_GETFD) != -1) {
-    return writeAllTo(*fd, data, path);
+    return content.writeTo(*fd, path);
   }
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     struct stat linkSt {};
     // A dangling link or a path that cannot be examined: let open create it or say why not.
-    if (errno != ENOENT || ::lstat(path.c_str(), &linkSt) == 0) return writeDirectly(path, data);
-    return createNew(path, data);
+    if (errno != ENOENT || ::lstat(path.c_str(), &linkSt) == 0) return writeDirectly(path, content);
+    return createNew(path, content);
   }
-  if (!S_ISREG(st.st_mode)) return writeDirectly(path, data);
-  return replaceExisting(path, data);
+  if (!S_ISREG(st.st_mode)) return writeDirectly(path, content);
+  return replaceExisting(path, content);
+}
+
+}  // namespace
+
+Result<void> writeFileAtomically(const std::string& path, std::string_view data) {
+  return writeContent(path, Content(data));
+}
+
+Result<void> writeFileAtomically(const std::string& path, const Producer& produce) {
+  return writeContent(path, Content(produce));
 }
 
 }  // namespace pyx::sys

@@ -10,6 +10,7 @@
 // written to that descriptor.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,12 @@ inline constexpr unsigned kNewFileMode = 0644;
 // Replaces the whole content of path with data. Errors name path, not the temporary file
 // ("open out.html: permission denied", "write out.html: no space left on device").
 Result<void> writeFileAtomically(const std::string& path, std::string_view data);
+
+// The same for content made while it is written, so that it is never held whole: the producer
+// hands it over in pieces to the writer it is given, once. Only a file that must be rewritten
+// in place is gathered first, because its whole size is reserved before the first byte.
+using PieceWriter = std::function<void(std::string_view)>;
+using Producer = std::function<void(const PieceWriter&)>;
+Result<void> writeFileAtomically(const std::string& path, const Producer& produce);
 
 }  // namespace pyx::sys

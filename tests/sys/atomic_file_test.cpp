@@ -105,6 +105,47 @@ TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(entries(), std::vector<std::string>{"page.html"});
 }
 
+// Content made while it is written: pieces arrive in order and whole, whichever way the file is
+// written (a new file, a replaced one, one rewritten in place for its other hard link), and a
+// write that fails half-way leaves the old file as it was.
+TEST_F(AtomicFile, ContentMadeInPiecesArrivesWholeOrNotAtAll) {
+  const std::vector<std::string> pieces = {"<p>one</p>\n", std::string(100 * 1024, 'x'), "end\n"};
+  std::string whole;
+  for (const std::string& p : pieces) whole += p;
+  int runs = 0;
+  const Producer produce = [&](const PieceWriter& write) {
+    ++runs;
+    for (const std::string& p : pieces) write(p);
+  };
+  write(path("old.html"), "old");
+  write(path("linked.html"), "old");
+  ASSERT_EQ(::link(path("linked.html").c_str(), path("other.html").c_str()), 0);
+  for (const char* name : {"new.html", "old.html", "linked.html"}) {
+    SCOPED_TRACE(name);
+    runs = 0;
+    ASSERT_TRUE(writeFileAtomically(path(name), produce));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(read(path(name)) == whole);
+  }
+  EXPECT_TRUE(read(path("other.html")) == whole);
+
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  write(path("page.html"), "old");
+  auto result = writeFileAtomically(path("page.html"), produce);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "write " + path("page.html") + ": file too large");
+  EXPECT_EQ(read(path("page.html")), "old");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"linked.html", "new.html", "old.html",
+                                                 "other.html", "page.html"}));
+}
+
 TEST_F(AtomicFile, WritesThroughALinkToTheFileItNames) {
   write(path("real.html"), "old");
   fs::create_symlink("real.html", path("link.html"));
