@@ -76,6 +76,12 @@ class BlockRenderer {
   LinkFunc onLink_;
 };
 
+// Markdown as the document view shows it: strikethrough as plain text, a footnote reference as
+// its label in brackets.
+std::string shownMarkdown(std::string_view markdown);
+// The marker of item i of a list: a bullet, its number, or its task box.
+std::string listMarker(const doc::Block& list, const doc::Item& item, std::size_t i);
+
 // Monospace text in the helper size, word-wrapped: raw HTML and remote image lines.
 std::unique_ptr<toolkit::RichText> plainBlock(std::string text);
 // A line of code that could not be highlighted: the same widget as plainBlock.

@@ -122,6 +122,10 @@ CodeBody::CodeBody(std::string lang, std::string code, const highlight::Style& s
       pal_(pal) {
   tk::WidgetList lines;
   for (tk::Segments& line : plainLines(code_, pal_)) lines.push_back(lineWidget(std::move(line)));
+  std::size_t i = 0;
+  forEachPart(code_, [&](std::string_view part, bool) {
+    static_cast<CodeLine&>(*lines[i++]).setWritten(std::string(part));
+  });
   setChildren(std::move(lines));
 }
 

@@ -131,6 +131,30 @@ void DocumentScroll::layout() {
   if ((changed || before != made_.size()) && onViewChanged_) onViewChanged_();
 }
 
+bool DocumentScroll::mouseDown(const toolkit::MouseEvent& event) {
+  barHeld_ = Scroll::mouseDown(event);
+  if (barHeld_) return true;
+  return event.button == toolkit::MouseButton::Primary && textMouse_.press &&
+         textMouse_.press(event);
+}
+
+void DocumentScroll::mouseDrag(const toolkit::MouseEvent& event) {
+  if (barHeld_) {
+    Scroll::mouseDrag(event);
+  } else if (textMouse_.drag) {
+    textMouse_.drag(event);
+  }
+}
+
+void DocumentScroll::mouseUp(const toolkit::MouseEvent& event) {
+  if (barHeld_) {
+    Scroll::mouseUp(event);
+  } else if (textMouse_.release) {
+    textMouse_.release(event);
+  }
+  barHeld_ = false;
+}
+
 void DocumentScroll::setTrackMarks(std::vector<std::size_t> blocks) {
   marks_ = std::move(blocks);
   requestLayout();

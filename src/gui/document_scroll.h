@@ -57,7 +57,19 @@ class DocumentScroll final : public toolkit::Scroll {
   // Where the mark of a block lies on the track, from its top; for tests and drawing.
   float trackMarkY(std::size_t block) const;
 
+  // What the mouse does over the document's text (selecting it); presses on the scroll bar
+  // and on controls inside the blocks never reach it.
+  struct TextMouse {
+    std::function<bool(const toolkit::MouseEvent&)> press;
+    std::function<void(const toolkit::MouseEvent&)> drag;
+    std::function<void(const toolkit::MouseEvent&)> release;
+  };
+  void setTextMouse(TextMouse mouse) { textMouse_ = std::move(mouse); }
+
   void layout() override;
+  bool mouseDown(const toolkit::MouseEvent& event) override;
+  void mouseDrag(const toolkit::MouseEvent& event) override;
+  void mouseUp(const toolkit::MouseEvent& event) override;
 
  protected:
   void offsetChanged() override;
@@ -77,6 +89,8 @@ class DocumentScroll final : public toolkit::Scroll {
   std::vector<std::size_t> made_;  // blocks this scroll made, by index
   std::vector<std::size_t> marks_;
   std::function<void()> onViewChanged_;
+  TextMouse textMouse_;
+  bool barHeld_ = false;
 };
 
 }  // namespace pyx::gui

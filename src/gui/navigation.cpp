@@ -56,6 +56,9 @@ const std::array kKeys = {
     KeyBinding{"ctrl+r", [](Viewer& v) { v.reloadCurrent(); }},
     KeyBinding{"Q", [](Viewer& v) { v.quit(); }},
     KeyBinding{"ctrl+q", [](Viewer& v) { v.quit(); }},
+    KeyBinding{"ctrl+a", [](Viewer& v) { v.selectAll(); }},
+    KeyBinding{"ctrl+c", [](Viewer& v) { v.copySelection(); }},
+    KeyBinding{"Escape", [](Viewer& v) { v.clearSelection(); }},
 };
 
 }  // namespace
@@ -81,6 +84,13 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   // Blocks are made as they come into view: a long document shows as fast as a short one.
   auto source = std::make_shared<DocumentBlocks>(
       doc_, *pal_, win_, [this](const std::string& url) { openLink(url); }, theme_);
+  sel_.reset();
+  markQuery_.clear();
+  markedBlocks_.clear();
+  source->setOnMade([this](std::size_t index) {
+    if (sel_ || !markQuery_.empty()) paintBlock(index);
+  });
+  source_ = source;
   content_->setChildren(DocumentBlocks::lazyBlocks(source));
   scroll_->blocksReplaced();
 

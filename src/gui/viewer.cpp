@@ -95,6 +95,8 @@ void Viewer::build(const sys::Result<LoadedDoc>* first) {
   content_ = column.get();
   auto scroll = std::make_unique<DocumentScroll>(page(std::move(column)), *content_);
   scroll->setMinSize(kScrollMinimum);
+  scroll->setTextMouse({[this](const tk::MouseEvent& e) { return pressText(e); },
+                        [this](const tk::MouseEvent& e) { dragText(e); }, nullptr});
   scroll_ = scroll.get();
 
   auto list = std::make_unique<tk::List>([this] { return toc_.size(); },
@@ -205,6 +207,7 @@ void Viewer::toggleSidebar() {
 
 std::vector<tk::MenuItem> Viewer::menuItems() {
   return {
+      {"Copy", [this] { copySelection(); }},
       {"Reload", [this] { reloadCurrent(); }},
       {"Keys", [this] { showKeys(); }},
       {"About pyx", [this] { showAbout(); }},

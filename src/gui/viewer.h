@@ -27,6 +27,7 @@
 #include "gui/hop.h"
 #include "gui/options.h"
 #include "gui/palette.h"
+#include "gui/selection.h"
 #include "sys/error.h"
 #include "sys/notifier.h"
 #include "toolkit/keys.h"
@@ -36,6 +37,7 @@
 
 namespace pyx::toolkit {
 class App;
+class Clipboard;
 class Button;
 class Container;
 class Dialog;
@@ -48,6 +50,8 @@ class Window;
 }  // namespace pyx::toolkit
 
 namespace pyx::gui {
+
+class DocumentBlocks;
 
 // A document read from disk and parsed, with the file's modification time and every code point
 // it holds (so that the window's fonts can be made for it before it is laid out).
@@ -107,6 +111,19 @@ class Viewer {
   void find(std::string_view query);
   void cycleHit(std::int64_t step);
 
+  // Selecting the document's text with the mouse (a press, a drag: a double press takes a
+  // word, a triple one a block, Shift extends) or all of it, and copying it.
+  bool pressText(const toolkit::MouseEvent& event);
+  void dragText(const toolkit::MouseEvent& event);
+  void selectAll();
+  void clearSelection();
+  // The selection as plain text in reading order; empty without one.
+  std::string selectedText();
+  void copySelection();
+  const std::optional<Selection>& selection() const { return sel_; }
+  // The window's clipboard; headless, one kept in memory.
+  toolkit::Clipboard& clipboard();
+
   void setThemeMode(std::string_view mode);
   void showKeys();
   void showAbout();
@@ -165,6 +182,12 @@ class Viewer {
   void showMenu();
   void updateChooser();
   void watchTask(sys::FileNotifier& notifier);
+  TextPos positionAt(toolkit::Point at) const;
+  // The widgets of part i when they are made, else null.
+  toolkit::Widget* madeBlock(std::size_t index) const;
+  // Puts the selection and the search matches on the made blocks, and takes them off others.
+  void paintMarks();
+  void paintBlock(std::size_t index);
 
   Options opts_;
   std::vector<std::string> docs_;
@@ -192,6 +215,11 @@ class Viewer {
   std::shared_ptr<HighlightTheme> theme_;
   std::vector<std::int64_t> hits_;
   std::int64_t hitIdx_ = 0;
+  std::shared_ptr<DocumentBlocks> source_;
+  std::optional<Selection> sel_;
+  std::string markQuery_;                  // the search in lower case, while it has matches
+  std::vector<std::size_t> markedBlocks_;  // blocks whose texts carry marks
+  std::unique_ptr<toolkit::Clipboard> ownClipboard_;
   bool syncingSelect_ = false;
   std::unique_ptr<sys::FileNotifier> watcher_;
   std::thread watchThread_;
