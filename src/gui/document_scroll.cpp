@@ -128,7 +128,9 @@ void DocumentScroll::layout() {
   }
   std::size_t before = made_.size();
   releaseFarBlocks();
-  if ((changed || before != made_.size()) && onViewChanged_) onViewChanged_();
+  bool moved = offset().y != notifiedOffset_;
+  notifiedOffset_ = offset().y;
+  if ((changed || moved || before != made_.size()) && onViewChanged_) onViewChanged_();
 }
 
 bool DocumentScroll::mouseDown(const toolkit::MouseEvent& event) {

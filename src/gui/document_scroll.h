@@ -49,7 +49,7 @@ class DocumentScroll final : public toolkit::Scroll {
   void blocksReplaced();
   // Where block `index` starts in the content, as laid out now.
   float blockTop(std::size_t index) const;
-  // Called after each layout that made or let go of blocks, or moved the view.
+  // Called after each layout that made or let go of blocks, or found the view moved.
   void setOnViewChanged(std::function<void()> fn) { onViewChanged_ = std::move(fn); }
   // Marks drawn on the track for blocks (search hits): the indices, in order.
   void setTrackMarks(std::vector<std::size_t> blocks);
@@ -91,6 +91,7 @@ class DocumentScroll final : public toolkit::Scroll {
   std::function<void()> onViewChanged_;
   TextMouse textMouse_;
   bool barHeld_ = false;
+  float notifiedOffset_ = -1;  // the offset when onViewChanged_ was last called
 };
 
 }  // namespace pyx::gui

@@ -95,6 +95,7 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   scroll_->blocksReplaced();
 
   toc_ = doc_->toc;
+  readingEntry_.reset();
   tocList_->refresh();
   if (toc_.empty()) sidebar_->hide();
 

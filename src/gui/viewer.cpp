@@ -98,6 +98,7 @@ void Viewer::build(const sys::Result<LoadedDoc>* first) {
   scroll->setTextMouse({[this](const tk::MouseEvent& e) { return pressText(e); },
                         [this](const tk::MouseEvent& e) { dragText(e); }, nullptr});
   scroll_ = scroll.get();
+  scroll_->setOnViewChanged([this] { updateReadingEntry(); });
 
   auto list = std::make_unique<tk::List>([this] { return toc_.size(); },
                                          [] {
@@ -112,7 +113,9 @@ void Viewer::build(const sys::Result<LoadedDoc>* first) {
                                            for (std::int64_t l = 1; l < toc_[i].level; ++l)
                                              text += "   ";
                                            label.setText(text + toc_[i].text);
-                                           label.setBold(toc_[i].level == 1);
+                                           bool reading = readingEntry_ == i;
+                                           label.setBold(toc_[i].level == 1 || reading);
+                                           label.setColorName(reading ? "primary" : "foreground");
                                            label.refresh();
                                          });
   list->setOnSelected([this](std::size_t i) {
@@ -195,6 +198,20 @@ void Viewer::chooseDoc(std::size_t index) {
     return;
   }
   watchCurrent();
+}
+
+void Viewer::updateReadingEntry() {
+  std::optional<std::size_t> entry;
+  if (auto top = scroll_->anchorAtTop()) {
+    // The last heading at or above the top of the view; the footnotes belong to the last one.
+    for (std::size_t i = 0; i < toc_.size(); ++i) {
+      if (static_cast<std::size_t>(toc_[i].block) > top->block) break;
+      entry = i;
+    }
+  }
+  if (entry == readingEntry_) return;
+  readingEntry_ = entry;
+  tocList_->refresh();
 }
 
 void Viewer::toggleSidebar() {

@@ -149,6 +149,8 @@ class Viewer {
   bool sidebarShown() const;
   bool chooserIsSelect() const;
   const std::vector<std::int64_t>& hits() const { return hits_; }
+  // The contents entry of the section at the top of the view, shown highlighted.
+  std::optional<std::size_t> readingEntry() const { return readingEntry_; }
   std::int64_t hitIdx() const { return hitIdx_; }
   float offset() const;
   bool watching() const { return watcher_ != nullptr; }
@@ -188,6 +190,7 @@ class Viewer {
   // Puts the selection and the search matches on the made blocks, and takes them off others.
   void paintMarks();
   void paintBlock(std::size_t index);
+  void updateReadingEntry();
 
   Options opts_;
   std::vector<std::string> docs_;
@@ -205,6 +208,7 @@ class Viewer {
   toolkit::Widget* tocBox_ = nullptr;
   toolkit::Container* sidebar_ = nullptr;
   std::vector<doc::TOCEntry> toc_;
+  std::optional<std::size_t> readingEntry_;
   toolkit::Button* tocBtn_ = nullptr;
   toolkit::Button* menuBtn_ = nullptr;
   toolkit::Label* nameLabel_ = nullptr;

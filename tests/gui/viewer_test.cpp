@@ -646,6 +646,46 @@ TEST_F(ViewerTest, ReloadKeepsThePlace) {
   EXPECT_EQ(v.doc()->blocks.size(), 71u);
 }
 
+TEST_F(ViewerTest, AReloadThatAddsTextAboveKeepsTheSameWordsAtTheTop) {
+  std::string body = longDoc().substr(std::string("# Long\n\n").size());
+  dir_.write("a.md", "# Long\n\n" + body);
+  touch(dir_ / "a.md", 1000);
+  Viewer& v = start({"a.md"});
+  v.scrollBy(610);
+  settle();
+  auto before = v.scroll().anchorAtTop();
+  ASSERT_TRUE(before.has_value());
+  std::string words = v.doc()->blocks[before->block].text;
+  dir_.write(
+      "a.md",
+      "# Long\n\nNew one.\n\nNew two, a longer paragraph.\n\n```\nnew\ncode\n```\n\n" + body);
+  touch(dir_ / "a.md", 2000);
+  v.reloadCurrent();
+  settle();
+  auto after = v.scroll().anchorAtTop();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(v.doc()->blocks[after->block].text, words);
+  EXPECT_EQ(after->block, before->block + 3);
+  EXPECT_NEAR(after->within, before->within, 0.5);
+  EXPECT_GT(v.offset(), 610);
+}
+
+TEST_F(ViewerTest, TheContentsMarkTheSectionBeingRead) {
+  std::string text = "# One\n\n";
+  for (int i = 0; i < 30; ++i) text += "Para " + std::to_string(i) + ".\n\n";
+  text += "## Two\n\n";
+  for (int i = 0; i < 30; ++i) text += "More " + std::to_string(i) + ".\n\n";
+  dir_.write("a.md", text);
+  Viewer& v = start({"a.md"});
+  EXPECT_EQ(v.readingEntry(), 0u);
+  v.scrollToBlock(v.doc()->toc[1].block);
+  settle();
+  EXPECT_EQ(v.readingEntry(), 1u);
+  v.scrollBy(-40);  // the end of section one
+  settle();
+  EXPECT_EQ(v.readingEntry(), 0u);
+}
+
 TEST_F(ViewerTest, HopRunsTheLastPostOnce) {
   dir_.write("a.md");
   Viewer& v = start({"a.md"});
