@@ -67,6 +67,9 @@ class BlockRenderer {
   std::unique_ptr<toolkit::Widget> list(const doc::Block& block);
   std::unique_ptr<toolkit::Widget> quote(const doc::Block& block);
 
+  // Text of a fixed size (list markers, a code panel's language) scaled with the zoom.
+  void setTextScale(float scale) { textScale_ = scale; }
+
  private:
   void wireLinks(toolkit::Segments& segments) const;
 
@@ -74,6 +77,7 @@ class BlockRenderer {
   Palette& pal_;
   toolkit::Window* win_;
   LinkFunc onLink_;
+  float textScale_ = 1;
 };
 
 // Markdown as the document view shows it: strikethrough as plain text, a footnote reference as

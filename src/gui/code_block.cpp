@@ -156,7 +156,7 @@ std::unique_ptr<tk::Widget> BlockRenderer::code(const doc::Block& b) {
   std::unique_ptr<tk::Container> column;
   if (std::string_view lang = trimmed(b.lang); !lang.empty()) {
     auto label = std::make_unique<tk::TextObject>(std::string(lang), tk::themeColor("disabled"),
-                                                  kLanguageSize);
+                                                  kLanguageSize * textScale_);
     label->setMonospace(true);
     // The button outlives this renderer: it keeps its own copy of the code.
     auto copy = std::make_unique<tk::Button>("copy", [win = win_, text = b.code] {

@@ -37,6 +37,7 @@ class DocumentBlocks final : public BlockSource {
   std::unique_ptr<toolkit::Widget> make(std::size_t index) override;
   float estimate(std::size_t index, float width) const override;
   void made(std::size_t index, toolkit::Widget& block) override;
+  void setTextScale(float scale) { renderer_.setTextScale(scale); }
   // Called for every block made (the viewer marks its selection and matches on it).
   void setOnMade(std::function<void(std::size_t)> fn) { onMade_ = std::move(fn); }
   // The model block behind part `index`; null for the footnote section's rule.

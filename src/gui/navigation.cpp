@@ -59,6 +59,9 @@ const std::array kKeys = {
     KeyBinding{"ctrl+a", [](Viewer& v) { v.selectAll(); }},
     KeyBinding{"ctrl+c", [](Viewer& v) { v.copySelection(); }},
     KeyBinding{"Escape", [](Viewer& v) { v.clearSelection(); }},
+    KeyBinding{"ctrl+plus", [](Viewer& v) { v.zoom(1); }},
+    KeyBinding{"ctrl+minus", [](Viewer& v) { v.zoom(-1); }},
+    KeyBinding{"ctrl+0", [](Viewer& v) { v.zoom(0); }},
 };
 
 }  // namespace
@@ -81,18 +84,9 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   if (preloaded->modified) lastMod_ = *preloaded->modified;
 
   prepareFonts(false);
-  // Blocks are made as they come into view: a long document shows as fast as a short one.
-  auto source = std::make_shared<DocumentBlocks>(
-      doc_, *pal_, win_, [this](const std::string& url) { openLink(url); }, theme_);
   sel_.reset();
   markQuery_.clear();
-  markedBlocks_.clear();
-  source->setOnMade([this](std::size_t index) {
-    if (sel_ || !markQuery_.empty()) paintBlock(index);
-  });
-  source_ = source;
-  content_->setChildren(DocumentBlocks::lazyBlocks(source));
-  scroll_->blocksReplaced();
+  showBlocks();
 
   toc_ = doc_->toc;
   readingEntry_.reset();
@@ -116,10 +110,45 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   return {};
 }
 
+// Blocks are made as they come into view: a long document shows as fast as a short one.
+void Viewer::showBlocks() {
+  auto source = std::make_shared<DocumentBlocks>(
+      doc_, *pal_, win_, [this](const std::string& url) { openLink(url); }, zoom_);
+  source->setTextScale(zoom_->factor());
+  source->setOnMade([this](std::size_t index) {
+    if (sel_ || !markQuery_.empty()) paintBlock(index);
+  });
+  source_ = source;
+  markedBlocks_.clear();
+  content_->setChildren(DocumentBlocks::lazyBlocks(source));
+  scroll_->blocksReplaced();
+  if (!markQuery_.empty()) {
+    scroll_->setTrackMarks(std::vector<std::size_t>(hits_.begin(), hits_.end()));
+  }
+}
+
+float Viewer::zoomFactor() const {
+  return zoom_->factor();
+}
+
+void Viewer::zoom(int step) {
+  float factor = step == 0 ? 1.0f : zoomStep(zoom_->factor(), step);
+  if (factor == zoom_->factor()) return;
+  Place kept = place();
+  kept.anchor.within *= factor / zoom_->factor();
+  zoom_->setFactor(factor);
+  if (!doc_) return;
+  // Fonts are made anew at the new sizes, so that text stays sharp; the old sizes are let go.
+  prepareFonts(true);
+  showBlocks();
+  restorePlace(kept);
+  setStatus("zoom " + std::to_string(static_cast<int>(factor * 100 + 0.5f)) + " %");
+}
+
 // The fonts the document view draws with, at the theme's sizes, for every character of the
 // shown document: the window builds them before the first layout.
 void Viewer::prepareFonts(bool sizesChanged) {
-  TextSizes sizes = TextSizes::of(*theme_);
+  TextSizes sizes = TextSizes::of(*zoom_);
   using tk::FontFace;
   std::vector<tk::FontKey> keys = {
       {FontFace::Sans, sizes.text},       {FontFace::SansBold, sizes.text},

@@ -142,8 +142,8 @@ std::unique_ptr<tk::Widget> BlockRenderer::list(const doc::Block& b) {
   for (std::size_t i = 0; i < b.items.size(); ++i) {
     const doc::Item& item = b.items[i];
     std::string mark = listMarker(b, item, i);
-    auto marker =
-        std::make_unique<tk::TextObject>(mark, tk::themeColor("foreground"), tk::themeSize("text"));
+    auto marker = std::make_unique<tk::TextObject>(mark, tk::themeColor("foreground"),
+                                                   tk::themeSize("text") * textScale_);
     marker->setMonospace(b.ordered);
     std::unique_ptr<tk::Widget> content;
     if (!trimmed(item.src).empty()) {

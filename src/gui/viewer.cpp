@@ -82,6 +82,7 @@ Viewer::Viewer(Options opts, tk::App* app, tk::Window* win)
       hopBeforeBuild_(std::make_unique<Hop>()) {
   hop_ = hopBeforeBuild_.get();
   theme_ = std::make_shared<HighlightTheme>(tk::defaultTheme(), pal_);
+  zoom_ = std::make_shared<ZoomTheme>(theme_);
 }
 
 Viewer::~Viewer() {
@@ -165,8 +166,9 @@ void Viewer::build(const sys::Result<LoadedDoc>* first) {
                                   tk::gridWrap(kSearchBox, tk::widgets(std::move(search))),
                                   std::move(menuButton), std::move(hopBeforeBuild_)));
   updateChooser();
+  auto zoomed = std::make_unique<tk::ThemeOverride>(std::move(scroll), zoom_);
   auto middle =
-      tk::border(nullptr, nullptr, std::move(side), nullptr, tk::widgets(std::move(scroll)));
+      tk::border(nullptr, nullptr, std::move(side), nullptr, tk::widgets(std::move(zoomed)));
   auto whole = tk::border(std::move(top), std::move(status), nullptr, nullptr,
                           tk::widgets(std::move(middle)));
   auto themed =

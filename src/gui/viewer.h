@@ -28,6 +28,7 @@
 #include "gui/options.h"
 #include "gui/palette.h"
 #include "gui/selection.h"
+#include "gui/zoom_theme.h"
 #include "sys/error.h"
 #include "sys/notifier.h"
 #include "toolkit/keys.h"
@@ -124,6 +125,10 @@ class Viewer {
   // The window's clipboard; headless, one kept in memory.
   toolkit::Clipboard& clipboard();
 
+  // Text sizes of the document: one zoom step up (step > 0) or down, or back to 100 % (0).
+  void zoom(int step);
+  float zoomFactor() const;
+
   void setThemeMode(std::string_view mode);
   void showKeys();
   void showAbout();
@@ -191,6 +196,8 @@ class Viewer {
   void paintMarks();
   void paintBlock(std::size_t index);
   void updateReadingEntry();
+  // Puts the shown document's blocks, not yet made, into the view.
+  void showBlocks();
 
   Options opts_;
   std::vector<std::string> docs_;
@@ -217,6 +224,7 @@ class Viewer {
   toolkit::Label* status_ = nullptr;
   toolkit::ThemeOverride* themeOv_ = nullptr;
   std::shared_ptr<HighlightTheme> theme_;
+  std::shared_ptr<ZoomTheme> zoom_;  // the document view's, over theme_
   std::vector<std::int64_t> hits_;
   std::int64_t hitIdx_ = 0;
   std::shared_ptr<DocumentBlocks> source_;

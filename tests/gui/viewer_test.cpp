@@ -24,6 +24,7 @@
 #include "toolkit/refresh.h"
 #include "toolkit/select.h"
 #include "toolkit/settings.h"
+#include "toolkit/text_object.h"
 
 namespace pyx::gui {
 namespace {
@@ -684,6 +685,42 @@ TEST_F(ViewerTest, TheContentsMarkTheSectionBeingRead) {
   v.scrollBy(-40);  // the end of section one
   settle();
   EXPECT_EQ(v.readingEntry(), 0u);
+}
+
+TEST_F(ViewerTest, ZoomScalesTheTextAndKeepsThePlace) {
+  dir_.write("a.md", longDoc() + "- an item\n");
+  Viewer& v = start({"a.md"});
+  v.scrollBy(615);
+  settle();
+  auto before = v.scroll().anchorAtTop();
+  auto fontOf = [&](std::size_t block) {
+    tk::RichText& text = *piecesOf(v, block).front();
+    return text.layoutFor(text.size().width).runs.front().font.size;
+  };
+  float body = fontOf(before->block);
+  press({"ctrl+plus", "ctrl+plus"});
+  EXPECT_FLOAT_EQ(v.zoomFactor(), 1.25f);
+  EXPECT_EQ(v.status(), "zoom 125 %");
+  EXPECT_FLOAT_EQ(fontOf(before->block), body * 1.25f);
+  auto after = v.scroll().anchorAtTop();
+  EXPECT_EQ(after->block, before->block);
+  EXPECT_NEAR(after->within, before->within * 1.25f, 0.5);
+  // List markers grow with the text.
+  auto markers = test::all<tk::TextObject>(*v.content().children().back());
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_GT(markers[0]->minSize().height, 14 * 1.25f);
+
+  press({"ctrl+0"});
+  EXPECT_FLOAT_EQ(fontOf(before->block), body);
+  EXPECT_EQ(v.scroll().anchorAtTop()->block, before->block);
+  for (int i = 0; i < 20; ++i) v.zoom(1);
+  EXPECT_FLOAT_EQ(v.zoomFactor(), 3.0f);
+  for (int i = 0; i < 20; ++i) press({"ctrl+minus"});
+  EXPECT_FLOAT_EQ(v.zoomFactor(), 0.5f);
+  // A theme change keeps the zoom.
+  v.setThemeMode("dark");
+  settle();
+  EXPECT_FLOAT_EQ(fontOf(before->block), body * 0.5f);
 }
 
 TEST_F(ViewerTest, HopRunsTheLastPostOnce) {

@@ -151,6 +151,25 @@ TEST_F(WindowE2E, DraggingSelectsTextThatCopies) {
   EXPECT_EQ(pyx.waitExit(5s), 0);
 }
 
+TEST_F(WindowE2E, CtrlPlusMakesTheTextLarger) {
+  dir_.write("zoom.md", "# Zoom\n\nSome words to see grow.\n\n## Section\n\nMore.\n");
+  Program pyx({PYX_BINARY, "-gui", "-toc", dir_ / "zoom.md"});
+  win_ = findWindow("Zoom \u2014 pyx");
+  ASSERT_FALSE(win_.empty());
+  Picture before = shot("zoom-100");
+  key(win_, "ctrl+plus");
+  key(win_, "ctrl+equal");
+  Picture larger = shot("zoom-125");
+  // Larger text covers more of the page: the picture is darker.
+  EXPECT_LT(larger.brightness(), before.brightness());
+  key(win_, "ctrl+0");
+  EXPECT_LT(shot("zoom-reset").differenceTo(before), 0.01);
+  key(win_, "ctrl+minus");
+  EXPECT_GT(shot("zoom-90").brightness(), before.brightness());
+  key(win_, "ctrl+q");
+  EXPECT_EQ(pyx.waitExit(5s), 0);
+}
+
 // The terminal viewer's "o": the window shows the document while the terminal is handed
 // back, and the viewer takes the terminal again and draws itself anew when the window closes.
 TEST_F(WindowE2E, TerminalViewerOpensTheWindow) {
