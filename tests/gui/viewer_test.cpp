@@ -620,7 +620,12 @@ TEST_F(ViewerTest, MenuAndDialogs) {
             "n / N        next / previous hit\n"
             "[ / ]        previous / next document\n"
             "Ctrl+R       reload from disk\n"
-            "Ctrl+Q       quit");
+            "Ctrl+Q       quit\n"
+            "Ctrl+A       select everything\n"
+            "Ctrl+C       copy the selection\n"
+            "Escape       clear the selection\n"
+            "Ctrl+ + / -  larger / smaller text\n"
+            "Ctrl+0       text at 100 %");
 }
 
 // ---- reload and watching -------------------------------------------------------------------
