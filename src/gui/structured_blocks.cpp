@@ -6,7 +6,9 @@
 #include <cctype>
 
 #include "gui/block_renderer.h"
+#include "gui/layouts.h"
 #include "sys/path.h"
+#include "toolkit/container.h"
 #include "toolkit/image.h"
 #include "toolkit/rectangle.h"
 #include "toolkit/settings.h"
@@ -152,8 +154,12 @@ std::unique_ptr<tk::Widget> BlockRenderer::list(const doc::Block& b) {
       content = std::make_unique<tk::RichText>();
     }
     static_cast<tk::RichText&>(*content).setCopyLead("\n", mark + " ");
-    column->addWidget(tk::border(nullptr, nullptr, tk::padded(kMarkerInsets, std::move(marker)),
-                                 nullptr, tk::widgets(std::move(content))));
+    // The marker keeps its own height at the top, beside the item's first line, however many
+    // lines the item wraps to.
+    auto markerColumn = std::make_unique<tk::Container>(
+        std::make_unique<TightLines>(), tk::widgets(tk::padded(kMarkerInsets, std::move(marker))));
+    column->addWidget(tk::border(nullptr, nullptr, std::move(markerColumn), nullptr,
+                                 tk::widgets(std::move(content))));
     for (const doc::Block& nested : item.blocks) {
       column->addWidget(tk::padded(kNestedGap, tk::padded(kNestedIndent, block(nested))));
     }
