@@ -1,6 +1,7 @@
 // Showing a document, moving between documents and within one, the status line and the keys.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "gui/block_renderer.h"
@@ -142,7 +143,7 @@ void Viewer::zoom(int step) {
   prepareFonts(true);
   showBlocks();
   restorePlace(kept);
-  setStatus("zoom " + std::to_string(static_cast<int>(factor * 100 + 0.5f)) + " %");
+  setStatus("zoom " + std::to_string(std::lround(factor * 100)) + " %");
 }
 
 // The fonts the document view draws with, at the theme's sizes, for every character of the

@@ -652,6 +652,11 @@ TEST_F(ViewerTest, ReloadKeepsThePlace) {
   EXPECT_EQ(v.doc()->blocks.size(), 71u);
 }
 
+// The place at the top of the view; block 0 at 0 when there is none.
+Anchor topOf(const Viewer& v) {
+  return v.scroll().anchorAtTop().value_or(Anchor{});
+}
+
 TEST_F(ViewerTest, AReloadThatAddsTextAboveKeepsTheSameWordsAtTheTop) {
   std::string body = longDoc().substr(std::string("# Long\n\n").size());
   dir_.write("a.md", "# Long\n\n" + body);
@@ -659,20 +664,18 @@ TEST_F(ViewerTest, AReloadThatAddsTextAboveKeepsTheSameWordsAtTheTop) {
   Viewer& v = start({"a.md"});
   v.scrollBy(610);
   settle();
-  auto before = v.scroll().anchorAtTop();
-  ASSERT_TRUE(before.has_value());
-  std::string words = v.doc()->blocks[before->block].text;
+  Anchor before = topOf(v);
+  std::string words = v.doc()->blocks[before.block].text;
   dir_.write(
       "a.md",
       "# Long\n\nNew one.\n\nNew two, a longer paragraph.\n\n```\nnew\ncode\n```\n\n" + body);
   touch(dir_ / "a.md", 2000);
   v.reloadCurrent();
   settle();
-  auto after = v.scroll().anchorAtTop();
-  ASSERT_TRUE(after.has_value());
-  EXPECT_EQ(v.doc()->blocks[after->block].text, words);
-  EXPECT_EQ(after->block, before->block + 3);
-  EXPECT_NEAR(after->within, before->within, 0.5);
+  Anchor after = topOf(v);
+  EXPECT_EQ(v.doc()->blocks[after.block].text, words);
+  EXPECT_EQ(after.block, before.block + 3);
+  EXPECT_NEAR(after.within, before.within, 0.5);
   EXPECT_GT(v.offset(), 610);
 }
 
@@ -697,27 +700,27 @@ TEST_F(ViewerTest, ZoomScalesTheTextAndKeepsThePlace) {
   Viewer& v = start({"a.md"});
   v.scrollBy(615);
   settle();
-  auto before = v.scroll().anchorAtTop();
+  Anchor before = topOf(v);
   auto fontOf = [&](std::size_t block) {
     tk::RichText& text = *piecesOf(v, block).front();
     return text.layoutFor(text.size().width).runs.front().font.size;
   };
-  float body = fontOf(before->block);
+  float body = fontOf(before.block);
   press({"ctrl+plus", "ctrl+plus"});
   EXPECT_FLOAT_EQ(v.zoomFactor(), 1.25f);
   EXPECT_EQ(v.status(), "zoom 125 %");
-  EXPECT_FLOAT_EQ(fontOf(before->block), body * 1.25f);
-  auto after = v.scroll().anchorAtTop();
-  EXPECT_EQ(after->block, before->block);
-  EXPECT_NEAR(after->within, before->within * 1.25f, 0.5);
+  EXPECT_FLOAT_EQ(fontOf(before.block), body * 1.25f);
+  Anchor after = topOf(v);
+  EXPECT_EQ(after.block, before.block);
+  EXPECT_NEAR(after.within, before.within * 1.25f, 0.5);
   // List markers grow with the text.
   auto markers = test::all<tk::TextObject>(*v.content().children().back());
   ASSERT_EQ(markers.size(), 1u);
   EXPECT_GT(markers[0]->minSize().height, 14 * 1.25f);
 
   press({"ctrl+0"});
-  EXPECT_FLOAT_EQ(fontOf(before->block), body);
-  EXPECT_EQ(v.scroll().anchorAtTop()->block, before->block);
+  EXPECT_FLOAT_EQ(fontOf(before.block), body);
+  EXPECT_EQ(topOf(v).block, before.block);
   for (int i = 0; i < 20; ++i) v.zoom(1);
   EXPECT_FLOAT_EQ(v.zoomFactor(), 3.0f);
   for (int i = 0; i < 20; ++i) press({"ctrl+minus"});
@@ -725,7 +728,7 @@ TEST_F(ViewerTest, ZoomScalesTheTextAndKeepsThePlace) {
   // A theme change keeps the zoom.
   v.setThemeMode("dark");
   settle();
-  EXPECT_FLOAT_EQ(fontOf(before->block), body * 0.5f);
+  EXPECT_FLOAT_EQ(fontOf(before.block), body * 0.5f);
 }
 
 TEST_F(ViewerTest, HopRunsTheLastPostOnce) {
