@@ -88,7 +88,7 @@ void Viewer::clearSelection() {
 
 std::string Viewer::selectedText() {
   std::string out;
-  if (!sel_ || sel_->empty() || !source_) return out;
+  if (!sel_ || sel_->empty() || !source_ || content_->children().empty()) return out;
   TextPos s = sel_->start();
   TextPos e = sel_->end();
   std::size_t last = std::min(e.block, content_->children().size() - 1);
@@ -136,7 +136,7 @@ void Viewer::paintMarks() {
     }
   }
   markedBlocks_.clear();
-  if (sel_ && !sel_->empty()) {
+  if (sel_ && !sel_->empty() && !content_->children().empty()) {
     std::size_t last = std::min(sel_->end().block, content_->children().size() - 1);
     for (std::size_t b = sel_->start().block; b <= last; ++b) paintBlock(b);
   }
