@@ -129,6 +129,11 @@ int main(int argc, char** argv) {
   std::printf("  (CPU)         median %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(cpu, 0.5),
               percentile(cpu, 0.99), percentile(cpu, 1.0));
 
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  std::printf("peak memory     %.1f MB after scrolling\n",
+              static_cast<double>(before.ru_maxrss) / 1024);
+
   // Search: a word in nearly every block and a rare one, then the frame that shows the first
   // match with its marks.
   viewer.scrollToBlock(0);
@@ -184,6 +189,6 @@ int main(int argc, char** argv) {
 
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak memory     %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024);
+  std::printf("peak memory     %.1f MB at the end\n", static_cast<double>(ru.ru_maxrss) / 1024);
   return 0;
 }
