@@ -3,6 +3,7 @@
 // kept in the build tree to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -166,6 +167,35 @@ TEST_F(WindowE2E, CtrlPlusMakesTheTextLarger) {
   EXPECT_LT(shot("zoom-reset").differenceTo(before), 0.01);
   key(win_, "ctrl+minus");
   EXPECT_GT(shot("zoom-90").brightness(), before.brightness());
+  key(win_, "ctrl+q");
+  EXPECT_EQ(pyx.waitExit(5s), 0);
+}
+
+// The top rows of a picture: what is in view of the document, without the status line.
+Picture topRows(const Picture& p, int rows) {
+  Picture out = p;
+  out.height = std::min(rows, p.height);
+  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+  return out;
+}
+
+TEST_F(WindowE2E, ASaveThatAddsParagraphsAboveKeepsTheSameWordsAtTheTop) {
+  Program pyx({PYX_BINARY, "-gui", dir_ / "alpha.md"});
+  win_ = findWindow("Alpha \u2014 pyx");
+  ASSERT_FALSE(win_.empty());
+  key(win_, "space");
+  key(win_, "space");
+  Picture whole = shot("place-before");
+  Picture before = topRows(whole, 700);
+  std::string added = "# Alpha\n\nA new first paragraph.\n\nAnd a second one.\n\n";
+  dir_.write("alpha.md.new", added + alpha().substr(std::string("# Alpha\n\n").size()));
+  std::filesystem::rename(dir_ / "alpha.md.new", dir_ / "alpha.md");
+  std::this_thread::sleep_for(1500ms);
+  Picture reloaded = shot("place-after");
+  EXPECT_GT(reloaded.differenceTo(whole), 0.0001);  // "reloaded alpha.md" in the status line
+  EXPECT_LT(topRows(reloaded, 700).differenceTo(before), 0.001);
+  key(win_, "g");
+  EXPECT_GT(topRows(shot("place-top"), 700).differenceTo(before), 0.01);
   key(win_, "ctrl+q");
   EXPECT_EQ(pyx.waitExit(5s), 0);
 }
