@@ -1,7 +1,8 @@
 // Times the window viewer on one document, the way pyx -gui shows it: from process start to
 // the first frame drawn (reading, parsing, building the widgets and opening the window
 // included), relayout after the width changes, frame times while scrolling from top to
-// bottom, CPU used while idle, and peak memory. Prints one line per figure; asserts nothing.
+// bottom, searching the document, a selection drag and copying everything, CPU used while
+// idle, and peak memory. Prints one line per figure; asserts nothing.
 // Beside wall-clock times it gives the CPU time the process used (every thread, the software
 // renderer's included), which a busy machine inflates much less.
 //
@@ -128,6 +129,53 @@ int main(int argc, char** argv) {
   std::printf("  (CPU)         median %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(cpu, 0.5),
               percentile(cpu, 0.99), percentile(cpu, 1.0));
 
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  std::printf("peak memory     %.1f MB after scrolling\n",
+              static_cast<double>(before.ru_maxrss) / 1024);
+
+  // Search: a word in nearly every block and a rare one, then the frame that shows the first
+  // match with its marks.
+  viewer.scrollToBlock(0);
+  app.step(false);
+  for (const char* query : {"the", "zebra"}) {
+    double t = wallMs();
+    double c = cpuMs();
+    viewer.find(query);
+    double searchWall = wallMs() - t;
+    double searchCpu = cpuMs() - c;
+    FrameTime shown = frame(app);
+    std::printf("search %-8s %.1f ms, %.1f ms CPU, %zu matching blocks; shown in %.1f ms\n", query,
+                searchWall, searchCpu, viewer.hits().size(), shown.wall);
+  }
+  viewer.find("");
+  viewer.scrollToBlock(0);
+  app.step(false);
+
+  // Selecting: a drag from the top of the view down past its bottom, one frame a move, and
+  // copying the whole document.
+  tk::Point from = viewer.scroll().absolutePosition() + tk::Point{40, 20};
+  float height = viewer.scroll().size().height;
+  viewer.pressText({from, tk::MouseButton::Primary});
+  constexpr int kDragMoves = 120;
+  wall.clear();
+  for (int i = 1; i <= kDragMoves; ++i) {
+    tk::Point to = from + tk::Point{300, height * 1.2f * static_cast<float>(i) / kDragMoves};
+    double t = wallMs();
+    viewer.dragText({to, tk::MouseButton::Primary});
+    app.step(false);
+    wall.push_back(wallMs() - t);
+  }
+  std::printf("selection drag  median %.2f ms, p99 %.2f ms, max %.2f ms over %zu moves\n",
+              percentile(wall, 0.5), percentile(wall, 0.99), percentile(wall, 1.0), wall.size());
+  {
+    double t = wallMs();
+    viewer.selectAll();
+    std::size_t bytes = viewer.selectedText().size();
+    std::printf("copy all        %.1f ms for %zu bytes\n", wallMs() - t, bytes);
+    viewer.clearSelection();
+  }
+
   // Idle: the event loop with nothing to do for 5 seconds.
   for (int i = 0; i < 5; ++i) app.step(false);
   std::thread stopper([&] {
@@ -141,6 +189,6 @@ int main(int argc, char** argv) {
 
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak memory     %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024);
+  std::printf("peak memory     %.1f MB at the end\n", static_cast<double>(ru.ru_maxrss) / 1024);
   return 0;
 }

@@ -131,6 +131,13 @@ std::unique_ptr<tk::Widget> BlockRenderer::block(const doc::Block& b) {
 }
 
 std::unique_ptr<tk::RichText> BlockRenderer::richText(std::string_view markdown) {
+  auto rt = tk::richTextFromMarkdown(shownMarkdown(markdown));
+  wireLinks(rt->segments());
+  rt->setWrapping(tk::Wrapping::Word);
+  return rt;
+}
+
+std::string shownMarkdown(std::string_view markdown) {
   std::string text(markdown);
   // Most paragraphs have neither: skip the matching for them.
   if (text.find("~~") != std::string::npos) {
@@ -139,10 +146,7 @@ std::unique_ptr<tk::RichText> BlockRenderer::richText(std::string_view markdown)
   if (text.find("[^") != std::string::npos) {
     RE2::GlobalReplace(&text, footnoteReferencePattern(), R"([\1])");
   }
-  auto rt = tk::richTextFromMarkdown(text);
-  wireLinks(rt->segments());
-  rt->setWrapping(tk::Wrapping::Word);
-  return rt;
+  return text;
 }
 
 void BlockRenderer::wireLinks(tk::Segments& segments) const {

@@ -67,6 +67,9 @@ class BlockRenderer {
   std::unique_ptr<toolkit::Widget> list(const doc::Block& block);
   std::unique_ptr<toolkit::Widget> quote(const doc::Block& block);
 
+  // Text of a fixed size (list markers, a code panel's language) scaled with the zoom.
+  void setTextScale(float scale) { textScale_ = scale; }
+
  private:
   void wireLinks(toolkit::Segments& segments) const;
 
@@ -74,7 +77,14 @@ class BlockRenderer {
   Palette& pal_;
   toolkit::Window* win_;
   LinkFunc onLink_;
+  float textScale_ = 1;
 };
+
+// Markdown as the document view shows it: strikethrough as plain text, a footnote reference as
+// its label in brackets.
+std::string shownMarkdown(std::string_view markdown);
+// The marker of item i of a list: a bullet, its number, or its task box.
+std::string listMarker(const doc::Block& list, const doc::Item& item, std::size_t i);
 
 // Monospace text in the helper size, word-wrapped: raw HTML and remote image lines.
 std::unique_ptr<toolkit::RichText> plainBlock(std::string text);

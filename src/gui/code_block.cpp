@@ -122,6 +122,10 @@ CodeBody::CodeBody(std::string lang, std::string code, const highlight::Style& s
       pal_(pal) {
   tk::WidgetList lines;
   for (tk::Segments& line : plainLines(code_, pal_)) lines.push_back(lineWidget(std::move(line)));
+  std::size_t i = 0;
+  forEachPart(code_, [&](std::string_view part, bool) {
+    static_cast<CodeLine&>(*lines[i++]).setWritten(std::string(part));
+  });
   setChildren(std::move(lines));
 }
 
@@ -152,7 +156,7 @@ std::unique_ptr<tk::Widget> BlockRenderer::code(const doc::Block& b) {
   std::unique_ptr<tk::Container> column;
   if (std::string_view lang = trimmed(b.lang); !lang.empty()) {
     auto label = std::make_unique<tk::TextObject>(std::string(lang), tk::themeColor("disabled"),
-                                                  kLanguageSize);
+                                                  kLanguageSize * textScale_);
     label->setMonospace(true);
     // The button outlives this renderer: it keeps its own copy of the code.
     auto copy = std::make_unique<tk::Button>("copy", [win = win_, text = b.code] {

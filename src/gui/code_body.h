@@ -5,6 +5,7 @@
 // stays as it was.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "gui/palette.h"
@@ -20,6 +21,13 @@ class CodeLine final : public toolkit::RichText {
  public:
   explicit CodeLine(toolkit::Segments segments);
   void recolour(toolkit::Segments segments);
+
+  // The line as written: an empty line shows a space but copies as nothing.
+  void setWritten(std::string text) { written_ = std::move(text); }
+  std::string plainText() const override { return written_ ? *written_ : RichText::plainText(); }
+
+ private:
+  std::optional<std::string> written_;
 };
 
 class CodeBody final : public toolkit::Container {

@@ -120,7 +120,10 @@ DocumentBlocks::DocumentBlocks(std::shared_ptr<const doc::Doc> doc, Palette& pal
                                LinkFunc onLink, std::shared_ptr<const tk::Theme> theme)
     : doc_(std::move(doc)),
       renderer_(*doc_, pal, win, std::move(onLink)),
-      theme_(std::move(theme)) {}
+      theme_(std::move(theme)) {
+  footnoteTitle_.kind = doc::Kind::Paragraph;
+  footnoteTitle_.text = "Footnotes";
+}
 
 std::size_t DocumentBlocks::count() const {
   return renderer_.partCount();
@@ -128,6 +131,20 @@ std::size_t DocumentBlocks::count() const {
 
 std::unique_ptr<tk::Widget> DocumentBlocks::make(std::size_t index) {
   return renderer_.part(index);
+}
+
+void DocumentBlocks::made(std::size_t index, tk::Widget& /*block*/) {
+  if (onMade_) onMade_(index);
+}
+
+const doc::Block* DocumentBlocks::blockOf(std::size_t index) const {
+  std::size_t blocks = doc_->blocks.size();
+  if (index < blocks) return &doc_->blocks[index];
+  if (index == blocks + 1) return &footnoteTitle_;
+  if (index > blocks + 1 && index - blocks - 2 < doc_->footnotes.size()) {
+    return &doc_->footnotes[index - blocks - 2];
+  }
+  return nullptr;
 }
 
 float DocumentBlocks::estimate(std::size_t index, float width) const {

@@ -5,6 +5,7 @@
 // enough that the scroll bar and the offsets of blocks not yet made are about right.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "doc/model.h"
@@ -35,6 +36,12 @@ class DocumentBlocks final : public BlockSource {
   std::size_t count() const override;
   std::unique_ptr<toolkit::Widget> make(std::size_t index) override;
   float estimate(std::size_t index, float width) const override;
+  void made(std::size_t index, toolkit::Widget& block) override;
+  void setTextScale(float scale) { renderer_.setTextScale(scale); }
+  // Called for every block made (the viewer marks its selection and matches on it).
+  void setOnMade(std::function<void(std::size_t)> fn) { onMade_ = std::move(fn); }
+  // The model block behind part `index`; null for the footnote section's rule.
+  const doc::Block* blockOf(std::size_t index) const;
 
   // One lazy block per part, in order: the children of the document's column.
   static toolkit::WidgetList lazyBlocks(const std::shared_ptr<DocumentBlocks>& source);
@@ -43,6 +50,8 @@ class DocumentBlocks final : public BlockSource {
   std::shared_ptr<const doc::Doc> doc_;
   BlockRenderer renderer_;
   std::shared_ptr<const toolkit::Theme> theme_;
+  std::function<void(std::size_t)> onMade_;
+  doc::Block footnoteTitle_;
 };
 
 }  // namespace pyx::gui

@@ -128,7 +128,33 @@ void DocumentScroll::layout() {
   }
   std::size_t before = made_.size();
   releaseFarBlocks();
-  if ((changed || before != made_.size()) && onViewChanged_) onViewChanged_();
+  bool moved = offset().y != notifiedOffset_;
+  notifiedOffset_ = offset().y;
+  if ((changed || moved || before != made_.size()) && onViewChanged_) onViewChanged_();
+}
+
+bool DocumentScroll::mouseDown(const toolkit::MouseEvent& event) {
+  barHeld_ = Scroll::mouseDown(event);
+  if (barHeld_) return true;
+  return event.button == toolkit::MouseButton::Primary && textMouse_.press &&
+         textMouse_.press(event);
+}
+
+void DocumentScroll::mouseDrag(const toolkit::MouseEvent& event) {
+  if (barHeld_) {
+    Scroll::mouseDrag(event);
+  } else if (textMouse_.drag) {
+    textMouse_.drag(event);
+  }
+}
+
+void DocumentScroll::mouseUp(const toolkit::MouseEvent& event) {
+  if (barHeld_) {
+    Scroll::mouseUp(event);
+  } else if (textMouse_.release) {
+    textMouse_.release(event);
+  }
+  barHeld_ = false;
 }
 
 void DocumentScroll::setTrackMarks(std::vector<std::size_t> blocks) {

@@ -49,7 +49,7 @@ class DocumentScroll final : public toolkit::Scroll {
   void blocksReplaced();
   // Where block `index` starts in the content, as laid out now.
   float blockTop(std::size_t index) const;
-  // Called after each layout that made or let go of blocks, or moved the view.
+  // Called after each layout that made or let go of blocks, or found the view moved.
   void setOnViewChanged(std::function<void()> fn) { onViewChanged_ = std::move(fn); }
   // Marks drawn on the track for blocks (search hits): the indices, in order.
   void setTrackMarks(std::vector<std::size_t> blocks);
@@ -57,7 +57,19 @@ class DocumentScroll final : public toolkit::Scroll {
   // Where the mark of a block lies on the track, from its top; for tests and drawing.
   float trackMarkY(std::size_t block) const;
 
+  // What the mouse does over the document's text (selecting it); presses on the scroll bar
+  // and on controls inside the blocks never reach it.
+  struct TextMouse {
+    std::function<bool(const toolkit::MouseEvent&)> press;
+    std::function<void(const toolkit::MouseEvent&)> drag;
+    std::function<void(const toolkit::MouseEvent&)> release;
+  };
+  void setTextMouse(TextMouse mouse) { textMouse_ = std::move(mouse); }
+
   void layout() override;
+  bool mouseDown(const toolkit::MouseEvent& event) override;
+  void mouseDrag(const toolkit::MouseEvent& event) override;
+  void mouseUp(const toolkit::MouseEvent& event) override;
 
  protected:
   void offsetChanged() override;
@@ -77,6 +89,9 @@ class DocumentScroll final : public toolkit::Scroll {
   std::vector<std::size_t> made_;  // blocks this scroll made, by index
   std::vector<std::size_t> marks_;
   std::function<void()> onViewChanged_;
+  TextMouse textMouse_;
+  bool barHeld_ = false;
+  float notifiedOffset_ = -1;  // the offset when onViewChanged_ was last called
 };
 
 }  // namespace pyx::gui

@@ -14,7 +14,7 @@ LazyBlock::LazyBlock(std::shared_ptr<BlockSource> source, std::size_t index)
 
 bool LazyBlock::realize() {
   if (realized()) return false;
-  addChild(source_->make(index_));
+  source_->made(index_, addChild(source_->make(index_)));
   return true;
 }
 

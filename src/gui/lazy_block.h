@@ -19,6 +19,8 @@ class BlockSource {
   virtual std::size_t count() const = 0;
   virtual std::unique_ptr<toolkit::Widget> make(std::size_t index) = 0;
   virtual float estimate(std::size_t index, float width) const = 0;
+  // Called when block `index` has been made and put in place.
+  virtual void made(std::size_t /*index*/, toolkit::Widget& /*block*/) {}
 };
 
 class LazyBlock final : public toolkit::Widget {

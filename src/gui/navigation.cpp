@@ -1,6 +1,7 @@
 // Showing a document, moving between documents and within one, the status line and the keys.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "gui/block_renderer.h"
@@ -56,6 +57,12 @@ const std::array kKeys = {
     KeyBinding{"ctrl+r", [](Viewer& v) { v.reloadCurrent(); }},
     KeyBinding{"Q", [](Viewer& v) { v.quit(); }},
     KeyBinding{"ctrl+q", [](Viewer& v) { v.quit(); }},
+    KeyBinding{"ctrl+a", [](Viewer& v) { v.selectAll(); }},
+    KeyBinding{"ctrl+c", [](Viewer& v) { v.copySelection(); }},
+    KeyBinding{"Escape", [](Viewer& v) { v.clearSelection(); }},
+    KeyBinding{"ctrl+plus", [](Viewer& v) { v.zoom(1); }},
+    KeyBinding{"ctrl+minus", [](Viewer& v) { v.zoom(-1); }},
+    KeyBinding{"ctrl+0", [](Viewer& v) { v.zoom(0); }},
 };
 
 }  // namespace
@@ -78,13 +85,12 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   if (preloaded->modified) lastMod_ = *preloaded->modified;
 
   prepareFonts(false);
-  // Blocks are made as they come into view: a long document shows as fast as a short one.
-  auto source = std::make_shared<DocumentBlocks>(
-      doc_, *pal_, win_, [this](const std::string& url) { openLink(url); }, theme_);
-  content_->setChildren(DocumentBlocks::lazyBlocks(source));
-  scroll_->blocksReplaced();
+  sel_.reset();
+  markQuery_.clear();
+  showBlocks();
 
   toc_ = doc_->toc;
+  readingEntry_.reset();
   tocList_->refresh();
   if (toc_.empty()) sidebar_->hide();
 
@@ -105,10 +111,45 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   return {};
 }
 
+// Blocks are made as they come into view: a long document shows as fast as a short one.
+void Viewer::showBlocks() {
+  auto source = std::make_shared<DocumentBlocks>(
+      doc_, *pal_, win_, [this](const std::string& url) { openLink(url); }, zoom_);
+  source->setTextScale(zoom_->factor());
+  source->setOnMade([this](std::size_t index) {
+    if (sel_ || !markQuery_.empty()) paintBlock(index);
+  });
+  source_ = source;
+  markedBlocks_.clear();
+  content_->setChildren(DocumentBlocks::lazyBlocks(source));
+  scroll_->blocksReplaced();
+  if (!markQuery_.empty()) {
+    scroll_->setTrackMarks(std::vector<std::size_t>(hits_.begin(), hits_.end()));
+  }
+}
+
+float Viewer::zoomFactor() const {
+  return zoom_->factor();
+}
+
+void Viewer::zoom(int step) {
+  float factor = step == 0 ? 1.0f : zoomStep(zoom_->factor(), step);
+  if (factor == zoom_->factor()) return;
+  Place kept = place();
+  kept.anchor.within *= factor / zoom_->factor();
+  zoom_->setFactor(factor);
+  if (!doc_) return;
+  // Fonts are made anew at the new sizes, so that text stays sharp; the old sizes are let go.
+  prepareFonts(true);
+  showBlocks();
+  restorePlace(kept);
+  setStatus("zoom " + std::to_string(std::lround(factor * 100)) + " %");
+}
+
 // The fonts the document view draws with, at the theme's sizes, for every character of the
 // shown document: the window builds them before the first layout.
 void Viewer::prepareFonts(bool sizesChanged) {
-  TextSizes sizes = TextSizes::of(*theme_);
+  TextSizes sizes = TextSizes::of(*zoom_);
   using tk::FontFace;
   std::vector<tk::FontKey> keys = {
       {FontFace::Sans, sizes.text},       {FontFace::SansBold, sizes.text},

@@ -48,6 +48,9 @@ void Viewer::find(std::string_view query) {
   std::string_view q = doc::trimSpace(query);
   hits_.clear();
   hitIdx_ = 0;
+  markQuery_.clear();
+  scroll_->setTrackMarks({});
+  paintMarks();
   if (q.empty() || !doc_) {
     setStatus("");
     return;
@@ -63,6 +66,9 @@ void Viewer::find(std::string_view query) {
     setStatus(sys::quote(q) + ": no match");
     return;
   }
+  markQuery_ = lowered;
+  scroll_->setTrackMarks(std::vector<std::size_t>(hits_.begin(), hits_.end()));
+  paintMarks();
   scrollToBlock(hits_.front());
   setStatus("match 1/" + std::to_string(hits_.size()));
 }
@@ -72,6 +78,7 @@ void Viewer::cycleHit(std::int64_t step) {
   auto count = static_cast<std::int64_t>(hits_.size());
   hitIdx_ = ((step + hitIdx_) % count + count) % count;
   scrollToBlock(hits_[static_cast<std::size_t>(hitIdx_)]);
+  paintMarks();
   setStatus("match " + std::to_string(hitIdx_ + 1) + "/" + std::to_string(count));
 }
 

@@ -6,7 +6,9 @@
 #include <cctype>
 
 #include "gui/block_renderer.h"
+#include "gui/layouts.h"
 #include "sys/path.h"
+#include "toolkit/container.h"
 #include "toolkit/image.h"
 #include "toolkit/rectangle.h"
 #include "toolkit/settings.h"
@@ -47,12 +49,24 @@ bool isWebAddress(std::string_view target) {
   return target.starts_with("http://") || target.starts_with("https://");
 }
 
-std::string itemMarker(const doc::Block& list, const doc::Item& item, std::size_t i) {
+}  // namespace
+
+std::string listMarker(const doc::Block& list, const doc::Item& item, std::size_t i) {
   if (item.task == 1) return "\xE2\x98\x91";  // ☑
   if (item.task == 0) return "\xE2\x98\x90";  // ☐
   if (!list.ordered) return "\xE2\x80\xA2";   // •
   std::int64_t n = static_cast<std::int64_t>(i) + (list.start < 1 ? 1 : list.start);
   return std::to_string(n) + ".";
+}
+
+namespace {
+
+tk::RichText* firstRichText(tk::Widget& w) {
+  if (auto* text = dynamic_cast<tk::RichText*>(&w)) return text;
+  for (const auto& child : w.children()) {
+    if (auto* text = firstRichText(*child)) return text;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -91,12 +105,19 @@ std::unique_ptr<tk::Widget> BlockRenderer::table(const doc::Block& b) {
   if (cols == 0) return plainBlock("");
   tk::WidgetList cells;
   cells.reserve(cols * (b.rows.size() + 1));
+  // Copied, the cells of a row are separated by tabs.
+  auto add = [&](std::unique_ptr<tk::Widget> w, std::size_t k) {
+    if (k > 0) {
+      if (auto* text = firstRichText(*w)) text->setCopyLead("\t", "");
+    }
+    cells.push_back(std::move(w));
+  };
   for (std::size_t j = 0; j < b.header.size(); ++j) {
-    cells.push_back(cell(b.header[j], true, columnAlignment(b, j)));
+    add(cell(b.header[j], true, columnAlignment(b, j)), j);
   }
   for (const auto& row : b.rows) {
     for (std::size_t k = 0; k < cols; ++k) {
-      cells.push_back(cell(k < row.size() ? row[k] : std::string(), false, columnAlignment(b, k)));
+      add(cell(k < row.size() ? row[k] : std::string(), false, columnAlignment(b, k)), k);
     }
   }
   return tk::grid(static_cast<int>(cols), std::move(cells));
@@ -122,8 +143,9 @@ std::unique_ptr<tk::Widget> BlockRenderer::list(const doc::Block& b) {
   auto column = tk::vbox();
   for (std::size_t i = 0; i < b.items.size(); ++i) {
     const doc::Item& item = b.items[i];
-    auto marker = std::make_unique<tk::TextObject>(
-        itemMarker(b, item, i), tk::themeColor("foreground"), tk::themeSize("text"));
+    std::string mark = listMarker(b, item, i);
+    auto marker = std::make_unique<tk::TextObject>(mark, tk::themeColor("foreground"),
+                                                   tk::themeSize("text") * textScale_);
     marker->setMonospace(b.ordered);
     std::unique_ptr<tk::Widget> content;
     if (!trimmed(item.src).empty()) {
@@ -131,8 +153,13 @@ std::unique_ptr<tk::Widget> BlockRenderer::list(const doc::Block& b) {
     } else {
       content = std::make_unique<tk::RichText>();
     }
-    column->addWidget(tk::border(nullptr, nullptr, tk::padded(kMarkerInsets, std::move(marker)),
-                                 nullptr, tk::widgets(std::move(content))));
+    static_cast<tk::RichText&>(*content).setCopyLead("\n", mark + " ");
+    // The marker keeps its own height at the top, beside the item's first line, however many
+    // lines the item wraps to.
+    auto markerColumn = std::make_unique<tk::Container>(
+        std::make_unique<TightLines>(), tk::widgets(tk::padded(kMarkerInsets, std::move(marker))));
+    column->addWidget(tk::border(nullptr, nullptr, std::move(markerColumn), nullptr,
+                                 tk::widgets(std::move(content))));
     for (const doc::Block& nested : item.blocks) {
       column->addWidget(tk::padded(kNestedGap, tk::padded(kNestedIndent, block(nested))));
     }

@@ -24,10 +24,13 @@ struct KeyHelp {
 };
 
 constexpr std::array kKeyHelp = {
-    KeyHelp{"j / k", "scroll one line"},     KeyHelp{"space / b", "page down / up"},
-    KeyHelp{"g / G", "top / bottom"},        KeyHelp{"/ or Ctrl+F", "search"},
-    KeyHelp{"n / N", "next / previous hit"}, KeyHelp{"[ / ]", "previous / next document"},
-    KeyHelp{"Ctrl+R", "reload from disk"},   KeyHelp{"Ctrl+Q", "quit"},
+    KeyHelp{"j / k", "scroll one line"},      KeyHelp{"space / b", "page down / up"},
+    KeyHelp{"g / G", "top / bottom"},         KeyHelp{"/ or Ctrl+F", "search"},
+    KeyHelp{"n / N", "next / previous hit"},  KeyHelp{"[ / ]", "previous / next document"},
+    KeyHelp{"Ctrl+R", "reload from disk"},    KeyHelp{"Ctrl+Q", "quit"},
+    KeyHelp{"Ctrl+A", "select everything"},   KeyHelp{"Ctrl+C", "copy the selection"},
+    KeyHelp{"Escape", "clear the selection"}, KeyHelp{"Ctrl+ + / -", "larger / smaller text"},
+    KeyHelp{"Ctrl+0", "text at 100 %"},
 };
 
 }  // namespace

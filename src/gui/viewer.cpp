@@ -82,6 +82,7 @@ Viewer::Viewer(Options opts, tk::App* app, tk::Window* win)
       hopBeforeBuild_(std::make_unique<Hop>()) {
   hop_ = hopBeforeBuild_.get();
   theme_ = std::make_shared<HighlightTheme>(tk::defaultTheme(), pal_);
+  zoom_ = std::make_shared<ZoomTheme>(theme_);
 }
 
 Viewer::~Viewer() {
@@ -95,7 +96,10 @@ void Viewer::build(const sys::Result<LoadedDoc>* first) {
   content_ = column.get();
   auto scroll = std::make_unique<DocumentScroll>(page(std::move(column)), *content_);
   scroll->setMinSize(kScrollMinimum);
+  scroll->setTextMouse({[this](const tk::MouseEvent& e) { return pressText(e); },
+                        [this](const tk::MouseEvent& e) { dragText(e); }, nullptr});
   scroll_ = scroll.get();
+  scroll_->setOnViewChanged([this] { updateReadingEntry(); });
 
   auto list = std::make_unique<tk::List>([this] { return toc_.size(); },
                                          [] {
@@ -110,7 +114,9 @@ void Viewer::build(const sys::Result<LoadedDoc>* first) {
                                            for (std::int64_t l = 1; l < toc_[i].level; ++l)
                                              text += "   ";
                                            label.setText(text + toc_[i].text);
-                                           label.setBold(toc_[i].level == 1);
+                                           bool reading = readingEntry_ == i;
+                                           label.setBold(toc_[i].level == 1 || reading);
+                                           label.setColorName(reading ? "primary" : "foreground");
                                            label.refresh();
                                          });
   list->setOnSelected([this](std::size_t i) {
@@ -160,8 +166,9 @@ void Viewer::build(const sys::Result<LoadedDoc>* first) {
                                   tk::gridWrap(kSearchBox, tk::widgets(std::move(search))),
                                   std::move(menuButton), std::move(hopBeforeBuild_)));
   updateChooser();
+  auto zoomed = std::make_unique<tk::ThemeOverride>(std::move(scroll), zoom_);
   auto middle =
-      tk::border(nullptr, nullptr, std::move(side), nullptr, tk::widgets(std::move(scroll)));
+      tk::border(nullptr, nullptr, std::move(side), nullptr, tk::widgets(std::move(zoomed)));
   auto whole = tk::border(std::move(top), std::move(status), nullptr, nullptr,
                           tk::widgets(std::move(middle)));
   auto themed =
@@ -195,6 +202,20 @@ void Viewer::chooseDoc(std::size_t index) {
   watchCurrent();
 }
 
+void Viewer::updateReadingEntry() {
+  std::optional<std::size_t> entry;
+  if (auto top = scroll_->anchorAtTop()) {
+    // The last heading at or above the top of the view; the footnotes belong to the last one.
+    for (std::size_t i = 0; i < toc_.size(); ++i) {
+      if (static_cast<std::size_t>(toc_[i].block) > top->block) break;
+      entry = i;
+    }
+  }
+  if (entry == readingEntry_) return;
+  readingEntry_ = entry;
+  tocList_->refresh();
+}
+
 void Viewer::toggleSidebar() {
   if (toc_.empty()) {
     setStatus("this document has no headings");
@@ -205,6 +226,7 @@ void Viewer::toggleSidebar() {
 
 std::vector<tk::MenuItem> Viewer::menuItems() {
   return {
+      {"Copy", [this] { copySelection(); }},
       {"Reload", [this] { reloadCurrent(); }},
       {"Keys", [this] { showKeys(); }},
       {"About pyx", [this] { showAbout(); }},

@@ -27,6 +27,8 @@
 #include "gui/hop.h"
 #include "gui/options.h"
 #include "gui/palette.h"
+#include "gui/selection.h"
+#include "gui/zoom_theme.h"
 #include "sys/error.h"
 #include "sys/notifier.h"
 #include "toolkit/keys.h"
@@ -36,6 +38,7 @@
 
 namespace pyx::toolkit {
 class App;
+class Clipboard;
 class Button;
 class Container;
 class Dialog;
@@ -48,6 +51,8 @@ class Window;
 }  // namespace pyx::toolkit
 
 namespace pyx::gui {
+
+class DocumentBlocks;
 
 // A document read from disk and parsed, with the file's modification time and every code point
 // it holds (so that the window's fonts can be made for it before it is laid out).
@@ -107,6 +112,23 @@ class Viewer {
   void find(std::string_view query);
   void cycleHit(std::int64_t step);
 
+  // Selecting the document's text with the mouse (a press, a drag: a double press takes a
+  // word, a triple one a block, Shift extends) or all of it, and copying it.
+  bool pressText(const toolkit::MouseEvent& event);
+  void dragText(const toolkit::MouseEvent& event);
+  void selectAll();
+  void clearSelection();
+  // The selection as plain text in reading order; empty without one.
+  std::string selectedText();
+  void copySelection();
+  const std::optional<Selection>& selection() const { return sel_; }
+  // The window's clipboard; headless, one kept in memory.
+  toolkit::Clipboard& clipboard();
+
+  // Text sizes of the document: one zoom step up (step > 0) or down, or back to 100 % (0).
+  void zoom(int step);
+  float zoomFactor() const;
+
   void setThemeMode(std::string_view mode);
   void showKeys();
   void showAbout();
@@ -132,6 +154,8 @@ class Viewer {
   bool sidebarShown() const;
   bool chooserIsSelect() const;
   const std::vector<std::int64_t>& hits() const { return hits_; }
+  // The contents entry of the section at the top of the view, shown highlighted.
+  std::optional<std::size_t> readingEntry() const { return readingEntry_; }
   std::int64_t hitIdx() const { return hitIdx_; }
   float offset() const;
   bool watching() const { return watcher_ != nullptr; }
@@ -165,6 +189,15 @@ class Viewer {
   void showMenu();
   void updateChooser();
   void watchTask(sys::FileNotifier& notifier);
+  TextPos positionAt(toolkit::Point at) const;
+  // The widgets of part i when they are made, else null.
+  toolkit::Widget* madeBlock(std::size_t index) const;
+  // Puts the selection and the search matches on the made blocks, and takes them off others.
+  void paintMarks();
+  void paintBlock(std::size_t index);
+  void updateReadingEntry();
+  // Puts the shown document's blocks, not yet made, into the view.
+  void showBlocks();
 
   Options opts_;
   std::vector<std::string> docs_;
@@ -182,6 +215,7 @@ class Viewer {
   toolkit::Widget* tocBox_ = nullptr;
   toolkit::Container* sidebar_ = nullptr;
   std::vector<doc::TOCEntry> toc_;
+  std::optional<std::size_t> readingEntry_;
   toolkit::Button* tocBtn_ = nullptr;
   toolkit::Button* menuBtn_ = nullptr;
   toolkit::Label* nameLabel_ = nullptr;
@@ -190,8 +224,14 @@ class Viewer {
   toolkit::Label* status_ = nullptr;
   toolkit::ThemeOverride* themeOv_ = nullptr;
   std::shared_ptr<HighlightTheme> theme_;
+  std::shared_ptr<ZoomTheme> zoom_;  // the document view's, over theme_
   std::vector<std::int64_t> hits_;
   std::int64_t hitIdx_ = 0;
+  std::shared_ptr<DocumentBlocks> source_;
+  std::optional<Selection> sel_;
+  std::string markQuery_;                  // the search in lower case, while it has matches
+  std::vector<std::size_t> markedBlocks_;  // blocks whose texts carry marks
+  std::unique_ptr<toolkit::Clipboard> ownClipboard_;
   bool syncingSelect_ = false;
   std::unique_ptr<sys::FileNotifier> watcher_;
   std::thread watchThread_;

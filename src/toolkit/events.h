@@ -13,6 +13,8 @@ enum class MouseButton : std::uint8_t { Primary, Secondary, Middle };
 struct MouseEvent {
   Point position;
   MouseButton button = MouseButton::Primary;
+  int clicks = 1;      // presses in quick succession at about one place: 2 double, 3 triple
+  bool shift = false;  // Shift held at the press
 };
 
 struct ScrollEvent {

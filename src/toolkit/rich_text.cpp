@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "sys/utf8.h"
 #include "toolkit/draw_context.h"
 #include "toolkit/image_loader.h"
 #include "toolkit/state.h"
+#include "toolkit/text_measurer.h"
 
 namespace pyx::toolkit {
 
@@ -35,6 +37,150 @@ RichText::~RichText() {
 void RichText::setSegments(Segments segments) {
   segments_ = std::move(segments);
   refresh();
+}
+
+void RichText::setMarks(std::vector<TextMark> marks) {
+  if (marks == marks_) return;
+  marks_ = std::move(marks);
+  requestLayout();  // only a redraw: nothing measures differently
+}
+
+void RichText::setCopyLead(std::string separator, std::string prefix) {
+  copySeparator_ = std::move(separator);
+  copyPrefix_ = std::move(prefix);
+}
+
+namespace {
+
+// The text and style of a text or hyperlink segment; null for the other kinds.
+const std::string* textOf(const Segment& s, bool* isInline) {
+  if (const auto* t = s.as<TextSegment>()) {
+    *isInline = t->style.isInline;
+    return &t->text;
+  }
+  if (const auto* h = s.as<HyperlinkSegment>()) {
+    *isInline = h->style.isInline;
+    return &h->text;
+  }
+  return nullptr;
+}
+
+// The width of the first `bytes` bytes of a run's text.
+float widthOfPrefix(const GlyphRun& run, std::size_t bytes) {
+  std::string_view text = run.text;
+  if (text.size() != run.end - run.begin) {
+    // Drawn as something else (a replacement mark): split it in proportion.
+    std::size_t all = std::max<std::size_t>(1, run.end - run.begin);
+    return run.width * static_cast<float>(std::min(bytes, all)) / static_cast<float>(all);
+  }
+  float x = 0;
+  TextMeasurer& m = textMeasurer();
+  for (std::size_t pos = 0; pos < bytes && pos < text.size();) {
+    sys::DecodedChar d = sys::decodeUTF8(text.substr(pos));
+    x += m.glyph(run.font, d.valid ? d.codePoint : 0xFFFD).advance;
+    pos += std::max<std::size_t>(1, d.length);
+  }
+  return std::min(x, run.width);
+}
+
+// The byte of a run's text nearest to x (from the run's left edge), on a character boundary.
+std::uint32_t byteAt(const GlyphRun& run, float x) {
+  std::string_view text = run.text;
+  if (text.size() != run.end - run.begin) return x < run.width / 2 ? 0 : run.end - run.begin;
+  float left = 0;
+  TextMeasurer& m = textMeasurer();
+  for (std::size_t pos = 0; pos < text.size();) {
+    sys::DecodedChar d = sys::decodeUTF8(text.substr(pos));
+    float advance = m.glyph(run.font, d.valid ? d.codePoint : 0xFFFD).advance;
+    if (x < left + advance / 2) return static_cast<std::uint32_t>(pos);
+    left += advance;
+    pos += std::max<std::size_t>(1, d.length);
+  }
+  return static_cast<std::uint32_t>(text.size());
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> RichText::segmentStarts() const {
+  std::vector<std::uint32_t> starts;
+  starts.reserve(segments_.size());
+  std::uint32_t at = 0;
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    starts.push_back(at);
+    bool isInline = true;
+    const std::string* text = segments_[i] ? textOf(*segments_[i], &isInline) : nullptr;
+    if (!text) continue;
+    at += static_cast<std::uint32_t>(text->size());
+    if (!isInline && i + 1 < segments_.size() && !text->ends_with('\n')) ++at;
+  }
+  return starts;
+}
+
+std::optional<std::uint32_t> RichText::startOf(const Segment* segment,
+                                               const std::vector<std::uint32_t>& starts) const {
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    if (segments_[i].get() == segment) return starts[i];
+  }
+  return std::nullopt;  // a list marker, or text inside a list
+}
+
+std::string RichText::plainText() const {
+  std::string out;
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    bool isInline = true;
+    const std::string* text = segments_[i] ? textOf(*segments_[i], &isInline) : nullptr;
+    if (!text) continue;
+    out += *text;
+    if (!isInline && i + 1 < segments_.size() && !text->ends_with('\n')) out += '\n';
+  }
+  return out;
+}
+
+std::uint32_t RichText::offsetAt(Point local) {
+  const TextLayout& layout = layoutFor(size().width);
+  if (layout.lines.empty()) return 0;
+  Point p = local - textOrigin(layout);
+  auto line = std::partition_point(layout.lines.begin(), layout.lines.end(),
+                                   [&](const TextLine& l) { return l.top + l.height <= p.y; });
+  if (line == layout.lines.end()) --line;
+  std::vector<std::uint32_t> starts = segmentStarts();
+  std::optional<std::uint32_t> last;
+  for (std::uint32_t i = 0; i < line->runCount; ++i) {
+    const GlyphRun& run = layout.runs[line->firstRun + i];
+    std::optional<std::uint32_t> start = startOf(run.segment, starts);
+    if (!start) continue;
+    if (p.x < run.x) return *start + run.begin;
+    if (p.x < run.x + run.width) return *start + run.begin + byteAt(run, p.x - run.x);
+    last = *start + run.end;
+  }
+  if (last) return *last;
+  // A line of no text (an empty line): the offset of the next text after it.
+  for (std::size_t r = line->firstRun; r < layout.runs.size(); ++r) {
+    if (auto start = startOf(layout.runs[r].segment, starts)) return *start + layout.runs[r].begin;
+  }
+  return static_cast<std::uint32_t>(plainText().size());
+}
+
+void RichText::drawMarks(DrawContext& ctx, const TextLayout& layout, Point at) const {
+  std::vector<std::uint32_t> starts = segmentStarts();
+  for (const TextMark& mark : marks_) {
+    if (mark.begin >= mark.end) continue;
+    Color c = ctx.color(mark.colorName);
+    for (const TextLine& line : layout.lines) {
+      for (std::uint32_t i = 0; i < line.runCount; ++i) {
+        const GlyphRun& run = layout.runs[line.firstRun + i];
+        std::optional<std::uint32_t> start = startOf(run.segment, starts);
+        if (!start || run.begin == run.end) continue;
+        std::uint32_t from = std::max(mark.begin, *start + run.begin);
+        std::uint32_t to = std::min(mark.end, *start + run.end);
+        if (from >= to) continue;
+        float x0 = run.x + widthOfPrefix(run, from - *start - run.begin);
+        float x1 = run.x + widthOfPrefix(run, to - *start - run.begin);
+        if (to == *start + run.end) x1 = run.x + run.width;
+        ctx.fillRect({{at.x + x0, at.y + line.top}, {x1 - x0, line.height}}, c);
+      }
+    }
+  }
 }
 
 void RichText::setWrapping(Wrapping wrapping) {
@@ -182,6 +328,7 @@ void RichText::draw(DrawContext& ctx) {
       ctx.strokeRect(r, ctx.color("separator"), 1, radius);
     }
   }
+  if (!marks_.empty()) drawMarks(ctx, layout, at);
   ctx.text(layout, at);
   if (const HyperlinkSegment* link = [&]() -> const HyperlinkSegment* {
         auto mouse = ctx.localMouse();

@@ -1,8 +1,13 @@
 // A widget that shows a list of segments (segments.h), word-wrapped or not. Its wrapped lines
 // are cached per width; changing segments needs refresh() afterwards. Hyperlinks call their
 // segment's callback when clicked; images load from their files when first drawn.
+//
+// Its text as a reader copies it is plainText(): the texts of its segments one after another, a
+// line end where a paragraph ends. Positions in it are byte offsets; offsetAt() finds the one
+// nearest a point, and marks (a selection, search matches) colour stretches of it from behind.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +22,15 @@ namespace pyx::toolkit {
 namespace detail {
 class ImageHandle;
 }
+
+// A stretch of a rich text's plain text drawn on a background of a theme colour.
+struct TextMark {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  std::string colorName;
+
+  friend bool operator==(const TextMark&, const TextMark&) = default;
+};
 
 class RichText : public Widget {
  public:
@@ -36,6 +50,20 @@ class RichText : public Widget {
   const TextLayout& layoutFor(float width);
   // Where the text of a layout starts inside the widget.
   Point textOrigin(const TextLayout& layout) const;
+
+  // The text shown, as plain text; marks and offsets count bytes of it.
+  virtual std::string plainText() const;
+  // The offset in plainText() nearest a point in this widget's coordinates, as laid out now.
+  std::uint32_t offsetAt(Point local);
+  // Marks drawn behind the text, in order (later ones over earlier ones).
+  void setMarks(std::vector<TextMark> marks);
+  const std::vector<TextMark>& marks() const { return marks_; }
+
+  // How copied text joins this text to the one before it (a line end, a tab between table
+  // cells) and what comes before its own (a list item's marker).
+  void setCopyLead(std::string separator, std::string prefix);
+  const std::string& copySeparator() const { return copySeparator_; }
+  const std::string& copyPrefix() const { return copyPrefix_; }
 
   void layout() override;
   void draw(DrawContext& ctx) override;
@@ -61,6 +89,11 @@ class RichText : public Widget {
   const HyperlinkSegment* linkAt(Point local) const;
   detail::ImageHandle* imageFor(const ImageSegment& segment);
   Size imageSize(const ImageSegment& segment);
+  // Where each segment's text starts in plainText(), by segment index.
+  std::vector<std::uint32_t> segmentStarts() const;
+  std::optional<std::uint32_t> startOf(const Segment* segment,
+                                       const std::vector<std::uint32_t>& starts) const;
+  void drawMarks(DrawContext& ctx, const TextLayout& layout, Point at) const;
 
   Segments segments_;
   Wrapping wrapping_ = Wrapping::Off;
@@ -69,6 +102,9 @@ class RichText : public Widget {
   std::vector<CachedLayout> cache_;  // the most recent widths first
   std::vector<std::pair<const ImageSegment*, std::shared_ptr<detail::ImageHandle>>> images_;
   const HyperlinkSegment* pressedLink_ = nullptr;
+  std::vector<TextMark> marks_;
+  std::string copySeparator_ = "\n";
+  std::string copyPrefix_;
 };
 
 }  // namespace pyx::toolkit

@@ -93,6 +93,18 @@ void WindowState::layoutAll() {
   }
 }
 
+int WindowState::countClick(int button, Point at, float now) {
+  ImGuiIO& io = ImGui::GetIO();
+  ClickRun& run = clicks[static_cast<std::size_t>(button)];
+  Point d = at - run.at;
+  bool near = d.x * d.x + d.y * d.y <= io.MouseDoubleClickMaxDist * io.MouseDoubleClickMaxDist;
+  run.count =
+      run.count > 0 && near && now - run.time <= io.MouseDoubleClickTime ? run.count + 1 : 1;
+  run.time = now;
+  run.at = at;
+  return run.count;
+}
+
 void WindowState::dispatchMouse(Widget& root, Point /*origin*/) {
   ImGuiIO& io = ImGui::GetIO();
   float s = scale();
@@ -107,6 +119,8 @@ void WindowState::dispatchMouse(Widget& root, Point /*origin*/) {
   for (int b = 0; b < 3; ++b) {
     if (!io.MouseClicked[b] || captured) continue;
     MouseEvent ev{mouse, static_cast<MouseButton>(b)};
+    ev.shift = io.KeyShift;
+    ev.clicks = countClick(b, mouse, static_cast<float>(ImGui::GetTime()));
     for (Widget* w = target(); w; w = w->parent()) {
       if (w->mouseDown(ev)) {
         captured = w;

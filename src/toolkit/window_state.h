@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -59,6 +60,12 @@ struct WindowState {
   std::deque<InputEvent> input;
   Widget* captured = nullptr;  // holds the mouse between press and release
   Point lastMouse;
+  struct ClickRun {
+    int count = 0;
+    float time = 0;
+    Point at;
+  };
+  std::array<ClickRun, 3> clicks{};
   bool shown = false;
   bool closed = false;
   int maxTextureSize = 2048;
@@ -82,6 +89,8 @@ struct WindowState {
   void drawLayer(Widget& root, Point origin, Size size, bool hovered, std::size_t nextOverlay);
   void drawOverlays(std::size_t index);
   void dispatchMouse(Widget& root, Point origin);
+  // The presses so far of a run of quick clicks at one place, this one included.
+  int countClick(int button, Point at, float now);
   void closeOverlays();
 };
 

@@ -483,6 +483,22 @@ TEST_F(BlockRendererTest, ListItemBlocksSitIndentedBelowTheirItem) {
   EXPECT_EQ(boxIn(*texts[2], *w).top(), boxIn(*texts[1], *w).bottom() + 10 + kPad);
 }
 
+TEST_F(BlockRendererTest, MarkersSitOnTheFirstLineOfLongItems) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
+  for (const char* start : {"- ", "1. ", "- [x] "}) {
+    auto w = one(start + words + "\n");
+    auto marker = all<tk::TextObject>(*w).at(0);
+    auto text = all<tk::RichText>(*w).at(0);
+    ASSERT_GT(boxIn(*text, *w).size.height, 3 * 13.0f) << start;  // several lines
+    EXPECT_EQ(boxIn(*marker, *w).top(), 2) << start;
+    EXPECT_EQ(marker->size().height, marker->minSize().height) << start;
+  }
+  // A one-line item is as high as its marker and the marker's room above it, 2 + 13.
+  auto w = one("- a\n");
+  EXPECT_EQ(boxIn(*all<tk::RichText>(*w).at(0), *w).bottom(), 15);
+}
+
 TEST_F(BlockRendererTest, NestedQuotesShowTwoBars) {
   auto w = one("> outer\n>\n> > inner\n");
   std::vector<tk::Rectangle*> bars;

@@ -12,9 +12,11 @@
 
 #include "gui/document_scroll.h"
 #include "gui/lazy_block.h"
+#include "gui/selection.h"
 #include "gui/widget_probe.h"
 #include "support/temp_dir.h"
 #include "toolkit/button.h"
+#include "toolkit/clipboard.h"
 #include "toolkit/container.h"
 #include "toolkit/entry.h"
 #include "toolkit/label.h"
@@ -22,6 +24,7 @@
 #include "toolkit/refresh.h"
 #include "toolkit/select.h"
 #include "toolkit/settings.h"
+#include "toolkit/text_object.h"
 
 namespace pyx::gui {
 namespace {
@@ -395,6 +398,173 @@ TEST(SearchText, JoinsTheFieldsWithSpaces) {
 
 // ---- themes and dialogs --------------------------------------------------------------------
 
+// ---- selecting and copying ------------------------------------------------------------------
+
+// One of each kind of block that holds text: heading, paragraph, table, code, list.
+constexpr const char* kKinds =
+    "# Title\n\n"
+    "First paragraph with words.\n\n"
+    "| A | B |\n|---|---|\n| 1 | 2 |\n\n"
+    "```\ncode line 1\n\n  code line 3\n```\n\n"
+    "- one\n- two **bold**\n";
+
+// The selectable texts of part i, made.
+std::vector<tk::RichText*> piecesOf(Viewer& v, std::size_t i) {
+  auto* lazy = dynamic_cast<LazyBlock*>(v.content().children()[i].get());
+  return lazy && lazy->inner() ? textPieces(*lazy->inner()) : std::vector<tk::RichText*>{};
+}
+
+// A point over byte `offset` of a piece's text (on its first line), in absolute coordinates.
+tk::Point pointIn(tk::RichText& piece, std::size_t chars) {
+  const tk::TextLayout& layout = piece.layoutFor(piece.size().width);
+  tk::Point origin = piece.absolutePosition() + piece.textOrigin(layout);
+  const tk::TextLine& line = layout.lines.front();
+  // Headless characters are half the text size wide; aim a little into the character.
+  float advance = layout.runs[line.firstRun].font.size / 2;
+  return {origin.x + line.left + advance * static_cast<float>(chars) + 1, origin.y + 2};
+}
+
+tk::MouseEvent mouse(tk::Point at, int clicks = 1, bool shift = false) {
+  tk::MouseEvent e{at, tk::MouseButton::Primary};
+  e.clicks = clicks;
+  e.shift = shift;
+  return e;
+}
+
+TEST_F(ViewerTest, APressFindsTheTextUnderItInEveryKindOfBlock) {
+  dir_.write("a.md", kKinds);
+  Viewer& v = start({"a.md"});
+  struct Case {
+    std::size_t block;
+    std::size_t piece;
+    std::size_t chars;
+    std::string expected;  // the piece's text from there
+  };
+  const Case cases[] = {
+      {0, 0, 2, "tle"},                    // heading, in its large font
+      {1, 0, 6, "paragraph with words."},  // paragraph
+      {2, 1, 0, "B"},                      // header cell of the second column
+      {2, 2, 0, "1"},                      // body cell
+      {3, 2, 2, "code line 3"},            // a code line, its indent kept
+      {4, 1, 4, "bold"},                   // the second list item
+  };
+  for (const Case& c : cases) {
+    auto pieces = piecesOf(v, c.block);
+    ASSERT_LT(c.piece, pieces.size()) << c.block;
+    ASSERT_TRUE(v.pressText(mouse(pointIn(*pieces[c.piece], c.chars))));
+    TextPos at = v.selection()->anchor;
+    EXPECT_EQ(at.block, c.block);
+    EXPECT_EQ(at.piece, c.piece) << c.block;
+    EXPECT_EQ(pieces[c.piece]->plainText().substr(at.offset), c.expected) << c.block;
+  }
+  // Beside the text, the nearest piece: left of a list item is its own text.
+  auto item = piecesOf(v, 4)[0];
+  v.pressText(mouse(item->absolutePosition() + tk::Point{-12, 3}));
+  EXPECT_EQ(v.selection()->anchor, (TextPos{4, 0, 0}));
+}
+
+TEST_F(ViewerTest, ADragCopiesAcrossBlocksInReadingOrder) {
+  dir_.write("a.md", kKinds);
+  Viewer& v = start({"a.md"});
+  v.pressText(mouse(pointIn(*piecesOf(v, 1)[0], 6)));
+  v.dragText(mouse(pointIn(*piecesOf(v, 4)[0], 1)));
+  EXPECT_EQ(
+      v.selectedText(),
+      "paragraph with words.\n\nA\tB\n1\t2\n\ncode line 1\n\n  code line 3\n\n\xE2\x80\xA2 o");
+  v.copySelection();
+  EXPECT_EQ(v.clipboard().content(), v.selectedText());
+  // Backwards is the same text.
+  v.pressText(mouse(pointIn(*piecesOf(v, 4)[0], 1)));
+  v.dragText(mouse(pointIn(*piecesOf(v, 1)[0], 6)));
+  EXPECT_EQ(v.selectedText().substr(0, 9), "paragraph");
+
+  // The selection is drawn on every text it covers, and only there.
+  auto cell = piecesOf(v, 2)[3];
+  ASSERT_EQ(cell->marks().size(), 1u);
+  EXPECT_EQ(cell->marks()[0], (tk::TextMark{0, 1, "selection"}));
+  EXPECT_EQ(piecesOf(v, 1)[0]->marks()[0], (tk::TextMark{6, 27, "selection"}));
+  EXPECT_TRUE(piecesOf(v, 0)[0]->marks().empty());
+  v.clearSelection();
+  EXPECT_TRUE(cell->marks().empty());
+  EXPECT_EQ(v.selectedText(), "");
+}
+
+TEST_F(ViewerTest, WordsBlocksAndShiftExtend) {
+  dir_.write("a.md", kKinds);
+  Viewer& v = start({"a.md"});
+  auto para = piecesOf(v, 1)[0];
+  v.pressText(mouse(pointIn(*para, 8), 2));
+  EXPECT_EQ(v.selectedText(), "paragraph");
+  v.pressText(mouse(pointIn(*para, 8), 3));
+  EXPECT_EQ(v.selectedText(), "First paragraph with words.");
+  v.pressText(mouse(pointIn(*piecesOf(v, 3)[2], 0), 3));
+  EXPECT_EQ(v.selectedText(), "code line 1\n\n  code line 3\n");
+  v.pressText(mouse(pointIn(*para, 0)));
+  v.pressText(mouse(pointIn(*para, 5), 1, true));
+  EXPECT_EQ(v.selectedText(), "First");
+  v.pressText(mouse(pointIn(*piecesOf(v, 0)[0], 0), 1, true));
+  EXPECT_EQ(v.selectedText(), "Title");  // extended the other way from where it began
+
+  EXPECT_EQ(wordAround("a few_words, here", 4), (std::pair<std::uint32_t, std::uint32_t>{2, 11}));
+  EXPECT_EQ(wordAround("a, b", 1), (std::pair<std::uint32_t, std::uint32_t>{1, 2}));
+  EXPECT_EQ(wordAround("", 0), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+}
+
+TEST_F(ViewerTest, SelectAllCopiesTheModelWhereNoWidgetsAreMade) {
+  dir_.write("a.md", std::string(kKinds) +
+                         "\n> quoted *text*\n\n1. first\n   - nested\n\n---\n\nEnd[^n].\n\n"
+                         "[^n]: The note.\n");
+  Viewer& v = start({"a.md"});
+  press({"ctrl+a"});
+  std::string made = v.selectedText();
+  EXPECT_EQ(made,
+            "Title\n\nFirst paragraph with words.\n\nA\tB\n1\t2\n\ncode line 1\n\n  code line 3\n"
+            "\n\xE2\x80\xA2 one\n\xE2\x80\xA2 two bold\n\nquoted text\n\n1. first\n"
+            "\xE2\x80\xA2 nested\n\nEnd[n].\n\nFootnotes\n\nThe note.");
+  for (const auto& child : v.content().children()) {
+    if (auto* lazy = dynamic_cast<LazyBlock*>(child.get())) lazy->release();
+  }
+  EXPECT_EQ(v.selectedText(), made);
+  press({"ctrl+c"});
+  EXPECT_EQ(v.clipboard().content(), made);
+  // Made again, a block shows the selection it had.
+  settle();
+  EXPECT_EQ(piecesOf(v, 1)[0]->marks(), (std::vector<tk::TextMark>{{0, 27, "selection"}}));
+  // The document shown anew starts without one.
+  v.setThemeMode("dark");
+  EXPECT_FALSE(v.selection().has_value());
+}
+
+TEST_F(ViewerTest, SearchMarksTheMatchedWordsAndTheScrollBar) {
+  dir_.write("a.md",
+             "Zebra one.\n\nNothing here.\n\n- item\n  - nested zebra and ZEBRA\n\n"
+             "> quoted\n>\n> zebra\n");
+  Viewer& v = start({"a.md"});
+  v.find("zebra");
+  ASSERT_EQ(v.hits(), (std::vector<std::int64_t>{0, 2, 3}));
+  EXPECT_EQ(v.scroll().trackMarks(), (std::vector<std::size_t>{0, 2, 3}));
+  EXPECT_EQ(piecesOf(v, 0)[0]->marks(), (std::vector<tk::TextMark>{{0, 5, "searchMatchCurrent"}}));
+  EXPECT_TRUE(piecesOf(v, 1)[0]->marks().empty());
+  auto nested = piecesOf(v, 2)[1];
+  EXPECT_EQ(nested->plainText(), "nested zebra and ZEBRA");
+  EXPECT_EQ(nested->marks(),
+            (std::vector<tk::TextMark>{{7, 12, "searchMatch"}, {17, 22, "searchMatch"}}));
+  press({"n"});
+  EXPECT_EQ(nested->marks()[0].colorName, "searchMatchCurrent");
+  EXPECT_EQ(piecesOf(v, 0)[0]->marks()[0].colorName, "searchMatch");
+  EXPECT_EQ(piecesOf(v, 3)[1]->marks(), (std::vector<tk::TextMark>{{0, 5, "searchMatch"}}));
+  EXPECT_LT(v.scroll().trackMarkY(0), v.scroll().trackMarkY(3));
+
+  v.find("nothing at all");
+  EXPECT_TRUE(nested->marks().empty());
+  EXPECT_TRUE(v.scroll().trackMarks().empty());
+  v.find("zebra");
+  v.setThemeMode("dark");
+  settle();
+  EXPECT_TRUE(piecesOf(v, 2)[1]->marks().empty());
+  EXPECT_TRUE(v.scroll().trackMarks().empty());
+}
+
 TEST_F(ViewerTest, ThemeChangesKeepThePlaceAndDropTheMatches) {
   dir_.write("a.md", longDoc());
   Viewer& v = start({"a.md"});
@@ -431,13 +601,13 @@ TEST_F(ViewerTest, MenuAndDialogs) {
   Viewer& v = start({"a.md", "b.md", "c.md"}, opts);
   std::vector<std::string> labels;
   for (const auto& item : v.menuItems()) labels.push_back(item.separator ? "-" : item.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Reload", "Keys", "About pyx", "-", "Theme: system",
-                                              "Theme: light", "Theme: dark"}));
-  v.menuItems()[6].action();
+  EXPECT_EQ(labels, (std::vector<std::string>{"Copy", "Reload", "Keys", "About pyx", "-",
+                                              "Theme: system", "Theme: light", "Theme: dark"}));
+  v.menuItems()[7].action();
   EXPECT_EQ(tk::settings().theme(), tk::darkTheme());
-  v.menuItems()[1].action();
-  EXPECT_EQ(v.shownDialog(), "pyx keys");
   v.menuItems()[2].action();
+  EXPECT_EQ(v.shownDialog(), "pyx keys");
+  v.menuItems()[3].action();
   EXPECT_EQ(v.shownDialog(), "About pyx");
   EXPECT_EQ(aboutMessage(opts.version, 3),
             "pyx 20240101-abcdef0\n\nA Markdown reader for the terminal and a native window.\n"
@@ -450,7 +620,12 @@ TEST_F(ViewerTest, MenuAndDialogs) {
             "n / N        next / previous hit\n"
             "[ / ]        previous / next document\n"
             "Ctrl+R       reload from disk\n"
-            "Ctrl+Q       quit");
+            "Ctrl+Q       quit\n"
+            "Ctrl+A       select everything\n"
+            "Ctrl+C       copy the selection\n"
+            "Escape       clear the selection\n"
+            "Ctrl+ + / -  larger / smaller text\n"
+            "Ctrl+0       text at 100 %");
 }
 
 // ---- reload and watching -------------------------------------------------------------------
@@ -475,6 +650,85 @@ TEST_F(ViewerTest, ReloadKeepsThePlace) {
   v.reloadCurrent();
   EXPECT_EQ(v.status().rfind("reload: ", 0), 0u) << v.status();
   EXPECT_EQ(v.doc()->blocks.size(), 71u);
+}
+
+// The place at the top of the view; block 0 at 0 when there is none.
+Anchor topOf(const Viewer& v) {
+  return v.scroll().anchorAtTop().value_or(Anchor{});
+}
+
+TEST_F(ViewerTest, AReloadThatAddsTextAboveKeepsTheSameWordsAtTheTop) {
+  std::string body = longDoc().substr(std::string("# Long\n\n").size());
+  dir_.write("a.md", "# Long\n\n" + body);
+  touch(dir_ / "a.md", 1000);
+  Viewer& v = start({"a.md"});
+  v.scrollBy(610);
+  settle();
+  Anchor before = topOf(v);
+  std::string words = v.doc()->blocks[before.block].text;
+  dir_.write(
+      "a.md",
+      "# Long\n\nNew one.\n\nNew two, a longer paragraph.\n\n```\nnew\ncode\n```\n\n" + body);
+  touch(dir_ / "a.md", 2000);
+  v.reloadCurrent();
+  settle();
+  Anchor after = topOf(v);
+  EXPECT_EQ(v.doc()->blocks[after.block].text, words);
+  EXPECT_EQ(after.block, before.block + 3);
+  EXPECT_NEAR(after.within, before.within, 0.5);
+  EXPECT_GT(v.offset(), 610);
+}
+
+TEST_F(ViewerTest, TheContentsMarkTheSectionBeingRead) {
+  std::string text = "# One\n\n";
+  for (int i = 0; i < 30; ++i) text += "Para " + std::to_string(i) + ".\n\n";
+  text += "## Two\n\n";
+  for (int i = 0; i < 30; ++i) text += "More " + std::to_string(i) + ".\n\n";
+  dir_.write("a.md", text);
+  Viewer& v = start({"a.md"});
+  EXPECT_EQ(v.readingEntry(), 0u);
+  v.scrollToBlock(v.doc()->toc[1].block);
+  settle();
+  EXPECT_EQ(v.readingEntry(), 1u);
+  v.scrollBy(-40);  // the end of section one
+  settle();
+  EXPECT_EQ(v.readingEntry(), 0u);
+}
+
+TEST_F(ViewerTest, ZoomScalesTheTextAndKeepsThePlace) {
+  dir_.write("a.md", longDoc() + "- an item\n");
+  Viewer& v = start({"a.md"});
+  v.scrollBy(615);
+  settle();
+  Anchor before = topOf(v);
+  auto fontOf = [&](std::size_t block) {
+    tk::RichText& text = *piecesOf(v, block).front();
+    return text.layoutFor(text.size().width).runs.front().font.size;
+  };
+  float body = fontOf(before.block);
+  press({"ctrl+plus", "ctrl+plus"});
+  EXPECT_FLOAT_EQ(v.zoomFactor(), 1.25f);
+  EXPECT_EQ(v.status(), "zoom 125 %");
+  EXPECT_FLOAT_EQ(fontOf(before.block), body * 1.25f);
+  Anchor after = topOf(v);
+  EXPECT_EQ(after.block, before.block);
+  EXPECT_NEAR(after.within, before.within * 1.25f, 0.5);
+  // List markers grow with the text.
+  auto markers = test::all<tk::TextObject>(*v.content().children().back());
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_GT(markers[0]->minSize().height, 14 * 1.25f);
+
+  press({"ctrl+0"});
+  EXPECT_FLOAT_EQ(fontOf(before.block), body);
+  EXPECT_EQ(topOf(v).block, before.block);
+  for (int i = 0; i < 20; ++i) v.zoom(1);
+  EXPECT_FLOAT_EQ(v.zoomFactor(), 3.0f);
+  for (int i = 0; i < 20; ++i) press({"ctrl+minus"});
+  EXPECT_FLOAT_EQ(v.zoomFactor(), 0.5f);
+  // A theme change keeps the zoom.
+  v.setThemeMode("dark");
+  settle();
+  EXPECT_FLOAT_EQ(fontOf(before.block), body * 0.5f);
 }
 
 TEST_F(ViewerTest, HopRunsTheLastPostOnce) {

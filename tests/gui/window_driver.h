@@ -134,6 +134,30 @@ inline void click(const std::string& win, int x, int y) {
   std::this_thread::sleep_for(250ms);
 }
 
+// Presses in quick succession at one point: 2 for a double click, 3 for a triple one.
+inline void clicks(const std::string& win, int x, int y, int count) {
+  xdotool({"mousemove", "--window", win, std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(100ms);
+  xdotool({"click", "--repeat", std::to_string(count), "--delay", "80", "1"});
+  std::this_thread::sleep_for(250ms);
+}
+
+// A drag with the primary button from one point of the window to another, in a few moves.
+inline void drag(const std::string& win, int x0, int y0, int x1, int y1) {
+  xdotool({"mousemove", "--window", win, std::to_string(x0), std::to_string(y0)});
+  std::this_thread::sleep_for(100ms);
+  xdotool({"mousedown", "1"});
+  std::this_thread::sleep_for(80ms);
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) {
+    xdotool({"mousemove", "--window", win, std::to_string(x0 + (x1 - x0) * i / kSteps),
+             std::to_string(y0 + (y1 - y0) * i / kSteps)});
+    std::this_thread::sleep_for(60ms);
+  }
+  xdotool({"mouseup", "1"});
+  std::this_thread::sleep_for(250ms);
+}
+
 inline std::string clipboard() {
   return testing::runProcess({"/usr/bin/xclip", "-o", "-selection", "clipboard"}).out;
 }

@@ -3,6 +3,7 @@
 // kept in the build tree to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,9 +20,11 @@ namespace {
 // after a level-1 heading.
 constexpr int kMenuX = 972, kMenuY = 19;
 constexpr int kEntryX = 926;
-constexpr int kReloadY = 59, kKeysY = 89, kAboutY = 119, kSystemY = 156, kLightY = 186,
-              kDarkY = 216;
+constexpr int kMenuCopyY = 59, kReloadY = 89, kKeysY = 119, kAboutY = 149, kSystemY = 186,
+              kLightY = 216, kDarkY = 246;
 constexpr int kCopyX = 933, kCopyY = 140;
+// Where the text of the paragraphs under a first heading starts, and their first lines.
+constexpr int kTextLeft = 30, kFirstLineY = 121, kSecondLineY = 155;
 
 std::string alpha() {
   std::string s = "# Alpha\n\n```sh\necho copied\n```\n\n";
@@ -101,6 +104,7 @@ TEST_F(WindowE2E, ReadsSearchesSwitchesAndQuits) {
   menu(kAboutY);
   EXPECT_GT(shot("about-dialog").differenceTo(top), 0.01);
   key(win_, "Escape");
+  xdotool({"mousemove", "--window", win_, "500", "700"});  // off the code's copy button
   EXPECT_LT(shot("dialogs-closed").differenceTo(top), 0.001);
   menu(kReloadY);  // unchanged: nothing happens
   EXPECT_LT(shot("reload-unchanged").differenceTo(top), 0.001);
@@ -125,6 +129,74 @@ TEST_F(WindowE2E, LinksShowDocumentsInTheWindow) {
   EXPECT_EQ(waitForName(win_, "Alpha \u2014 pyx"), "Alpha \u2014 pyx");
   shot("link-followed");
   key(win_, "shift+q");
+  EXPECT_EQ(pyx.waitExit(5s), 0);
+}
+
+TEST_F(WindowE2E, DraggingSelectsTextThatCopies) {
+  dir_.write("sel.md", "# Sel\n\nFirst words here.\n\nSecond paragraph text.\n\nThird.\n");
+  Program pyx({PYX_BINARY, "-gui", dir_ / "sel.md"});
+  win_ = findWindow("Sel \u2014 pyx");
+  ASSERT_FALSE(win_.empty());
+  Picture before = shot("select-before");
+  drag(win_, kTextLeft - 10, kFirstLineY, 600, kSecondLineY);
+  Picture selected = shot("select-dragged");
+  EXPECT_GT(selected.differenceTo(before), 0.001);
+  key(win_, "ctrl+c");
+  EXPECT_EQ(clipboard(), "First words here.\n\nSecond paragraph text.");
+  // Double-click a word, copy it from the menu.
+  clicks(win_, kTextLeft + 50, kFirstLineY, 2);
+  menu(kMenuCopyY);
+  EXPECT_EQ(clipboard(), "words");
+  shot("select-word");
+  key(win_, "ctrl+q");
+  EXPECT_EQ(pyx.waitExit(5s), 0);
+}
+
+TEST_F(WindowE2E, CtrlPlusMakesTheTextLarger) {
+  dir_.write("zoom.md", "# Zoom\n\nSome words to see grow.\n\n## Section\n\nMore.\n");
+  Program pyx({PYX_BINARY, "-gui", "-toc", dir_ / "zoom.md"});
+  win_ = findWindow("Zoom \u2014 pyx");
+  ASSERT_FALSE(win_.empty());
+  Picture before = shot("zoom-100");
+  key(win_, "ctrl+plus");
+  key(win_, "ctrl+equal");
+  Picture larger = shot("zoom-125");
+  // Larger text covers more of the page: the picture is darker.
+  EXPECT_LT(larger.brightness(), before.brightness());
+  key(win_, "ctrl+0");
+  EXPECT_LT(shot("zoom-reset").differenceTo(before), 0.01);
+  key(win_, "ctrl+minus");
+  EXPECT_GT(shot("zoom-90").brightness(), before.brightness());
+  key(win_, "ctrl+q");
+  EXPECT_EQ(pyx.waitExit(5s), 0);
+}
+
+// The top rows of a picture: what is in view of the document, without the status line.
+Picture topRows(const Picture& p, int rows) {
+  Picture out = p;
+  out.height = std::min(rows, p.height);
+  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+  return out;
+}
+
+TEST_F(WindowE2E, ASaveThatAddsParagraphsAboveKeepsTheSameWordsAtTheTop) {
+  Program pyx({PYX_BINARY, "-gui", dir_ / "alpha.md"});
+  win_ = findWindow("Alpha \u2014 pyx");
+  ASSERT_FALSE(win_.empty());
+  key(win_, "space");
+  key(win_, "space");
+  Picture whole = shot("place-before");
+  Picture before = topRows(whole, 700);
+  std::string added = "# Alpha\n\nA new first paragraph.\n\nAnd a second one.\n\n";
+  dir_.write("alpha.md.new", added + alpha().substr(std::string("# Alpha\n\n").size()));
+  std::filesystem::rename(dir_ / "alpha.md.new", dir_ / "alpha.md");
+  std::this_thread::sleep_for(1500ms);
+  Picture reloaded = shot("place-after");
+  EXPECT_GT(reloaded.differenceTo(whole), 0.0001);  // "reloaded alpha.md" in the status line
+  EXPECT_LT(topRows(reloaded, 700).differenceTo(before), 0.001);
+  key(win_, "g");
+  EXPECT_GT(topRows(shot("place-top"), 700).differenceTo(before), 0.01);
+  key(win_, "ctrl+q");
   EXPECT_EQ(pyx.waitExit(5s), 0);
 }
 

@@ -1,0 +1,68 @@
+// Selected text in the document view, kept in document terms: a position is a block (a part
+// of the shown document), a piece of text inside it (its rich texts in reading order: the
+// paragraphs, cells row by row, list items, code lines) and a byte offset in that piece's plain
+// text. Blocks that are let go and made again keep their selection, and copying a selection
+// over blocks never made reads their text from the document model instead of their widgets.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doc/model.h"
+#include "toolkit/rich_text.h"
+#include "toolkit/widget.h"
+
+namespace pyx::gui {
+
+struct TextPos {
+  std::size_t block = 0;
+  std::size_t piece = 0;
+  std::uint32_t offset = 0;
+
+  friend auto operator<=>(const TextPos&, const TextPos&) = default;
+};
+
+// A piece index past every piece of a block: its end.
+inline constexpr std::size_t kBlockEnd = std::numeric_limits<std::size_t>::max();
+
+struct Selection {
+  TextPos anchor;  // where it began
+  TextPos focus;   // where it ends now (moves with the mouse)
+
+  TextPos start() const { return std::min(anchor, focus); }
+  TextPos end() const { return std::max(anchor, focus); }
+  bool empty() const { return anchor == focus; }
+  // The selected byte range of piece `piece` of block `block`, `length` bytes long.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> rangeIn(std::size_t block,
+                                                                 std::size_t piece,
+                                                                 std::uint32_t length) const;
+};
+
+// The texts a reader can select in a block's widgets, in reading order.
+std::vector<toolkit::RichText*> textPieces(toolkit::Widget& block);
+
+// The position nearest a point (absolute coordinates) in the widgets of block `index`: in the
+// piece under the point, else the nearest piece, rows before columns.
+TextPos positionIn(toolkit::Widget& block, std::size_t index, toolkit::Point at);
+
+// The word around a byte offset: letters, digits, "_" and anything not ASCII; on any other
+// character, that character alone.
+std::pair<std::uint32_t, std::uint32_t> wordAround(std::string_view text, std::uint32_t offset);
+
+// The copied text of pieces of one block from (fromPiece, fromOffset) to (toPiece, toOffset),
+// toPiece kBlockEnd for the end: each piece after its copy separator, with its prefix when it
+// is copied from its start.
+std::string piecesText(const std::vector<toolkit::RichText*>& pieces, std::size_t fromPiece,
+                       std::uint32_t fromOffset, std::size_t toPiece, std::uint32_t toOffset);
+
+// A block as copied plain text, from the model, as the pieces of its widgets would copy.
+std::string blockText(const doc::Block& block);
+
+}  // namespace pyx::gui
