@@ -78,12 +78,7 @@ void Widget::markChanged() {
   minValid_ = false;
   hfwValid_ = false;
   layoutPending_ = true;
-  for (Widget* p = parent_; p; p = p->parent_) {
-    p->minValid_ = false;
-    p->hfwValid_ = false;
-    p->layoutPending_ = true;
-  }
-  detail::requestRedraw();
+  remeasureParents();
 }
 
 void Widget::remeasureParents() {

@@ -4,17 +4,16 @@
 //
 // Usage: gui_picture DOCUMENT OUTPUT_PREFIX [--size WxH] [--theme light|dark] [--pages N]
 // writes OUTPUT_PREFIX-1.png, OUTPUT_PREFIX-2.png, ... (at most N pages, 1 by default).
-#include <stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "doc/model.h"
 #include "gui/block_renderer.h"
 #include "gui/highlight_theme.h"
+#include "support/picture_check.h"
 #include "sys/fs.h"
 #include "sys/path.h"
 #include "toolkit/app.h"
@@ -59,26 +58,6 @@ bool parseArgs(int argc, char** argv, Args& a) {
     }
   }
   return true;
-}
-
-// Usable: the window's size in pixels and more than a handful of colours.
-bool checkPicture(const std::string& path, int width, int height) {
-  int w = 0;
-  int h = 0;
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
-  if (!data) {
-    std::fprintf(stderr, "%s: not written or not a PNG\n", path.c_str());
-    return false;
-  }
-  std::set<unsigned> colours;
-  for (int i = 0; i < w * h; ++i) {
-    colours.insert(data[i * 3] << 16 | data[i * 3 + 1] << 8 | data[i * 3 + 2]);
-  }
-  stbi_image_free(data);
-  bool ok = w == width && h == height && colours.size() > 20;
-  if (!ok) std::fprintf(stderr, "%s: %dx%d, %zu colours\n", path.c_str(), w, h, colours.size());
-  return ok;
 }
 
 }  // namespace
@@ -135,7 +114,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gui_picture: %s\n", r.error().message.c_str());
       return 1;
     }
-    ok = checkPicture(out, pw, ph) && ok;
+    ok = pyx::testing::checkPicture(out, pw, ph, 20) && ok;
     std::printf("%s\n", out.c_str());
     if (view.offset().y >= view.maxOffset()) break;
     view.setOffset({0, view.offset().y + view.size().height});

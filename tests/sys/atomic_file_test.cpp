@@ -53,6 +53,20 @@ class AtomicFile : public testing::Test {
     EXPECT_EQ(::stat(file.c_str(), &st), 0);
     return st.st_mode & 07777;
   }
+  // Runs a write under a 1 KiB file-size limit, so that it fails half-way (with EFBIG once the
+  // signal is ignored).
+  static Result<void> withSmallFileLimit(const std::function<Result<void>()>& write) {
+    struct rlimit old {};
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Result<void> result = write();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    return result;
+  }
   // Names in a directory: no temporary file may be left behind.
   std::vector<std::string> entries() const { return entriesOf(dir_); }
   static std::vector<std::string> entriesOf(const fs::path& dir) {
@@ -88,16 +102,8 @@ TEST_F(AtomicFile, ReplacesAnExistingFileAndKeepsItsMode) {
 
 TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileIntact) {
   write(path("page.html"), "old");
-  // A file-size limit makes the write fail half-way (with EFBIG once the signal is ignored).
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto result = writeFileAtomically(path("page.html"), std::string(64 * 1024, 'x'));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
+  auto result = withSmallFileLimit(
+      [&] { return writeFileAtomically(path("page.html"), std::string(64 * 1024, 'x')); });
 
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message, "write " + path("page.html") + ": file too large");
@@ -129,16 +135,8 @@ TEST_F(AtomicFile, ContentMadeInPiecesArrivesWholeOrNotAtAll) {
   }
   EXPECT_TRUE(read(path("other.html")) == whole);
 
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   write(path("page.html"), "old");
-  auto result = writeFileAtomically(path("page.html"), produce);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
+  auto result = withSmallFileLimit([&] { return writeFileAtomically(path("page.html"), produce); });
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message, "write " + path("page.html") + ": file too large");
   EXPECT_EQ(read(path("page.html")), "old");

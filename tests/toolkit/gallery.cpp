@@ -1,16 +1,15 @@
 // Shows every widget and layout of the toolkit in one window and writes pictures of it, light
 // and dark, with a pop-up menu and a dialog open, then checks that the pictures were made and
 // are not blank. Usage: toolkit_gallery OUTPUT_DIR [--stay] (--stay keeps the window open).
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "support/picture_check.h"
 #include "toolkit/app.h"
 #include "toolkit/button.h"
 #include "toolkit/entry.h"
@@ -276,28 +275,6 @@ std::unique_ptr<tk::Widget> build(const std::string& dir, Gallery& g) {
   return std::make_unique<tk::ThemeOverride>(std::move(whole), tk::defaultTheme());
 }
 
-// A picture is usable when it has the window's size and many colours in it.
-bool checkPicture(const std::string& path, int width, int height) {
-  int w = 0;
-  int h = 0;
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
-  if (!data) {
-    std::fprintf(stderr, "%s: not written or not a PNG\n", path.c_str());
-    return false;
-  }
-  std::set<unsigned> colours;
-  for (int i = 0; i < w * h; ++i) {
-    colours.insert(data[i * 3] << 16 | data[i * 3 + 1] << 8 | data[i * 3 + 2]);
-  }
-  stbi_image_free(data);
-  bool ok = w == width && h == height && colours.size() > 50;
-  if (!ok) {
-    std::fprintf(stderr, "%s: %dx%d with %zu colours\n", path.c_str(), w, h, colours.size());
-  }
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,7 +360,7 @@ int main(int argc, char** argv) {
 
   int pw = static_cast<int>(1000 * win.scale());
   int ph = static_cast<int>(780 * win.scale());
-  for (const std::string& p : pictures) ok = checkPicture(p, pw, ph) && ok;
+  for (const std::string& p : pictures) ok = pyx::testing::checkPicture(p, pw, ph, 50) && ok;
   if (ok) std::printf("toolkit_gallery: %zu pictures in %s\n", pictures.size(), dir.c_str());
   return ok ? 0 : 1;
 }
