@@ -21,7 +21,7 @@ constexpr float kMarkWidth = 6;
 
 }  // namespace
 
-DocumentScroll::DocumentScroll(std::unique_ptr<toolkit::Widget> content, toolkit::Widget& column)
+DocumentScroll::DocumentScroll(std::unique_ptr<toolkit::Widget> content, DocumentColumn& column)
     : Scroll(std::move(content)), column_(column) {}
 
 void DocumentScroll::pin(Anchor anchor, float offset) {
@@ -57,14 +57,14 @@ float DocumentScroll::columnTop() const {
 }
 
 float DocumentScroll::blockTop(std::size_t index) const {
-  return columnTop() + column_.children()[index]->position().y;
+  return columnTop() + column_.top(index);
 }
 
 std::optional<Anchor> DocumentScroll::anchorAtTop() const {
   auto blocks = column_.children();
   if (blocks.empty()) return std::nullopt;
   float top = offset().y;
-  std::size_t i = column_.firstChildBelow(top - columnTop());
+  std::size_t i = column_.indexAt(top - columnTop());
   i = std::min(i, blocks.size() - 1);
   return Anchor{i, top - blockTop(i)};
 }
@@ -76,10 +76,9 @@ bool DocumentScroll::makeBlocksInView() {
   float top = offset().y - columnTop() - kAheadScreens * view;
   float bottom = offset().y - columnTop() + (1 + kAheadScreens) * view;
   bool made = false;
-  for (std::size_t i = column_.firstChildBelow(top); i < blocks.size(); ++i) {
-    toolkit::Widget& w = *blocks[i];
-    if (w.position().y >= bottom) break;
-    if (auto* lazy = dynamic_cast<LazyBlock*>(&w); lazy && lazy->realize()) {
+  for (std::size_t i = column_.indexAt(top); i < blocks.size(); ++i) {
+    if (column_.top(i) >= bottom) break;
+    if (auto* lazy = dynamic_cast<LazyBlock*>(blocks[i].get()); lazy && lazy->realize()) {
       made_.push_back(i);
       made = true;
     }
@@ -94,9 +93,9 @@ void DocumentScroll::releaseFarBlocks() {
   float bottom = offset().y - columnTop() + (1 + kKeepScreens) * view;
   std::erase_if(made_, [&](std::size_t i) {
     if (i >= blocks.size()) return true;
-    toolkit::Widget& w = *blocks[i];
-    if (w.position().y + w.size().height >= top && w.position().y < bottom) return false;
-    if (auto* lazy = dynamic_cast<LazyBlock*>(&w)) lazy->release();
+    float blockTop = column_.top(i);
+    if (blockTop + column_.height(i) >= top && blockTop < bottom) return false;
+    if (auto* lazy = dynamic_cast<LazyBlock*>(blocks[i].get())) lazy->release();
     return true;
   });
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/document_column.h"
 #include "toolkit/scroll.h"
 
 namespace pyx::gui {
@@ -31,7 +32,7 @@ struct Anchor {
 class DocumentScroll final : public toolkit::Scroll {
  public:
   // `column` is the widget whose children are the blocks; it lies inside `content`.
-  DocumentScroll(std::unique_ptr<toolkit::Widget> content, toolkit::Widget& column);
+  DocumentScroll(std::unique_ptr<toolkit::Widget> content, DocumentColumn& column);
 
   // Scrolls to `offset` now (the best guess) and keeps the anchor at the top from the next
   // layout on.
@@ -81,7 +82,7 @@ class DocumentScroll final : public toolkit::Scroll {
   void releaseFarBlocks();
   float columnTop() const;
 
-  toolkit::Widget& column_;
+  DocumentColumn& column_;
   Anchor anchor_;
   bool anchorStale_ = true;  // take the place from the offset at the next layout
   bool atEnd_ = false;

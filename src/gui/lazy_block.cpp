@@ -1,5 +1,7 @@
 #include "gui/lazy_block.h"
 
+#include "gui/document_column.h"
+
 namespace pyx::gui {
 
 namespace {
@@ -15,7 +17,12 @@ LazyBlock::LazyBlock(std::shared_ptr<BlockSource> source, std::size_t index)
 bool LazyBlock::realize() {
   if (realized()) return false;
   source_->made(index_, addChild(source_->make(index_)));
+  tellColumn();
   return true;
+}
+
+void LazyBlock::tellColumn() {
+  if (auto* column = dynamic_cast<DocumentColumn*>(parent())) column->blockChanged(index_);
 }
 
 void LazyBlock::release() {
@@ -23,6 +30,7 @@ void LazyBlock::release() {
   keptWidth_ = size().width;
   keptHeight_ = size().height;
   clearChildren();
+  tellColumn();
 }
 
 void LazyBlock::layout() {

@@ -43,6 +43,9 @@ class LazyBlock final : public toolkit::Widget {
   float measureHeightForWidth(float width) override;
 
  private:
+  // The column placing this block measures it again.
+  void tellColumn();
+
   std::shared_ptr<BlockSource> source_;
   std::size_t index_;
   float keptWidth_ = -1;

@@ -121,7 +121,7 @@ void Viewer::showBlocks() {
   });
   source_ = source;
   markedBlocks_.clear();
-  content_->setChildren(DocumentBlocks::lazyBlocks(source));
+  content_->setBlocks(DocumentBlocks::lazyBlocks(source));
   scroll_->blocksReplaced();
   if (!markQuery_.empty()) {
     scroll_->setTrackMarks(std::vector<std::size_t>(hits_.begin(), hits_.end()));

@@ -34,7 +34,7 @@ TextPos Viewer::positionAt(tk::Point at) const {
   if (blocks.empty()) return {};
   tk::Point local = at - content_->absolutePosition();
   if (local.y < 0) return {};
-  std::size_t i = std::min(content_->firstChildBelow(local.y), blocks.size() - 1);
+  std::size_t i = std::min(content_->indexAt(local.y), blocks.size() - 1);
   tk::Widget* w = madeBlock(i);
   if (!w) return {i, 0, 0};
   return positionIn(*w, i, at);

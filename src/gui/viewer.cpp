@@ -92,7 +92,7 @@ Viewer::~Viewer() {
 void Viewer::build(const sys::Result<LoadedDoc>* first) {
   if (first && *first) toc_ = (*first)->doc.toc;
 
-  auto column = tk::vbox();
+  auto column = std::make_unique<DocumentColumn>();
   content_ = column.get();
   auto scroll = std::make_unique<DocumentScroll>(page(std::move(column)), *content_);
   scroll->setMinSize(kScrollMinimum);

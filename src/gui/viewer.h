@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "doc/model.h"
+#include "gui/document_column.h"
 #include "gui/document_scroll.h"
 #include "gui/highlight_theme.h"
 #include "gui/hop.h"
@@ -209,7 +210,7 @@ class Viewer {
   std::shared_ptr<Palette> pal_;
   Hop* hop_ = nullptr;
   std::unique_ptr<Hop> hopBeforeBuild_;
-  toolkit::Container* content_ = nullptr;
+  DocumentColumn* content_ = nullptr;
   DocumentScroll* scroll_ = nullptr;
   toolkit::List* tocList_ = nullptr;
   toolkit::Widget* tocBox_ = nullptr;

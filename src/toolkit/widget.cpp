@@ -34,7 +34,7 @@ void Widget::resize(Size size) {
   layoutPending_ = false;
   layoutGeneration_ = detail::generation();
   layout();
-  updateVerticalOrder();
+  if (findsChildrenByPosition()) updateVerticalOrder();
   detail::requestRedraw();
 }
 

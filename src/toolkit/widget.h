@@ -101,6 +101,10 @@ class Widget {
   // Drops what this widget cached about its content (wrapped lines); called by refresh() and
   // when fonts or the theme change.
   virtual void invalidate() {}
+  // Whether drawing and hit-testing find children from their positions, which then are
+  // checked for vertical order after every layout. A widget that finds its children from
+  // records of its own (a long column of blocks) answers false and saves that pass.
+  virtual bool findsChildrenByPosition() const { return true; }
   // Called when this widget is shown in a scroll area's view; visible is in its coordinates.
   virtual void viewportChanged(const Rect& /*visible*/) {}
   friend class Scroll;

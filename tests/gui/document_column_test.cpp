@@ -1,0 +1,108 @@
+#include "gui/document_column.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "gui/lazy_block.h"
+#include "toolkit/rectangle.h"
+
+namespace pyx::gui {
+namespace {
+
+namespace tk = toolkit;
+
+constexpr float kPad = 6;  // the default theme's padding between blocks
+constexpr float kWidth = 400;
+
+// Blocks estimated 50 high that turn out 20 + 10 * index high once made.
+class Blocks final : public BlockSource {
+ public:
+  explicit Blocks(std::size_t n) : n_(n) {}
+  std::size_t count() const override { return n_; }
+  std::unique_ptr<tk::Widget> make(std::size_t index) override {
+    auto block = std::make_unique<tk::Rectangle>();
+    block->setMinSize({10, realHeight(index)});
+    return block;
+  }
+  float estimate(std::size_t /*index*/, float /*width*/) const override { return 50; }
+  static float realHeight(std::size_t index) { return 20 + 10 * static_cast<float>(index); }
+
+ private:
+  std::size_t n_;
+};
+
+struct Fixture {
+  explicit Fixture(std::size_t n) {
+    auto source = std::make_shared<Blocks>(n);
+    tk::WidgetList blocks;
+    for (std::size_t i = 0; i < n; ++i) blocks.push_back(std::make_unique<LazyBlock>(source, i));
+    column.setBlocks(std::move(blocks));
+    layOut();
+  }
+  void layOut() { column.resize({kWidth, column.heightForWidth(kWidth)}); }
+  LazyBlock& block(std::size_t i) { return static_cast<LazyBlock&>(*column.children()[i]); }
+  // Every block's top from the heights the column holds, as a box would place them.
+  void expectStacked() {
+    float y = 0;
+    for (std::size_t i = 0; i < column.children().size(); ++i) {
+      EXPECT_EQ(column.top(i), y) << "block " << i;
+      if (block(i).realized()) {
+        EXPECT_EQ(block(i).position().y, y) << "made block " << i;
+      }
+      y += column.height(i) + kPad;
+    }
+    EXPECT_EQ(column.heightForWidth(kWidth), y - kPad);
+  }
+
+  DocumentColumn column;
+};
+
+TEST(DocumentColumnTest, BlocksMadeAndLetGoKeepEveryTopInStep) {
+  Fixture f(40);
+  f.expectStacked();
+  EXPECT_EQ(f.column.height(7), 50);
+
+  // Made far down, then near the top: everything below each moves, made blocks included.
+  for (std::size_t i : {30, 31, 2}) f.block(i).realize();
+  f.layOut();
+  f.expectStacked();
+  EXPECT_EQ(f.column.height(2), Blocks::realHeight(2));
+  EXPECT_EQ(f.column.height(31), Blocks::realHeight(31));
+
+  // Let go: the block keeps the height it had, so nothing moves.
+  float before = f.column.top(31);
+  f.block(2).release();
+  f.layOut();
+  EXPECT_EQ(f.column.height(2), Blocks::realHeight(2));
+  EXPECT_EQ(f.column.top(31), before);
+  f.expectStacked();
+
+  // A new width measures every block again.
+  f.column.resize({kWidth + 100, f.column.heightForWidth(kWidth + 100)});
+  EXPECT_EQ(f.column.height(7), 50);
+  EXPECT_EQ(f.column.height(30), Blocks::realHeight(30));
+}
+
+TEST(DocumentColumnTest, FindsBlocksByPosition) {
+  Fixture f(10);
+  f.block(3).realize();
+  f.layOut();
+  const std::vector<std::pair<float, std::size_t>> cases = {
+      {0, 0},
+      {49.9f, 0},
+      {50, 1},
+      {f.column.top(3) + 1, 3},
+      {f.column.top(3) + f.column.height(3) - 1, 3},
+      {f.column.top(4) - 1, 4},  // in the padding below block 3 {1e9f, 10},
+  };
+  for (auto [y, index] : cases) EXPECT_EQ(f.column.indexAt(y), index) << "y " << y;
+  // Inside a made block the hit is that block's widget; elsewhere the column itself.
+  tk::Widget* inner = f.block(3).inner();
+  EXPECT_EQ(f.column.hitTest({5, f.column.top(3) + 2}), inner);
+  EXPECT_EQ(f.column.hitTest({5, f.column.top(5) + 2}), &f.column);
+}
+
+}  // namespace
+}  // namespace pyx::gui
