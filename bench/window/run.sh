@@ -8,7 +8,7 @@ ninja -C "$build" pyx_window_bench >/dev/null
 if [ $# -gt 0 ]; then shift; fi
 [ $# -gt 0 ] || set -- /tmp/corpus-1mb.md /tmp/corpus-10mb.md
 for doc in "$@"; do
-  xvfb-run -a -s '-screen 0 1280x1024x24' sh -c \
+  xvfb-run -a -s '-noreset -screen 0 1280x1024x24' sh -c \
     'exec "$0" "$1" "$(date +%s%N)"' "$build/bench/window/pyx_window_bench" "$doc"
   echo
 done
