@@ -194,6 +194,22 @@ struct Picture {
 bool captureWindow(unsigned long id, std::vector<unsigned char>& rgb, int& width, int& height);
 
 // A picture of the window, also written to `path` for people to look at.
+// The window named `name` once it shows its first frame: the name is set and the window
+// mapped before that frame is drawn, which takes a while on a loaded machine. Empty when
+// there is none within `within`.
+inline std::string findDrawnWindow(const std::string& name,
+                                   std::chrono::milliseconds within = 10s) {
+  auto deadline = std::chrono::steady_clock::now() + within;
+  std::string win = findWindow(name, within);
+  if (win.empty()) return win;
+  Picture p;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (captureWindow(std::stoul(win), p.rgb, p.width, p.height) && p.brightness() > 0) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  return win;
+}
+
 inline Picture shoot(const std::string& win, const std::string& path) {
   std::this_thread::sleep_for(300ms);  // the frames after the last input
   Picture p;

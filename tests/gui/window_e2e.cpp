@@ -55,7 +55,7 @@ class WindowE2E : public ::testing::Test {
 
 TEST_F(WindowE2E, ReadsSearchesSwitchesAndQuits) {
   Program pyx({PYX_BINARY, "-gui", dir_ / "alpha.md", dir_ / "beta.md"}, {"BROWSER=/bin/true"});
-  win_ = findWindow(" \u2014 pyx");
+  win_ = findDrawnWindow(" \u2014 pyx");
   ASSERT_FALSE(win_.empty()) << "no window";
   EXPECT_EQ(waitForName(win_, "Alpha \u2014 pyx"), "Alpha \u2014 pyx");
   Picture top = shot("start");
@@ -121,7 +121,7 @@ TEST_F(WindowE2E, ReadsSearchesSwitchesAndQuits) {
 
 TEST_F(WindowE2E, LinksShowDocumentsInTheWindow) {
   Program pyx({PYX_BINARY, "-gui", dir_ / "beta.md"});
-  win_ = findWindow("Beta \u2014 pyx");
+  win_ = findDrawnWindow("Beta \u2014 pyx");
   ASSERT_FALSE(win_.empty());
   shot("link-before");
   // The link "alpha" in the paragraph under the heading.
@@ -135,7 +135,7 @@ TEST_F(WindowE2E, LinksShowDocumentsInTheWindow) {
 TEST_F(WindowE2E, DraggingSelectsTextThatCopies) {
   dir_.write("sel.md", "# Sel\n\nFirst words here.\n\nSecond paragraph text.\n\nThird.\n");
   Program pyx({PYX_BINARY, "-gui", dir_ / "sel.md"});
-  win_ = findWindow("Sel \u2014 pyx");
+  win_ = findDrawnWindow("Sel \u2014 pyx");
   ASSERT_FALSE(win_.empty());
   Picture before = shot("select-before");
   drag(win_, kTextLeft - 10, kFirstLineY, 600, kSecondLineY);
@@ -155,7 +155,7 @@ TEST_F(WindowE2E, DraggingSelectsTextThatCopies) {
 TEST_F(WindowE2E, CtrlPlusMakesTheTextLarger) {
   dir_.write("zoom.md", "# Zoom\n\nSome words to see grow.\n\n## Section\n\nMore.\n");
   Program pyx({PYX_BINARY, "-gui", "-toc", dir_ / "zoom.md"});
-  win_ = findWindow("Zoom \u2014 pyx");
+  win_ = findDrawnWindow("Zoom \u2014 pyx");
   ASSERT_FALSE(win_.empty());
   Picture before = shot("zoom-100");
   key(win_, "ctrl+plus");
@@ -181,7 +181,7 @@ Picture topRows(const Picture& p, int rows) {
 
 TEST_F(WindowE2E, ASaveThatAddsParagraphsAboveKeepsTheSameWordsAtTheTop) {
   Program pyx({PYX_BINARY, "-gui", dir_ / "alpha.md"});
-  win_ = findWindow("Alpha \u2014 pyx");
+  win_ = findDrawnWindow("Alpha \u2014 pyx");
   ASSERT_FALSE(win_.empty());
   key(win_, "space");
   key(win_, "space");
@@ -211,7 +211,7 @@ TEST_F(WindowE2E, TerminalViewerOpensTheWindow) {
   std::string screen = tmux.waitFor("Paragraph 1 of");
   ASSERT_NE(screen.find("Paragraph 1 of"), std::string::npos) << screen;
   tmux.keys({"o"});
-  win_ = findWindow("Alpha \u2014 pyx");
+  win_ = findDrawnWindow("Alpha \u2014 pyx");
   ASSERT_FALSE(win_.empty()) << tmux.screen();
   EXPECT_EQ(tmux.format("#{alternate_on}"), "0");  // the terminal is the shell's meanwhile
   shot("from-terminal");
