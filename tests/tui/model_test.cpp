@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doc/text.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "sys/fs.h"
 #include "termui/keys.h"
@@ -43,27 +44,6 @@ std::string numbered(int count) {
   for (int i = 0; i < count; ++i) s += "line " + std::to_string(i) + "\n";
   return s;
 }
-
-// Sets an environment variable for one test and restores it afterwards.
-struct Env {
-  std::string name;
-  std::optional<std::string> old;
-  Env(std::string n, const char* value) : name(std::move(n)) {
-    if (const char* v = std::getenv(name.c_str())) old = v;
-    if (value) {
-      setenv(name.c_str(), value, 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-  ~Env() {
-    if (old) {
-      setenv(name.c_str(), old->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-};
 
 // What the fake renderer was asked, call by call.
 struct RenderCall {
@@ -259,8 +239,8 @@ TEST_F(ViewerTest, SizeComesFromTheEnvironmentUntilTheTerminalReportsIt) {
   };
   for (const Case& c : {Case{"100", "40", 98, 39}, Case{"abc", "0", 78, 23},
                         Case{nullptr, "-5", 78, 23}, Case{"+30", "3", 28, 2}}) {
-    Env columns("COLUMNS", c.columns);
-    Env lines("LINES", c.lines);
+    testing::ScopedEnv columns("COLUMNS", c.columns);
+    testing::ScopedEnv lines("LINES", c.lines);
     calls_.clear();
     model_.emplace(std::vector<std::string>{dir_ / "a.md"}, "dark", 0, 0, OpenGUIFunc{},
                    services());
@@ -279,7 +259,7 @@ TEST_F(ViewerTest, EnvIntAcceptsOnlyPositiveDecimalIntegers) {
   for (const Case& c :
        {Case{nullptr, 7}, Case{"12", 12}, Case{"+12", 12}, Case{"0", 7}, Case{"-3", 7}, Case{"", 7},
         Case{"1x", 7}, Case{" 5", 7}, Case{"99999999999999999999", 7}}) {
-    Env e("PYX_TEST_INT", c.value);
+    testing::ScopedEnv e("PYX_TEST_INT", c.value);
     EXPECT_EQ(envInt("PYX_TEST_INT", 7), c.want) << (c.value ? c.value : "unset");
   }
 }
