@@ -146,23 +146,8 @@ void Viewer::zoom(int step) {
   setStatus("zoom " + std::to_string(std::lround(factor * 100)) + " %");
 }
 
-// The fonts the document view draws with, at the theme's sizes, for every character of the
-// shown document: the window builds them before the first layout.
 void Viewer::prepareFonts(bool sizesChanged) {
-  TextSizes sizes = TextSizes::of(*zoom_);
-  using tk::FontFace;
-  std::vector<tk::FontKey> keys = {
-      {FontFace::Sans, sizes.text},       {FontFace::SansBold, sizes.text},
-      {FontFace::SansItalic, sizes.text}, {FontFace::Mono, sizes.text},
-      {FontFace::Mono, sizes.helper},
-  };
-  bool levels[3] = {};
-  for (const doc::Block& b : doc_->blocks) {
-    if (b.kind == doc::Kind::Heading && b.level >= 1 && b.level <= 3) levels[b.level - 1] = true;
-  }
-  if (levels[0]) keys.push_back({FontFace::SansBold, sizes.heading});
-  if (levels[1] || levels[2]) keys.push_back({FontFace::SansBold, sizes.subHeading});
-  tk::textMeasurer().prepare(keys, codePoints_, sizesChanged);
+  gui::prepareFonts(tk::textMeasurer(), *doc_, codePoints_, TextSizes::of(*zoom_), sizesChanged);
 }
 
 namespace {
@@ -278,6 +263,24 @@ void Viewer::onKey(const tk::KeyEvent& event) {
       return;
     }
   }
+}
+
+// The fonts the document view draws with, at the theme's sizes.
+void prepareFonts(tk::TextMeasurer& fonts, const doc::Doc& doc,
+                  std::span<const char32_t> codePoints, const TextSizes& sizes, bool forgetOthers) {
+  using tk::FontFace;
+  std::vector<tk::FontKey> keys = {
+      {FontFace::Sans, sizes.text},       {FontFace::SansBold, sizes.text},
+      {FontFace::SansItalic, sizes.text}, {FontFace::Mono, sizes.text},
+      {FontFace::Mono, sizes.helper},
+  };
+  bool levels[3] = {};
+  for (const doc::Block& b : doc.blocks) {
+    if (b.kind == doc::Kind::Heading && b.level >= 1 && b.level <= 3) levels[b.level - 1] = true;
+  }
+  if (levels[0]) keys.push_back({FontFace::SansBold, sizes.heading});
+  if (levels[1] || levels[2]) keys.push_back({FontFace::SansBold, sizes.subHeading});
+  fonts.prepare(keys, codePoints, forgetOthers);
 }
 
 }  // namespace pyx::gui

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,6 +45,7 @@ class Button;
 class Container;
 class Dialog;
 class Entry;
+class TextMeasurer;
 class Label;
 class List;
 class Select;
@@ -54,6 +56,7 @@ class Window;
 namespace pyx::gui {
 
 class DocumentBlocks;
+struct TextSizes;
 
 // A document read from disk and parsed, with the file's modification time and every code point
 // it holds (so that the window's fonts can be made for it before it is laid out).
@@ -68,6 +71,12 @@ std::vector<char32_t> codePointsOf(std::string_view text);
 
 // Reads and parses the document at a path.
 sys::Result<LoadedDoc> loadDoc(const std::string& path);
+
+// Tells the fonts every character the document view will draw of a document, in every face and
+// size it uses, so that they are built once before the first layout. `forgetOthers` lets go
+// of the sizes used so far (after a zoom).
+void prepareFonts(toolkit::TextMeasurer& fonts, const doc::Doc& doc,
+                  std::span<const char32_t> codePoints, const TextSizes& sizes, bool forgetOthers);
 
 // Sets the application's theme for a mode: "dark", "light", or anything else for the
 // default theme, which follows the desktop's preference.

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
+#include "toolkit/font_system.h"
 #include "toolkit/image_loader.h"
 #include "toolkit/state.h"
 #include "toolkit/window.h"
@@ -25,6 +27,9 @@ namespace {
 constexpr int kFramesAfterEvent = 3;
 constexpr int kDefaultWidth = 1000;
 constexpr int kDefaultHeight = 780;
+// The texture size fonts are built for before GL can be asked; GL 3 devices and Mesa's
+// software renderer allow at least this.
+constexpr int kAssumedTextureLimit = 8192;
 
 App* gCurrent = nullptr;
 std::string gGlfwError;
@@ -130,8 +135,23 @@ App* App::current() {
   return gCurrent;
 }
 
-sys::Result<Window*> App::createWindow(std::string title) {
+sys::Result<Window*> App::createWindow(std::string title,
+                                       const std::function<void(TextMeasurer&)>& beside) {
   if (window_) return window_.get();
+  // The fonts are made first, at the screen's scale and a texture limit that any GL 3 device
+  // of today meets, so that they are built while the window system makes the window; both
+  // are checked against the window once it exists.
+  float xs = 1;
+  float ys = 1;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &xs, &ys);
+  auto fonts = std::make_unique<detail::FontSystem>(kAssumedTextureLimit);
+  fonts->setScale(xs);
+  // Waited for when it goes out of scope, on every way out of here.
+  std::future<void> fontsBuilt = std::async(std::launch::async, [&beside, f = fonts.get()] {
+    if (beside) beside(*f);
+    if (f->needsRebuild()) f->rebuild();
+  });
+
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
   gGlfwError.clear();
@@ -148,15 +168,22 @@ sys::Result<Window*> App::createWindow(std::string title) {
     return sys::fail("cannot open the window: OpenGL 3 is not available");
   }
   glfwSwapInterval(1);
+  GLint maxTexture = 2048;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  glfwGetWindowContentScale(w, &xs, &ys);
+  fontsBuilt.get();
+  fonts->setMaxTextureSize(maxTexture);
+  fonts->setScale(xs);
 
   auto state = std::make_unique<detail::WindowState>();
   state->window = w;
   state->title = std::move(title);
   state->clipboard = Clipboard(w);
   IMGUI_CHECKVERSION();
-  state->imgui = ImGui::CreateContext();
+  state->imgui = ImGui::CreateContext(fonts->atlas());
   ImGui::SetCurrentContext(state->imgui);
   ImGuiIO& io = ImGui::GetIO();
+  io.FontDefault = fonts->defaultFont();
   io.IniFilename = nullptr;  // the program writes no files of its own
   io.LogFilename = nullptr;
   io.ConfigInputTextCursorBlink = false;  // a blinking cursor would keep the loop awake
@@ -165,14 +192,8 @@ sys::Result<Window*> App::createWindow(std::string title) {
     glfwDestroyWindow(w);
     return sys::fail("cannot open the window: OpenGL 3 is not available");
   }
-  GLint maxTexture = 2048;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   state->maxTextureSize = maxTexture;
-  state->fonts = std::make_unique<detail::FontSystem>(maxTexture);
-  float xs = 1;
-  float ys = 1;
-  glfwGetWindowContentScale(w, &xs, &ys);
-  state->fonts->setScale(xs);
+  state->fonts = std::move(fonts);
   detail::setGraphicsAlive(true);
   detail::setTextMeasurer(state->fonts.get());
   imageLoader_ = std::make_unique<detail::ImageLoader>(detail::requestRedrawAndWake, maxTexture);

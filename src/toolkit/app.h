@@ -9,6 +9,7 @@
 //   (*app)->run();                                            // until quit() or closing
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 namespace pyx::toolkit {
 
 class Window;
+class TextMeasurer;
 
 namespace detail {
 class ImageLoader;
@@ -39,8 +41,12 @@ class App {
   Settings& settings() { return toolkit::settings(); }
 
   // The application's one window, hidden until shown; fails when the window or its OpenGL
-  // context cannot be made.
-  sys::Result<Window*> createWindow(std::string title);
+  // context cannot be made. Making a window takes the window system a while, so `beside` runs
+  // on a thread of its own meanwhile, given the window's fonts: the text it announces to them
+  // (TextMeasurer::prepare) is built into their atlas on that thread too, before the window
+  // is returned.
+  sys::Result<Window*> createWindow(std::string title,
+                                    const std::function<void(TextMeasurer&)>& beside = {});
   Window* window() const { return window_.get(); }
 
   // Runs the event loop until quit() or until the window is closed.

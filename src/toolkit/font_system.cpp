@@ -58,6 +58,13 @@ FontSystem::FontSystem(int maxTextureSize) : maxTextureSize_(maxTextureSize), pi
 
 FontSystem::~FontSystem() = default;
 
+void FontSystem::setMaxTextureSize(int size) {
+  if (size == maxTextureSize_) return;
+  bool grew = size > maxTextureSize_;
+  maxTextureSize_ = size;
+  if (atlas_.TexWidth > size || atlas_.TexHeight > size || (grew && leftOut_)) built_ = false;
+}
+
 void FontSystem::setScale(float scale) {
   if (!(scale > 0)) scale = 1;
   if (scale == scale_) return;
@@ -85,7 +92,7 @@ void FontSystem::prepare(std::span<const FontKey> fonts, std::span<const char32_
   for (const FontKey& f : fonts) keys.insert(pixelKey(f));
   // Only what a face can take from the atlas; asking again for what it holds costs nothing.
   for (const PixelKey& key : keys) {
-    pending_[key];
+    if (!requested_.contains(key)) pending_[key];
     for (char32_t c : documentCodePoints_) {
       if (c > 0x20 && c <= 0xFFFF && route(key.face, c) == Route::Atlas) ask(key, c);
     }
@@ -109,7 +116,7 @@ ImFont* FontSystem::lookup(const PixelKey& key, float* factor) {
     font = it->second;
   } else {
     // Not baked yet: ask for it, and meanwhile scale the nearest size of the face.
-    pending_[key];
+    if (!requested_.contains(key)) pending_[key];
     int best = -1;
     for (const auto& [k, candidate] : fonts_) {
       int distance = std::abs(k.pixels - key.pixels) + (k.face == key.face ? 0 : 1000);
@@ -288,7 +295,7 @@ float FontSystem::spanPerEm(const FontFile& file) {
 }
 
 bool FontSystem::buildAtlas(bool extrasToo) {
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  ImFontAtlas& atlas = atlas_;
   atlas.Clear();
   fonts_.clear();
   ranges_.clear();
@@ -383,9 +390,15 @@ void FontSystem::rebuild() {
   }
   requested_[pixelKey({FontFace::Sans, kDefaultTextSize})];
   // Too many glyphs for one texture: keep only the base set of every face and size.
-  if (!buildAtlas(true)) buildAtlas(false);
+  leftOut_ = !buildAtlas(true);
+  if (leftOut_) buildAtlas(false);
   built_ = true;
-  ImGui::GetIO().FontDefault = defaultFont();
+  // ImGui's GL backend uploads the atlas as RGBA: converted here, so that a build made beside
+  // the window's start leaves the UI thread less to do.
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
   lastBuildMs_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

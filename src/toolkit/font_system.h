@@ -25,9 +25,15 @@ namespace pyx::toolkit::detail {
 
 class FontSystem final : public TextMeasurer, public TextPainter {
  public:
-  // `maxTextureSize` is GL's limit; the atlas stays within it.
+  // `maxTextureSize` is GL's limit, or a guess at it until GL is up; the atlas stays within it.
   explicit FontSystem(int maxTextureSize);
   ~FontSystem() override;
+
+  // The atlas that ImGui draws from; the window's ImGui context shares it.
+  ImFontAtlas* atlas() { return &atlas_; }
+  // GL's real limit, once known: an atlas built for a guess is built again if it does not fit,
+  // or if it left glyphs out that the real limit has room for.
+  void setMaxTextureSize(int size);
 
   float scale() const { return scale_; }
   // Text is baked at size x scale pixels; a new scale rebuilds everything.
@@ -37,7 +43,8 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   bool needsRebuild() const { return !pending_.empty() || !built_; }
   // True when fonts or characters were asked for that the atlas lacks (not merely unbuilt).
   bool hasPending() const { return !pending_.empty(); }
-  // Builds the atlas (CPU side); the caller uploads the texture. Between frames only.
+  // Builds the atlas (CPU side); the caller uploads the texture and makes defaultFont() ImGui's
+  // default. Between frames only, or on one other thread while nothing else uses the fonts.
   void rebuild();
   ImFont* defaultFont();
   // Milliseconds the last build took, and how many glyphs it baked.
@@ -77,6 +84,7 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   // size, so fonts with a taller span look smaller unless their size is raised to match.
   float spanPerEm(const FontFile& file);
 
+  ImFontAtlas atlas_;
   int maxTextureSize_;
   float scale_ = 1;
   FontCatalog catalog_;
@@ -97,6 +105,7 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   std::vector<std::vector<ImWchar>> ranges_;  // must outlive the atlas build
   std::vector<char32_t> documentCodePoints_;  // every key gets these (prepare())
   bool built_ = false;
+  bool leftOut_ = false;  // the last build kept only the base set: the texture was too small
   PixelKey lastKey_{FontFace::Sans, 0};
   ImFont* lastFont_ = nullptr;
   float lastFactor_ = 1;

@@ -244,6 +244,7 @@ void WindowState::closeOverlays() {
 bool WindowState::rebuildFonts() {
   if (!fonts->needsRebuild()) return false;
   fonts->rebuild();
+  ImGui::GetIO().FontDefault = fonts->defaultFont();
   ImGui_ImplOpenGL3_DestroyFontsTexture();
   ImGui_ImplOpenGL3_CreateFontsTexture();
   bumpGeneration();

@@ -1,39 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "support/scoped_env.h"
 #include "toolkit/app.h"
 
 namespace pyx::toolkit {
 namespace {
 
-// Sets DISPLAY for one test and puts the old value back.
-class DisplayIs {
- public:
-  explicit DisplayIs(const char* value) {
-    if (const char* old = std::getenv("DISPLAY")) old_ = old;
-    if (value) {
-      setenv("DISPLAY", value, 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
-  ~DisplayIs() {
-    if (old_.empty()) {
-      unsetenv("DISPLAY");
-    } else {
-      setenv("DISPLAY", old_.c_str(), 1);
-    }
-  }
-
- private:
-  std::string old_;
-};
-
 TEST(AppTest, NoDisplayIsAClearError) {
   for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-    DisplayIs display(value);
+    testing::ScopedEnv display("DISPLAY", value);
     auto app = App::create("org.example.test");
     ASSERT_FALSE(app);
     EXPECT_EQ(app.error().message, "cannot open the window: no display (DISPLAY is not set)");
@@ -42,7 +19,7 @@ TEST(AppTest, NoDisplayIsAClearError) {
 }
 
 TEST(AppTest, ADisplayThatCannotBeOpenedIsAClearError) {
-  DisplayIs display(":987654");
+  testing::ScopedEnv display("DISPLAY", ":987654");
   auto app = App::create("org.example.test");
   ASSERT_FALSE(app);
   const std::string& message = app.error().message;
