@@ -421,8 +421,10 @@ std::optional<std::string> complementOfOne(std::string_view atom) {
   if (atom.empty()) return std::nullopt;
   if (atom.front() == '[') {
     if (skipClass(atom, 0) != atom.size()) return std::nullopt;
-    if (atom.size() > 2 && atom[1] == '^') return "[" + std::string(atom.substr(2));
-    return "[^" + std::string(atom.substr(1));
+    // Dropping the caret, or adding one after the bracket.
+    std::string out(atom.size() > 2 && atom[1] == '^' ? "[" : "[^");
+    out += atom.substr(out.size() == 1 ? 2 : 1);
+    return out;
   }
   if (atom.size() == 2 && atom[0] == '\\') {
     switch (atom[1]) {

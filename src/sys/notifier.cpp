@@ -75,7 +75,10 @@ struct FileNotifier::State {
       if (dir == dirs.end()) continue;
       FileEvent out;
       out.path = dir->second;
-      if (event->len > 0) out.path += "/" + std::string(event->name);
+      if (event->len > 0) {
+        out.path += '/';
+        out.path += event->name;
+      }
       for (const OpOf& op : kOps) {
         if (event->mask & op.mask) out.ops |= static_cast<std::uint8_t>(op.op);
       }

@@ -241,7 +241,12 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
         }
         return false;
       case md::NodeKind::FootnoteReference:
-        if (entering) appendShown(spans, look, "[" + std::to_string(node->number()) + "]", false);
+        if (entering) {
+          std::string mark(1, '[');
+          mark += std::to_string(node->number());
+          mark += ']';
+          appendShown(spans, look, mark, false);
+        }
         return false;
       case md::NodeKind::FootnoteBackReference:
         return false;

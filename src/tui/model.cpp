@@ -1,8 +1,8 @@
 #include "tui/model.h"
 
 #include <algorithm>
-#include <exception>
 #include <array>
+#include <exception>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -600,7 +600,8 @@ std::string Model::statusLine() const {
   if (search_.active) {
     status = counts();
   } else if (!msg_.empty()) {
-    status = " " + termtext::visible(msg_);
+    status = ' ';
+    status += termtext::visible(msg_);
   } else if (!search_.query.empty()) {
     status = counts();
   }
