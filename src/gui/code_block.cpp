@@ -2,6 +2,7 @@
 // highlighted line by line below.
 #include <string_view>
 
+#include "doc/text.h"
 #include "gui/block_renderer.h"
 #include "gui/code_body.h"
 #include "gui/layouts.h"
@@ -21,14 +22,6 @@ namespace tk = toolkit;
 
 constexpr float kPanelRadius = 6;
 constexpr tk::Insets kPanelInsets{8, 10, 12, 12};
-constexpr float kLanguageSize = 11;
-
-std::string_view trimmed(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  std::size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-}
 
 // Calls fn(line) for every line of the code, a line feed ending each and the end of the code
 // one more; a line written with CR LF ends like one with LF alone.
@@ -154,9 +147,9 @@ std::unique_ptr<tk::Widget> BlockRenderer::code(const doc::Block& b) {
   background->setCornerRadius(kPanelRadius);
 
   std::unique_ptr<tk::Container> column;
-  if (std::string_view lang = trimmed(b.lang); !lang.empty()) {
+  if (std::string_view lang = doc::trimSpace(b.lang); !lang.empty()) {
     auto label = std::make_unique<tk::TextObject>(std::string(lang), tk::themeColor("disabled"),
-                                                  kLanguageSize * textScale_);
+                                                  tk::themeSize("captionText") * textScale_);
     label->setMonospace(true);
     // The button outlives this renderer: it keeps its own copy of the code.
     auto copy = std::make_unique<tk::Button>("copy", [win = win_, text = b.code] {

@@ -53,8 +53,8 @@ TextSizes TextSizes::of(const tk::Theme& theme) {
     float v = theme.size(name);
     return v > 0 ? v : fallback;
   };
-  return {get("text", 14), get("helperText", 12), get("headingText", 24),
-          get("subHeadingText", 18)};
+  return {get("text", 14), get("helperText", 12), get("headingText", 24), get("subHeadingText", 18),
+          get("captionText", 11)};
 }
 
 float estimateHeight(const doc::Block& b, float width, const TextSizes& sizes) {

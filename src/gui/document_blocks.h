@@ -21,6 +21,7 @@ struct TextSizes {
   float helper = 12;
   float heading = 24;
   float subHeading = 18;
+  float caption = 11;
 
   static TextSizes of(const toolkit::Theme& theme);
 };

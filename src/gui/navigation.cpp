@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "doc/text.h"
 #include "gui/block_renderer.h"
 #include "gui/document_blocks.h"
 #include "gui/document_scroll.h"
@@ -265,21 +266,58 @@ void Viewer::onKey(const tk::KeyEvent& event) {
   }
 }
 
-// The fonts the document view draws with, at the theme's sizes.
+namespace {
+
+// What of a document asks for fonts beyond body text: headings by size, with code or
+// emphasis in them, and code blocks that name their language.
+struct FontUse {
+  bool heading = false;
+  bool subHeading = false;
+  bool codeInHeading[2] = {};
+  bool emphasisInHeading[2] = {};
+  bool languageLabel = false;
+
+  void add(const doc::Block& b) {
+    if (b.kind == doc::Kind::Heading && b.level >= 1 && b.level <= 3) {
+      int size = b.level == 1 ? 0 : 1;
+      (size == 0 ? heading : subHeading) = true;
+      codeInHeading[size] |= b.src.find('`') != std::string::npos;
+      emphasisInHeading[size] |= b.src.find_first_of("*_") != std::string::npos;
+    }
+    if (b.kind == doc::Kind::Code && !doc::trimSpace(b.lang).empty()) languageLabel = true;
+    for (const doc::Block& child : b.children) add(child);
+    for (const doc::Item& item : b.items) {
+      for (const doc::Block& child : item.blocks) add(child);
+    }
+  }
+};
+
+}  // namespace
+
+// The fonts the document view draws with, at the theme's sizes: every face of running text at
+// the body size (emphasis, strong and code nest in any way), code and captions, and the
+// headings' faces for the heading sizes the document has. A face first met while scrolling
+// would build the atlas again mid-scroll.
 void prepareFonts(tk::TextMeasurer& fonts, const doc::Doc& doc,
                   std::span<const char32_t> codePoints, const TextSizes& sizes, bool forgetOthers) {
   using tk::FontFace;
   std::vector<tk::FontKey> keys = {
       {FontFace::Sans, sizes.text},       {FontFace::SansBold, sizes.text},
-      {FontFace::SansItalic, sizes.text}, {FontFace::Mono, sizes.text},
-      {FontFace::Mono, sizes.helper},
+      {FontFace::SansItalic, sizes.text}, {FontFace::SansBoldItalic, sizes.text},
+      {FontFace::Mono, sizes.text},       {FontFace::MonoBold, sizes.text},
+      {FontFace::MonoItalic, sizes.text}, {FontFace::Mono, sizes.helper},
   };
-  bool levels[3] = {};
-  for (const doc::Block& b : doc.blocks) {
-    if (b.kind == doc::Kind::Heading && b.level >= 1 && b.level <= 3) levels[b.level - 1] = true;
+  FontUse use;
+  for (const doc::Block& b : doc.blocks) use.add(b);
+  for (const doc::Block& b : doc.footnotes) use.add(b);
+  if (use.languageLabel) keys.push_back({FontFace::Mono, sizes.caption});
+  const float headingSizes[2] = {sizes.heading, sizes.subHeading};
+  for (int i = 0; i < 2; ++i) {
+    if (!(i == 0 ? use.heading : use.subHeading)) continue;
+    keys.push_back({FontFace::SansBold, headingSizes[i]});
+    if (use.codeInHeading[i]) keys.push_back({FontFace::MonoBold, headingSizes[i]});
+    if (use.emphasisInHeading[i]) keys.push_back({FontFace::SansBoldItalic, headingSizes[i]});
   }
-  if (levels[0]) keys.push_back({FontFace::SansBold, sizes.heading});
-  if (levels[1] || levels[2]) keys.push_back({FontFace::SansBold, sizes.subHeading});
   fonts.prepare(keys, codePoints, forgetOthers);
 }
 

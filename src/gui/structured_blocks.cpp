@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "doc/text.h"
 #include "gui/block_renderer.h"
 #include "gui/layouts.h"
 #include "sys/path.h"
@@ -38,13 +39,6 @@ constexpr tk::Insets kListInsets{0, 0, 8, 0};
 constexpr tk::Insets kQuoteInsets{0, 0, 12, 0};
 constexpr tk::Size kQuoteBar{3, 0};
 
-std::string_view trimmed(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  std::size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-}
-
 bool isWebAddress(std::string_view target) {
   return target.starts_with("http://") || target.starts_with("https://");
 }
@@ -74,7 +68,7 @@ tk::RichText* firstRichText(tk::Widget& w) {
 std::unique_ptr<tk::Widget> BlockRenderer::standaloneImage(std::string_view src) {
   std::string alt;
   std::string target;
-  if (!RE2::FullMatch(trimmed(src), imageLinePattern(), &alt, &target)) return nullptr;
+  if (!RE2::FullMatch(doc::trimSpace(src), imageLinePattern(), &alt, &target)) return nullptr;
   // Exact prefixes: "HTTP://x" is taken for a relative path, as it is everywhere else.
   if (!target.starts_with("/") && !isWebAddress(target)) {
     target = sys::joinPath(sys::dirName(doc_.path), target);
@@ -148,7 +142,7 @@ std::unique_ptr<tk::Widget> BlockRenderer::list(const doc::Block& b) {
                                                    tk::themeSize("text") * textScale_);
     marker->setMonospace(b.ordered);
     std::unique_ptr<tk::Widget> content;
-    if (!trimmed(item.src).empty()) {
+    if (!doc::trimSpace(item.src).empty()) {
       content = richText(item.src);
     } else {
       content = std::make_unique<tk::RichText>();

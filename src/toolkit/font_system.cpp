@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
+#include "sys/fs.h"
 #include "sys/utf8.h"
 
 namespace pyx::toolkit::detail {
@@ -264,13 +264,12 @@ void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, 
   list.AddText(font, font->FontSize * f, {x, top}, color, text.data(), text.data() + text.size());
 }
 
-std::vector<std::uint8_t>& FontSystem::fileData(const std::string& path) {
+std::string& FontSystem::fileData(const std::string& path) {
   auto it = files_.find(path);
   if (it != files_.end()) return it->second;
-  std::vector<std::uint8_t> data;
-  std::ifstream in(path, std::ios::binary);
-  if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return files_.emplace(path, std::move(data)).first->second;
+  // An unreadable file stays empty, and the face falls back like a missing one.
+  sys::Result<std::string> data = sys::readFile(path);
+  return files_.emplace(path, data ? std::move(*data) : std::string()).first->second;
 }
 
 float FontSystem::spanPerEm(const FontFile& file) {
@@ -333,7 +332,7 @@ bool FontSystem::buildAtlas(bool extrasToo) {
       }
     }
     auto px = static_cast<float>(key.pixels);
-    std::vector<std::uint8_t>& data = fileData(face.path);
+    std::string& data = fileData(face.path);
     ImFont* font = nullptr;
     if (data.empty() || own.empty()) {
       // No usable font file at all: ImGui's built-in font keeps the window readable.
@@ -356,7 +355,7 @@ bool FontSystem::buildAtlas(bool extrasToo) {
                   key.face == FontFace::MonoItalic || key.face == FontFace::MonoBoldItalic;
     float faceSpan = spanPerEm(face);
     for (const auto& [file, cps] : borrowed) {
-      std::vector<std::uint8_t>& more = fileData(file->path);
+      std::string& more = fileData(file->path);
       if (more.empty()) continue;
       float span = spanPerEm(*file);
       float size = faceSpan > 0 && span > 0 ? std::round(px * span / faceSpan) : px;

@@ -79,7 +79,7 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   // Records that text of a key uses a code point the atlas may lack (into pending_).
   void ask(const PixelKey& key, char32_t c);
   bool buildAtlas(bool extrasToo);
-  std::vector<std::uint8_t>& fileData(const std::string& path);
+  std::string& fileData(const std::string& path);
   // A font's ascender plus descender per em: ImGui sizes a font so that this span is its pixel
   // size, so fonts with a taller span look smaller unless their size is raised to match.
   float spanPerEm(const FontFile& file);
@@ -100,7 +100,7 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   std::map<PixelKey, std::vector<bool>> asked_;
   PixelKey askedKey_{FontFace::Sans, 0};
   std::vector<bool>* askedBits_ = nullptr;
-  std::map<std::string, std::vector<std::uint8_t>> files_;
+  std::map<std::string, std::string> files_;
   std::map<std::pair<std::string, int>, float> spans_;
   std::vector<std::vector<ImWchar>> ranges_;  // must outlive the atlas build
   std::vector<char32_t> documentCodePoints_;  // every key gets these (prepare())

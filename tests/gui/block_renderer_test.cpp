@@ -28,7 +28,7 @@ using test::layOut;
 using test::textOf;
 
 // The test theme's sizes: padding 10, body text 10 (a narrow character 5 wide, a line 13
-// high), helper text 8, no text insets.
+// high), helper text 8, captions 6, no text insets.
 constexpr float kPad = 10;
 constexpr float kWidth = 600;
 
@@ -222,7 +222,8 @@ TEST_F(BlockRendererTest, CodePanelWithLanguage) {
   auto labels = all<tk::TextObject>(*w);
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0]->text(), "sh");
-  EXPECT_EQ(labels[0]->minSize(), (tk::Size{2 * 0.5f * 11, 1.3f * 11}));  // size 11, monospace
+  // The caption size, monospace.
+  EXPECT_EQ(labels[0]->minSize(), (tk::Size{2 * 0.5f * 6, 1.3f * 6}));
   auto buttons = all<tk::Button>(*w);
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0]->text(), "copy");

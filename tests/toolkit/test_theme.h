@@ -19,10 +19,21 @@ class TestTheme final : public Theme {
   }
   float size(std::string_view name) const override {
     static const std::map<std::string, float, std::less<>> kSizes = {
-        {"text", 10},      {"headingText", 20},   {"subHeadingText", 16}, {"helperText", 8},
-        {"padding", 10},   {"innerPadding", 4},   {"lineSpacing", 2},     {"paragraphSpacing", 6},
-        {"listIndent", 4}, {"textInsetX", 0},     {"textInsetY", 0},      {"separatorThickness", 1},
-        {"scrollBar", 10}, {"scrollBarSmall", 4},
+        {"text", 10},
+        {"headingText", 20},
+        {"subHeadingText", 16},
+        {"helperText", 8},
+        {"captionText", 6},
+        {"padding", 10},
+        {"innerPadding", 4},
+        {"lineSpacing", 2},
+        {"paragraphSpacing", 6},
+        {"listIndent", 4},
+        {"textInsetX", 0},
+        {"textInsetY", 0},
+        {"separatorThickness", 1},
+        {"scrollBar", 10},
+        {"scrollBarSmall", 4},
     };
     auto it = kSizes.find(name);
     return it == kSizes.end() ? 0 : it->second;
