@@ -341,7 +341,7 @@ bool FontSystem::buildAtlas(bool extrasToo) {
       font = atlas.AddFontDefault(&cfg);
     } else {
       ImFontConfig cfg;
-      cfg.FontDataOwnedByAtlas = false;
+      cfg.FontDataOwnedByAtlas = true;  // lent, not copied: see takeFilesBack()
       cfg.FontNo = face.index;
       cfg.GlyphRanges = ranges_.emplace_back(rangesOf(own)).data();
       cfg.FontBuilderFlags = (face.embolden ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
@@ -361,7 +361,7 @@ bool FontSystem::buildAtlas(bool extrasToo) {
       float size = faceSpan > 0 && span > 0 ? std::round(px * span / faceSpan) : px;
       ImFontConfig cfg;
       cfg.MergeMode = true;
-      cfg.FontDataOwnedByAtlas = false;
+      cfg.FontDataOwnedByAtlas = true;  // lent, not copied: see takeFilesBack()
       cfg.FontNo = file->index;
       cfg.GlyphRanges = ranges_.emplace_back(rangesOf(cps)).data();
       // A fallback face is regular: let FreeType make its glyphs match the face.
@@ -372,8 +372,22 @@ bool FontSystem::buildAtlas(bool extrasToo) {
     }
     fonts_[key] = font;
   }
-  if (!atlas.Build()) return false;
+  bool ok = atlas.Build();
+  takeFilesBack();
+  if (!ok) return false;
   return atlas.TexWidth <= maxTextureSize_ && atlas.TexHeight <= maxTextureSize_;
+}
+
+// ImGui copies the file of every face and size it is given unless it owns it, and a fallback
+// font for CJK is megabytes merged into every face: the atlas is lent our one copy of each
+// file instead, and it is taken back after each build (glyphs are baked by then), so that the
+// atlas never frees it.
+void FontSystem::takeFilesBack() {
+  for (ImFontConfig& cfg : atlas_.ConfigData) {
+    for (auto& [path, data] : files_) {
+      if (cfg.FontData == data.data()) cfg.FontData = nullptr;
+    }
+  }
 }
 
 void FontSystem::rebuild() {

@@ -79,6 +79,7 @@ class FontSystem final : public TextMeasurer, public TextPainter {
   // Records that text of a key uses a code point the atlas may lack (into pending_).
   void ask(const PixelKey& key, char32_t c);
   bool buildAtlas(bool extrasToo);
+  void takeFilesBack();
   std::string& fileData(const std::string& path);
   // A font's ascender plus descender per em: ImGui sizes a font so that this span is its pixel
   // size, so fonts with a taller span look smaller unless their size is raised to match.
