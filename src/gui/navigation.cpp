@@ -271,8 +271,8 @@ namespace {
 // What of a document asks for fonts beyond body text: headings by size, with code or
 // emphasis in them, and code blocks that name their language.
 struct FontUse {
-  bool heading = false;
-  bool subHeading = false;
+  // By heading size: the heading size (level 1), then the sub-heading size (levels 2 and 3).
+  bool heading[2] = {};
   bool codeInHeading[2] = {};
   bool emphasisInHeading[2] = {};
   bool languageLabel = false;
@@ -280,7 +280,7 @@ struct FontUse {
   void add(const doc::Block& b) {
     if (b.kind == doc::Kind::Heading && b.level >= 1 && b.level <= 3) {
       int size = b.level == 1 ? 0 : 1;
-      (size == 0 ? heading : subHeading) = true;
+      heading[size] = true;
       codeInHeading[size] |= b.src.find('`') != std::string::npos;
       emphasisInHeading[size] |= b.src.find_first_of("*_") != std::string::npos;
     }
@@ -313,7 +313,7 @@ void prepareFonts(tk::TextMeasurer& fonts, const doc::Doc& doc,
   if (use.languageLabel) keys.push_back({FontFace::Mono, sizes.caption});
   const float headingSizes[2] = {sizes.heading, sizes.subHeading};
   for (int i = 0; i < 2; ++i) {
-    if (!(i == 0 ? use.heading : use.subHeading)) continue;
+    if (!use.heading[i]) continue;
     keys.push_back({FontFace::SansBold, headingSizes[i]});
     if (use.codeInHeading[i]) keys.push_back({FontFace::MonoBold, headingSizes[i]});
     if (use.emphasisInHeading[i]) keys.push_back({FontFace::SansBoldItalic, headingSizes[i]});
