@@ -108,6 +108,21 @@ TEST(Sixel, DrawsTheKnownPictureOverTheBackground) {
   }
 }
 
+TEST(Sixel, KnownBytesOfASmallPicture) {
+  // Five red pixels, then five blue: the palette in order of appearance, then a pass for each
+  // colour in the order they appear, with runs of four or more counted.
+  Picture p{10, 1, {}};
+  for (int x = 0; x < 10; ++x) {
+    p.rgba.insert(p.rgba.end(), {static_cast<std::uint8_t>(x < 5 ? 255 : 0), 0,
+                                 static_cast<std::uint8_t>(x < 5 ? 0 : 255), 255});
+  }
+  const Fit f{1, 1, 10, 1, {10, 20}};
+  EXPECT_EQ(encode(p, f, Protocol::Sixel, wholeBand(f), kBackground),
+            "\x1b"
+            "7\x1bP0;1;0q\"1;1;10;1#0;2;100;0;0#1;2;0;0;100#0!5@$#1!5?!5@\x1b\\\x1b"
+            "8");
+}
+
 TEST(Sixel, DrawsABandOfRows) {
   const Picture p = known();
   struct Case {

@@ -1,10 +1,13 @@
 // Draws a known picture in the terminal it runs in, to look at: what the terminal answered and
 // which protocol was chosen, then the picture as print draws it (rows reserved, alt text below)
 // and a band of its middle rows alone; with kitty also a band placed from a picture sent once.
-// Usage: termimage_show [sixel|kitty|iterm2] [PICTURE] (the protocol detected when none is
-// named; the built-in picture when none is given). It waits for a key before it ends.
+// Then the key "e" erases parts of the band (a whole line, spaces, the end of a line) and the
+// kitty placement, to show what a terminal keeps; any other key ends it.
+// Usage: termimage_show [--dark] [sixel|kitty|iterm2] [PICTURE] (the protocol detected when none
+// is named; the built-in picture when none is given; --dark: sixel over black, not white).
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -122,7 +125,15 @@ int main(int argc, char** argv) {
   const std::string answers = ask(tty, env);
   const ti::Replies replies = ti::parseReplies(answers);
   ti::Protocol protocol = ti::choose(env, replies);
-  const ti::CellSize cell = ti::cellSize(replies);
+  winsize size{};
+  ::ioctl(tty, TIOCGWINSZ, &size);
+  const ti::CellSize cell =
+      ti::cellSize(replies, {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel});
+  const bool dark = argc > 1 && std::string_view(argv[1]) == "--dark";
+  if (dark) {
+    --argc;
+    ++argv;
+  }
   const std::string forced = argc > 1 ? argv[1] : "";
   if (forced == "sixel") protocol = ti::Protocol::Sixel;
   if (forced == "kitty") protocol = ti::Protocol::Kitty;
@@ -140,7 +151,7 @@ int main(int argc, char** argv) {
   }
   const ti::Fit f = ti::fit(picture.width, picture.height, cell, 60, 40);
   const ti::Picture scaled = ti::scale(picture, f.width, f.height);
-  const ti::Rgb white{255, 255, 255};
+  const ti::Rgb background = dark ? ti::Rgb{0, 0, 0} : ti::Rgb{255, 255, 255};
 
   std::string out = "answers: " + pyx::termtext::visible(answers) + "\n";
   out += "protocol " + std::string(nameOf(ti::choose(env, replies))) + ", drawn with " +
@@ -150,21 +161,31 @@ int main(int argc, char** argv) {
   // As print draws it: the rows reserved, the alt text under them, then the picture drawn into
   // the rows above.
   out += "whole:\n" + std::string(static_cast<std::size_t>(f.rows), '\n') + "alt text\n";
-  out += up(f.rows + 1) + ti::encode(scaled, f, protocol, ti::wholeBand(f), white) + "\x1b[" +
+  out += up(f.rows + 1) + ti::encode(scaled, f, protocol, ti::wholeBand(f), background) + "\x1b[" +
          std::to_string(f.rows + 1) + "B";
   const ti::Band middle{1, f.rows - 2};
   out += "rows 1 to " + std::to_string(f.rows - 2) + ":\n" +
          std::string(static_cast<std::size_t>(middle.count), '\n') + up(middle.count) +
-         ti::encode(scaled, f, protocol, middle, white) + "\x1b[" + std::to_string(middle.count) +
-         "B";
+         ti::encode(scaled, f, protocol, middle, background) + "\x1b[" +
+         std::to_string(middle.count) + "B";
   if (protocol == ti::Protocol::Kitty) {
     out += "kitty, sent once, first two rows placed:\n\n\n" + up(2);
     out += ti::kittyTransmit(scaled, f, 7) + ti::kittyPlace(f, {0, 2}, 7, 1) + "\x1b[2B";
   }
-  out += "press a key";
+  out += "e: erase, another key: quit";
   pyx::sys::writeAll(tty, out);
   char key = 0;
-  [[maybe_unused]] const ssize_t got = ::read(tty, &key, 1);
+  if (::read(tty, &key, 1) == 1 && key == 'e') {
+    // Back to the band's first row: its first line erased whole, its second overwritten with
+    // spaces, its third erased from column 11 on.
+    const int kittyRows = protocol == ti::Protocol::Kitty ? 3 : 0;
+    out = "\r" + up(middle.count + kittyRows) + "\x1b[2K\n" + std::string(40, ' ') +
+          "\r\n\x1b[10C\x1b[K";
+    if (protocol == ti::Protocol::Kitty) out += ti::kittyErase(7, 1);
+    out += "\x1b[" + std::to_string(middle.count + kittyRows - 2) + "B\r\x1b[Kerased; a key quits";
+    pyx::sys::writeAll(tty, out);
+    [[maybe_unused]] const ssize_t got = ::read(tty, &key, 1);
+  }
   if (protocol == ti::Protocol::Kitty) pyx::sys::writeAll(tty, ti::kittyForget(7));
   pyx::sys::writeAll(tty, "\r\n");
   ::tcsetattr(tty, TCSANOW, &saved);
