@@ -1,5 +1,6 @@
 #include "termimage/detect.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>

@@ -9,12 +9,8 @@ namespace pyx::termimage {
 
 namespace {
 
-constexpr std::string_view kSaveCursor =
-    "\x1b"
-    "7";
-constexpr std::string_view kRestoreCursor =
-    "\x1b"
-    "8";
+constexpr std::string_view kSaveCursor = "\0337";     // ESC 7
+constexpr std::string_view kRestoreCursor = "\0338";  // ESC 8
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The escape sequences that draw a fitted picture, or a band of its text rows, at the cursor:
-// sixel, the kitty graphics protocol and the iTerm2 inline image protocol. Each picture covers
-// exactly the cells its Fit reserves, and every drawing leaves the cursor where it was (see
-// termimage.h for what each terminal does and how the callers keep to it).
+// sixel, the kitty graphics protocol and the iTerm2 inline image protocol. A picture covers no
+// more than the cells its Fit reserves (kitty and iTerm2 are told those cells, so a terminal
+// whose cells differ from the Fit's still keeps it inside them), and every drawing leaves the
+// cursor where it was (termimage.h says how callers use them).
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,21 @@
-// Pictures in the terminal. Once per run the terminal layer writes `queries` (then its
-// device-attributes request) to the terminal and hands what came back to `parseReplies`;
-// `choose` then names the protocol and `cellSize` the size of a text cell. For each picture a
-// document names, `load` reads the local file, `fit` gives the text columns and rows it covers
-// and `scale` makes its pixels that size once; `encode` draws it, or a band of its rows, at the
-// cursor, and leaves the cursor where it was. Print reserves the picture's rows where the image
-// text would stand, writes the alt text on its own line under them, moves back up and draws.
-// The viewer keeps the rendered lines' row count (a picture is that many blank rows) and draws
-// each picture for the rows it occupies on screen after the text: cut to the band that shows
-// when the top or bottom edge cuts it, never over the status line; with kitty it sends each
-// picture once (`kittyTransmit`), places bands of it (`kittyPlace`) and erases a placement
-// (`kittyErase`) when the picture scrolls away; sixel and iTerm2 pictures are drawn again and
-// go when their cells are overwritten. Wherever a picture cannot be drawn it keeps its text form.
+// Pictures in the terminal. Once per run the terminal layer writes `queries` to the terminal,
+// then its device-attributes request, and hands all it read back to `parseReplies`; `choose`
+// names the protocol (none for a pipe, TERM=dumb, tmux or screen, or a silent terminal) and
+// `cellSize` the pixels of a text cell, from the answers or the window size (TIOCGWINSZ). For
+// each picture a document names, `load` reads the local file, `fit` gives the text columns and
+// rows it covers and `scale` makes its pixels that size, once. `encode` draws the picture, or a
+// band of its rows, with its top left corner at the cursor and leaves the cursor there; the
+// picture must end above the screen's last row, since some terminals move the cursor below a
+// picture and would scroll. Print writes the picture's rows as blank lines where the image
+// text would be, the alt text on its own line under them, then moves back up and draws. The
+// viewer renders a picture as that many blank lines, so wrapping and line counts stay right,
+// and after each frame draws every picture for the rows it occupies: the band that shows when
+// the top or bottom edge cuts it, never on the status line. With kitty it sends each picture
+// once (`kittyTransmit`), places the showing band (`kittyPlace`) and erases the placement
+// (`kittyErase`) when the picture leaves the screen, since kitty keeps pictures over text
+// changes; a sixel or iTerm2 picture goes with the text of its cells, so every row that showed
+// one must be written again, even when its text did not change. Wherever a picture cannot be
+// drawn it keeps its text form.
 #pragma once
 
 #include "termimage/cell.h"
