@@ -5,10 +5,9 @@
 // kitty placement, to show what a terminal keeps; any other key ends it.
 // Usage: termimage_show [--dark] [sixel|kitty|iterm2] [PICTURE] (the protocol detected when none
 // is named; the built-in picture when none is given; --dark: sixel over black, not white).
-// To look at it without a desktop, run under xvfb-run -a -s '-noreset -screen 0 1280x1024x24':
-//   sh -c 'xterm -ti vt340 -e build/tests/termimage/termimage_show & sleep 4; import -window root
-//   x.png'
-// and likewise with LIBGL_ALWAYS_SOFTWARE=1 kitty in place of xterm -ti vt340.
+// To look at it without a desktop: under xvfb-run -a -s '-noreset -screen 0 1280x1024x24', start
+// "xterm -ti vt340 -e termimage_show" (or LIBGL_ALWAYS_SOFTWARE=1 kitty termimage_show) in the
+// background and take the screen with "import -window root x.png".
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
