@@ -103,9 +103,7 @@ blockquote {
 .alert-important { --alert: var(--important); }
 .alert-warning { --alert: var(--warning); }
 .alert-caution { --alert: var(--caution); }
-table.front-matter {
-  display: table;
-  width: 100%;
+table.front-matter, pre.front-matter {
   margin: 0 0 2em;
   font-size: 0.85em;
   line-height: 1.5;
@@ -113,9 +111,9 @@ table.front-matter {
   background: var(--bg-subtle);
   border: 1px solid var(--border);
   border-radius: 8px;
-  border-collapse: separate;
-  border-spacing: 0;
 }
+table.front-matter { display: table; width: 100%; border-collapse: separate; border-spacing: 0; }
+pre.front-matter { padding: 8px 12px; }
 table.front-matter th, table.front-matter td {
   border: 0;
   padding: 4px 12px;

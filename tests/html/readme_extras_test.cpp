@@ -56,8 +56,11 @@ TEST(HTMLFrontMatter, ACardOfItsTopLevelKeys) {
   EXPECT_EQ(bodyOf("+++\n[params]\nx = 1\n+++\n"),
             "<table class=\"front-matter\" aria-label=\"Front matter\">\n<tbody>\n"
             "<tr><th scope=\"row\">params</th><td>x = 1</td></tr>\n</tbody>\n</table>\n");
-  // Nothing to show, nothing written.
-  EXPECT_EQ(bodyOf("---\n# only a comment\n---\ntext\n"), "<p>text</p>\n");
+  // Without any key its lines are shown as they are, so that no text is lost; empty, nothing.
+  EXPECT_EQ(bodyOf("---\nJust <words>\n---\ntext\n"),
+            "<pre class=\"front-matter\" aria-label=\"Front matter\">Just &lt;words&gt;\n</pre>\n"
+            "<p>text</p>\n");
+  EXPECT_EQ(bodyOf("---\n\n---\ntext\n"), "<p>text</p>\n");
 }
 
 TEST(HTMLShortcodes, TheEmojiItself) {
