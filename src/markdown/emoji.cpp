@@ -41,7 +41,9 @@ std::string_view emojiFor(std::string_view name) {
 }
 
 std::optional<Shortcode> scanShortcode(std::string_view text, std::size_t pos) {
-  if (pos >= text.size() || text[pos] != ':' || isUnicodeWordChar(codePointBefore(text, pos))) {
+  // Most colons end a word ("Note: ..."): the byte after them rules them out cheapest.
+  if (pos + 1 >= text.size() || text[pos] != ':' || !isNameChar(text[pos + 1]) ||
+      isUnicodeWordChar(codePointBefore(text, pos))) {
     return std::nullopt;
   }
   std::size_t end = pos + 1;
