@@ -49,9 +49,9 @@ std::string stateFile();
 // The place remembered for the document, if any.
 std::optional<Place> load(const std::string& stateFile, const FileKey& key);
 
-// Remembers `line` for the document, as the newest entry. Refuses a key that is no absolute
-// path or holds a line end, and a line below 1; the error of creating the folder or writing the
-// file is returned as it is.
+// Remembers `line` for the document as it is when it is left (its key made then), as the
+// newest entry. Refuses a key that is no absolute path or holds a line end, and a line below 1;
+// the error of creating the folder or writing the file is returned as it is.
 sys::Result<void> remember(const std::string& stateFile, const FileKey& key, std::int64_t line);
 
 }  // namespace pyx::places
