@@ -63,6 +63,26 @@ Block quoteBlock(Doc& doc, const LineIndex& lines, const md::Node* node) {
   return b;
 }
 
+Block alertBlock(Doc& doc, const LineIndex& lines, const md::Node* node) {
+  Block b;
+  b.kind = Kind::Alert;
+  b.alert = node->alertType();
+  b.text = md::alertTitle(b.alert);
+  b.children = blocksOf(doc, lines, node);
+  b.line = lines.line(node);
+  return b;
+}
+
+Block frontMatterBlock(const Doc& doc, const LineIndex& lines, const md::Node* node) {
+  Block b;
+  b.kind = Kind::FrontMatter;
+  b.lang = md::formatName(node->frontMatterFormat());
+  b.code = linesSource(node, doc.source);
+  b.frontMatter = frontMatterEntries(b.code, node->frontMatterFormat());
+  b.line = lines.line(node);
+  return b;
+}
+
 Block ruleBlock(const LineIndex& lines, const md::Node* node) {
   Block b;
   b.kind = Kind::Rule;
@@ -115,8 +135,11 @@ Item listItem(Doc& doc, const LineIndex& lines, const md::Node* node) {
       case md::NodeKind::BlockQuote:
         item.blocks.push_back(quoteBlock(doc, lines, child));
         break;
-      // The window cannot show these inside an item, so they are dropped.
+      // The window cannot show these inside an item, so they are dropped; alerts and front
+      // matter only ever stand at the top level.
       case md::NodeKind::Heading:
+      case md::NodeKind::Alert:
+      case md::NodeKind::FrontMatter:
       case md::NodeKind::HTMLBlock:
       case md::NodeKind::Table:
       case md::NodeKind::DefinitionList:
@@ -178,6 +201,12 @@ std::vector<Block> blocksOf(Doc& doc, const LineIndex& lines, const md::Node* co
         break;
       case md::NodeKind::HTMLBlock:
         blocks.push_back(htmlBlock(doc, child));
+        break;
+      case md::NodeKind::Alert:
+        blocks.push_back(alertBlock(doc, lines, child));
+        break;
+      case md::NodeKind::FrontMatter:
+        blocks.push_back(frontMatterBlock(doc, lines, child));
         break;
       case md::NodeKind::FootnoteDefinition: {
         // A definition has no block of its own: its content stands in its place.
@@ -249,6 +278,12 @@ std::string titleOf(const md::Node* root, std::string_view source) {
     if (child->kind == md::NodeKind::Heading && child->level() == 1) {
       return inlineText(child, source);
     }
+  }
+  // Front matter can only be the first block.
+  const md::Node* first = root->firstChild;
+  if (first && first->kind == md::NodeKind::FrontMatter) {
+    return std::string(
+        trimSpace(frontMatterTitle(linesSource(first, source), first->frontMatterFormat())));
   }
   return {};
 }

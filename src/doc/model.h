@@ -1,5 +1,6 @@
 // The display-oriented document model: one Markdown document as a flat list of top-level
-// blocks (headings, paragraphs, code, tables, lists, quotes, rules, HTML), a table of contents
+// blocks (headings, paragraphs, code, tables, lists, quotes, rules, HTML, alerts, front
+// matter), a table of contents
 // of the level 1-3 headings, the title and the content blocks of its footnotes. The window
 // viewer shows and searches documents through it and the HTML export takes its title from it.
 // A Doc is plain data: every string is its own copy and nothing refers into the syntax tree.
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/front_matter.h"
 #include "doc/text.h"
 #include "markdown/node.h"
 #include "sys/error.h"
@@ -26,6 +28,8 @@ enum class Kind : std::uint8_t {
   Quote = 5,
   Rule = 6,
   HTML = 7,
+  Alert = 8,        // a top-level quote that opens with "[!NOTE]" and the like
+  FrontMatter = 9,  // YAML or TOML metadata at the start of the document; at most one, first
 };
 
 struct Item;
@@ -46,8 +50,13 @@ struct Block {
   std::vector<std::vector<std::string>> rows;  // tables: plain text of the body cells
   std::vector<std::string> aligns;             // tables: "left", "right", "center" or ""
   std::string html;                            // HTML blocks: the raw lines
-  std::vector<Block> children;                 // quotes
+  std::vector<Block> children;                 // quotes, alerts
   std::int64_t line = 0;  // 1-based source line the block starts on; 0 when it has none
+  // Alerts: which kind; Text holds its title ("Note", "Tip", ...).
+  md::AlertType alert = md::AlertType::Note;
+  // Front matter: its top-level keys with their values as written. Lang is its format ("yaml"
+  // or "toml") and Code its raw lines, which search and copying read.
+  std::vector<FrontMatterEntry> frontMatter;
 };
 
 // One list item: its first paragraph as Markdown source (task box cut off) and the rest.
@@ -67,7 +76,8 @@ struct TOCEntry {
 
 struct Doc {
   std::string path;
-  std::string title;  // Text of the first top-level level-1 heading; empty without one
+  std::string title;  // Text of the first top-level level-1 heading, else the front matter's
+                      // title; empty without either
   std::vector<Block> blocks;
   std::vector<TOCEntry> toc;
   std::vector<Block> footnotes;  // content blocks of every footnote definition, in order
@@ -92,8 +102,9 @@ struct TaskBox {
   bool found = false;
 };
 
-// The plain text of the first top-level level-1 heading under root, or empty: the document's
-// title. The export takes its page title from here without building a whole Doc.
+// The document's title: the plain text of the first top-level level-1 heading under root, else
+// the title that its front matter gives, else empty. The export takes its page title from here
+// without building a whole Doc.
 std::string titleOf(const md::Node* root, std::string_view source);
 
 // Cuts a leading task box off a paragraph's source when the paragraph starts with one.

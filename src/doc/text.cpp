@@ -191,6 +191,8 @@ void collectText(const md::Node* node, std::string_view src, std::string& out) {
       case md::NodeKind::DefinitionList:
       case md::NodeKind::DefinitionTerm:
       case md::NodeKind::DefinitionDescription:
+      case md::NodeKind::Alert:
+      case md::NodeKind::FrontMatter:
       case md::NodeKind::CodeSpan:
       case md::NodeKind::Emphasis:
       case md::NodeKind::Strikethrough:

@@ -111,12 +111,16 @@ std::unique_ptr<tk::Widget> BlockRenderer::block(const doc::Block& b) {
       return spaced(b.kind, richText(b.src));
     case doc::Kind::Code:
       return spaced(b.kind, code(b));
+    case doc::Kind::FrontMatter:  // for now its raw lines, as code in its language
+      return spaced(doc::Kind::Code, code(b));
     case doc::Kind::Table:
       return spaced(b.kind, table(b));
     case doc::Kind::List:
       return spaced(b.kind, list(b));
     case doc::Kind::Quote:
       return spaced(b.kind, quote(b));
+    case doc::Kind::Alert:  // for now as the quote it is written as
+      return spaced(doc::Kind::Quote, quote(b));
     case doc::Kind::Rule:
       return spaced(b.kind, separator());
     case doc::Kind::HTML: {

@@ -69,7 +69,8 @@ float estimateHeight(const doc::Block& b, float width, const TextSizes& sizes) {
     case doc::Kind::Paragraph:
       return textHeight(b.text.empty() ? b.src : b.text, width, sizes.text, kSansAdvance) +
              kParagraphBelow;
-    case doc::Kind::Code: {
+    case doc::Kind::Code:
+    case doc::Kind::FrontMatter: {  // drawn as code for now
       std::string_view code = b.code;
       if (code.ends_with('\n')) code.remove_suffix(1);
       // The last line of highlighted code is blank.
@@ -101,7 +102,8 @@ float estimateHeight(const doc::Block& b, float width, const TextSizes& sizes) {
       }
       return h;
     }
-    case doc::Kind::Quote: {
+    case doc::Kind::Quote:
+    case doc::Kind::Alert: {  // drawn as a quote for now
       float h = 12;
       for (const doc::Block& child : b.children) {
         h += estimateHeight(child, width - kQuoteIndent, sizes) + kPadding;

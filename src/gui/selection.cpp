@@ -139,6 +139,7 @@ std::string blockText(const doc::Block& b) {
       }
       return b.text;
     case doc::Kind::Code:
+    case doc::Kind::FrontMatter:  // its raw lines
       return b.code;
     case doc::Kind::Table: {
       std::string out;
@@ -162,7 +163,8 @@ std::string blockText(const doc::Block& b) {
       }
       return out;
     }
-    case doc::Kind::Quote: {
+    case doc::Kind::Quote:
+    case doc::Kind::Alert: {  // its content, as for a quote
       std::string out;
       for (const doc::Block& child : b.children) appendLine(out, blockText(child));
       return out;

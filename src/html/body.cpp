@@ -60,6 +60,12 @@ bool HtmlRenderer::enter(const md::Node* n) {
     case NodeKind::BlockQuote:
       b_ += "<blockquote>\n";
       return true;
+    case NodeKind::Alert:
+      alert(n);
+      return true;
+    case NodeKind::FrontMatter:
+      frontMatter(n);
+      return false;
     case NodeKind::List:
       list(n);
       return true;
@@ -149,6 +155,9 @@ void HtmlRenderer::leave(const md::Node* n) {
     case NodeKind::BlockQuote:
       b_ += "</blockquote>\n";
       return;
+    case NodeKind::Alert:
+      b_ += "</div>\n";
+      return;
     case NodeKind::List:
       b_ += isOrdered(n) ? "</ol>\n" : "</ul>\n";
       return;
@@ -187,6 +196,7 @@ void HtmlRenderer::leave(const md::Node* n) {
     case NodeKind::IndentedCode:
     case NodeKind::HTMLBlock:
     case NodeKind::Table:
+    case NodeKind::FrontMatter:
     case NodeKind::Text:
     case NodeKind::LiteralString:
     case NodeKind::CodeSpan:

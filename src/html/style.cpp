@@ -23,6 +23,11 @@ constexpr std::string_view kPageStylesheet = R"css(:root {
   --quote-bar: #d1d9e0;
   --accent: #0969da;
   --code-bg: #f6f8fa;
+  --note: #0a65cc;
+  --tip: #1b7a36;
+  --important: #7a48d4;
+  --warning: #8f5f00;
+  --caution: #c62630;
   --mono: ui-monospace, SFMono-Regular, "SF Mono", Menlo, Consolas, "Liberation Mono",
     "DejaVu Sans Mono", monospace;
 }
@@ -37,6 +42,11 @@ constexpr std::string_view kPageStylesheet = R"css(:root {
     --quote-bar: #3d444d;
     --accent: #4493f8;
     --code-bg: #151b23;
+    --note: #58a6ff;
+    --tip: #46b35a;
+    --important: #a982f5;
+    --warning: #d4a01e;
+    --caution: #f0605a;
   }
 }
 *, *::before, *::after { box-sizing: border-box; }
@@ -77,6 +87,43 @@ blockquote {
   color: var(--fg-muted);
   border-left: 3px solid var(--quote-bar);
 }
+.alert { margin: 0 0 1em; padding: 0.5em 1em; border-left: 4px solid var(--alert); }
+.alert > :last-child { margin-bottom: 0; }
+.alert-title {
+  display: flex;
+  align-items: center;
+  gap: 0.5em;
+  margin-bottom: 0.5em;
+  font-weight: 600;
+  color: var(--alert);
+}
+.alert-icon { flex: none; }
+.alert-note { --alert: var(--note); }
+.alert-tip { --alert: var(--tip); }
+.alert-important { --alert: var(--important); }
+.alert-warning { --alert: var(--warning); }
+.alert-caution { --alert: var(--caution); }
+table.front-matter, pre.front-matter {
+  margin: 0 0 2em;
+  font-size: 0.85em;
+  line-height: 1.5;
+  color: var(--fg-muted);
+  background: var(--bg-subtle);
+  border: 1px solid var(--border);
+  border-radius: 8px;
+}
+table.front-matter { display: table; width: 100%; border-collapse: separate; border-spacing: 0; }
+pre.front-matter { padding: 8px 12px; }
+table.front-matter th, table.front-matter td {
+  border: 0;
+  padding: 4px 12px;
+  vertical-align: top;
+  background: none;
+}
+table.front-matter th { width: 1%; white-space: nowrap; font-weight: 600; }
+table.front-matter td { white-space: pre-wrap; font-family: var(--mono); font-size: 0.95em; }
+table.front-matter tr:first-child > * { padding-top: 8px; }
+table.front-matter tr:last-child > * { padding-bottom: 8px; }
 code {
   font-family: var(--mono);
   font-size: 0.88em;
@@ -128,7 +175,7 @@ footer {
 @media print {
   body { background: #fff; color: #000; }
   .markdown-body { max-width: none; padding: 0; }
-  pre, table { break-inside: avoid; page-break-inside: avoid; }
+  pre, table, .alert { break-inside: avoid; page-break-inside: avoid; }
 })css";
 
 // The first style of the list that the highlighter knows, else its fallback.

@@ -55,6 +55,8 @@ class HtmlRenderer {
   void leave(const md::Node* node);
 
   void heading(const md::Node* node);
+  void alert(const md::Node* node);        // the box and its title; the content follows
+  void frontMatter(const md::Node* node);  // the key/value card
   void list(const md::Node* node);
   void title(const md::Node* node);  // the title attribute of a link or image, when it has one
   void link(const md::Node* node);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "markdown/chars.h"
+#include "markdown/front_matter.h"
 #include "markdown/html.h"
 #include "markdown/table.h"
 
@@ -92,6 +93,7 @@ BlockNode* BlockParser::parse() {
       !source_.empty() && std::memchr(source_.data(), '\r', source_.size()) != nullptr;
   // A byte order mark is not content.
   std::size_t pos = source_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  if (context_.extensions.frontMatter) pos = takeFrontMatter(pos);
   const char* data = source_.data();
   while (pos < source_.size()) {
     std::size_t end;
@@ -120,6 +122,21 @@ BlockNode* BlockParser::parse() {
     tip_ = parent;
   }
   return document_;
+}
+
+std::size_t BlockParser::takeFrontMatter(std::size_t pos) {
+  std::optional<FrontMatterLines> found = scanFrontMatter(source_, pos);
+  if (!found) return pos;
+  BlockNode* block = addChild(document_, NodeKind::FrontMatter);
+  static_cast<FrontMatterNode*>(block)->format = found->format;
+  if (!found->lines.empty()) {
+    asLeafBlock(block)->lines = {arena_.copyArray(found->lines.data(), found->lines.size()),
+                                 found->lines.size()};
+  }
+  block->open = false;
+  tip_ = lastMatched_ = document_;
+  lineNumber_ += found->lineCount;
+  return found->end;
 }
 
 // ---- line scanning -----------------------------------------------------------------------

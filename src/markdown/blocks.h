@@ -25,6 +25,9 @@ class BlockParser {
   enum class Start { None, Container, Leaf };
 
   void processLine();
+  // Takes the front matter that opens at pos as the document's first block; returns where the
+  // Markdown after it starts (pos itself when there is none).
+  std::size_t takeFrontMatter(std::size_t pos);
   void findNextNonspace();
   void advanceOffset(std::size_t count, bool columns);
   void advanceToNextNonspace();

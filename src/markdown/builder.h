@@ -52,6 +52,7 @@ constexpr bool hasLines(NodeKind kind) {
     case NodeKind::FencedCode:
     case NodeKind::IndentedCode:
     case NodeKind::HTMLBlock:
+    case NodeKind::FrontMatter:
       return true;
     default:
       return false;
@@ -153,6 +154,15 @@ struct FencedCodeNode : LeafBlockNode {
 
 struct HtmlBlockNode : LeafBlockNode {
   const Segment* closingLine = nullptr;
+};
+
+struct FrontMatterNode : LeafBlockNode {
+  FrontMatterFormat format = FrontMatterFormat::YAML;
+};
+
+// Block quotes have this layout, since one may turn out to be an alert once it is complete.
+struct QuoteNode : BlockNode {
+  AlertType alert = AlertType::Note;
 };
 
 struct ListNode : BlockNode {

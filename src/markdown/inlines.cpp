@@ -4,6 +4,7 @@
 
 #include "markdown/autolinks.h"
 #include "markdown/chars.h"
+#include "markdown/emoji.h"
 #include "markdown/links.h"
 #include "markdown/unicode.h"
 
@@ -47,6 +48,7 @@ InlineParser::InlineParser(ParseContext& context, FootnoteNumbering* footnotes)
   for (char c : std::string_view("\n\r\\`*_[]!<")) special_[static_cast<unsigned char>(c)] = true;
   if (context.extensions.strikethrough) special_['~'] = true;
   if (context.extensions.autolinks) special_['w'] = special_[':'] = true;
+  if (context.extensions.emojiShortcodes) special_[':'] = true;
 }
 
 void InlineParser::parse(Node* block, std::span<const Segment> lines, bool tableCell) {
@@ -116,8 +118,11 @@ void InlineParser::parse(Node* block, std::span<const Segment> lines, bool table
       case '<':
         pos = angleBracket(pos);
         break;
-      default: {  // 'w' and ':' of bare web addresses, not looked for inside brackets
-        std::size_t end = brackets_.empty() ? bareAutolink(pos) : 0;
+      default: {  // ':' of shortcodes; 'w' and ':' of bare web addresses, not inside brackets
+        std::size_t end = c == ':' ? shortcode(pos) : 0;
+        if (end == 0 && context_.extensions.autolinks && brackets_.empty()) {
+          end = bareAutolink(pos);
+        }
         pos = end != 0 ? end : pos + 1;
         break;
       }
@@ -606,6 +611,20 @@ std::size_t InlineParser::bareAutolink(std::size_t pos) {
     return end;
   }
   return 0;
+}
+
+// ---- emoji shortcodes --------------------------------------------------------------------
+
+std::size_t InlineParser::shortcode(std::size_t pos) {
+  if (!context_.extensions.emojiShortcodes) return 0;
+  std::optional<Shortcode> found = scanShortcode(text_, pos);
+  if (!found) return 0;
+  flushText(pos);
+  auto* emoji = newNode<LiteralNode>(arena_, NodeKind::LiteralString);
+  emoji->value = found->emoji;  // the table lives as long as the program
+  appendChild(block_, emoji);
+  runStart_ = found->end;
+  return runStart_;
 }
 
 // E-mail addresses are found in the text that emphasis and links leave, so that the

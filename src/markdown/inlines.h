@@ -76,6 +76,9 @@ class InlineParser {
   std::size_t closeBracket(std::size_t pos);
   std::size_t angleBracket(std::size_t pos);
   std::size_t bareAutolink(std::size_t pos);
+  // A shortcode at the colon at pos becomes a literal string holding its emoji; returns where
+  // the text goes on, or 0 when there is none.
+  std::size_t shortcode(std::size_t pos);
   void addAutolink(std::size_t from, std::size_t to, std::string_view destination, bool email);
   void linkEmails();
   Node* linkEmailsIn(SegmentNode* text);

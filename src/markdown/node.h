@@ -35,6 +35,8 @@ enum class NodeKind : std::uint8_t {
   DefinitionList,
   DefinitionTerm,
   DefinitionDescription,
+  Alert,        // a top-level block quote that opens with an alert marker such as "[!NOTE]"
+  FrontMatter,  // YAML or TOML metadata at the very start of the document, kept as raw lines
   // inlines
   Text,
   LiteralString,
@@ -70,6 +72,19 @@ void appendSegment(std::string& out, const Segment& segment, std::string_view so
 
 enum class Alignment : std::uint8_t { None, Left, Right, Center };
 
+// The five kinds of alert, by their markers "[!NOTE]", "[!TIP]", "[!IMPORTANT]", "[!WARNING]"
+// and "[!CAUTION]".
+enum class AlertType : std::uint8_t { Note, Tip, Important, Warning, Caution };
+
+// What an alert is called where it is shown: "Note", "Tip", "Important", "Warning", "Caution".
+std::string_view alertTitle(AlertType type);
+
+// The language of front matter: YAML between "---" lines, TOML between "+++" lines.
+enum class FrontMatterFormat : std::uint8_t { YAML, TOML };
+
+// "yaml" or "toml", as a code block's language would name it.
+std::string_view formatName(FrontMatterFormat format);
+
 // One node of the tree. Every node has a kind and its links; what else it holds depends on its
 // kind and is read through the accessors, which give an empty or zero value for a kind that
 // does not have the attribute. Nodes are made only by the parser.
@@ -81,8 +96,8 @@ struct Node {
 
   const Node* lastChild() const;
 
-  // Block lines (paragraph, heading, code, HTML block), the segments of raw inline HTML, or
-  // the single segment of a text node. Table cells and definition terms carry their one
+  // Block lines (paragraph, heading, code, HTML block, front matter), the segments of raw inline
+  // HTML, or the single segment of a text node. Table cells and definition terms carry their one
   // content segment here as well, an autolink its text as written (without angle brackets),
   // and a footnote reference its "[^label]".
   std::span<const Segment> lines() const;
@@ -99,7 +114,8 @@ struct Node {
   // Heading: 1..6. Emphasis: 1 (em) or 2 (strong).
   int level() const;
 
-  // Fenced code: the info string as written, trimmed; language is its first word.
+  // Fenced code: the info string as written, trimmed; language is its first word. Front
+  // matter: its language is its format's name, so that it can be shown as code.
   std::string_view info() const;
   std::string_view language() const;
 
@@ -122,6 +138,13 @@ struct Node {
   // Task check box.
   bool checked() const;
 
+  // Alert: which of the five kinds it is (Note for any other node).
+  AlertType alertType() const;
+
+  // Front matter: YAML or TOML (YAML for any other node). Its lines are the content between
+  // the fences, each with its line end.
+  FrontMatterFormat frontMatterFormat() const;
+
   // Footnote definition, reference and back-reference: the footnote's number (1, 2, ...).
   // Reference and back-reference: which reference to that footnote this is (1, 2, ...).
   int number() const;
@@ -136,11 +159,16 @@ struct Extensions {
   bool taskLists = false;
   bool footnotes = false;
   bool definitionLists = false;
+  // What READMEs use beyond GFM: alerts, front matter, emoji shortcodes such as ":rocket:"
+  // (GitHub's list; each becomes a literal string holding the emoji).
+  bool alerts = false;
+  bool frontMatter = false;
+  bool emojiShortcodes = false;
 
   static Extensions none() { return {}; }
-  static Extensions gfm() { return {true, true, true, true, false, false}; }
-  // GFM, footnotes and definition lists: the document model and the HTML export.
-  static Extensions all() { return {true, true, true, true, true, true}; }
+  static Extensions gfm() { return {true, true, true, true, false, false, false, false, false}; }
+  // Everything: the document model and the HTML export.
+  static Extensions all() { return {true, true, true, true, true, true, true, true, true}; }
 };
 
 class Arena;

@@ -1,3 +1,4 @@
+#include "markdown/alerts.h"
 #include "markdown/blocks.h"
 #include "markdown/builder.h"
 #include "markdown/context.h"
@@ -121,6 +122,7 @@ Tree parse(std::string_view source, const Extensions& extensions) {
 
   // Footnote definitions leave their place; the referenced ones return in the list at the end.
   for (FootnoteNode* definition : context.footnotes.all) unlinkBlock(definition);
+  if (extensions.alerts) markAlerts(document, source);
   FootnoteNumbering numbering(context.footnotes);
   InlinePhase inlines(context, extensions.footnotes ? &numbering : nullptr);
   inlines.run(document);

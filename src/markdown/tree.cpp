@@ -35,6 +35,8 @@ bool isBlock(NodeKind kind) {
     case NodeKind::DefinitionList:
     case NodeKind::DefinitionTerm:
     case NodeKind::DefinitionDescription:
+    case NodeKind::Alert:
+    case NodeKind::FrontMatter:
       return true;
     case NodeKind::Text:
     case NodeKind::LiteralString:
@@ -82,6 +84,11 @@ BlockNode* newBlock(Arena& arena, NodeKind kind) {
       return newNode<FencedCodeNode>(arena, kind);
     case NodeKind::HTMLBlock:
       return newNode<HtmlBlockNode>(arena, kind);
+    case NodeKind::FrontMatter:
+      return newNode<FrontMatterNode>(arena, kind);
+    case NodeKind::BlockQuote:
+    case NodeKind::Alert:
+      return newNode<QuoteNode>(arena, kind);
     case NodeKind::List:
       return newNode<ListNode>(arena, kind);
     case NodeKind::Table:
@@ -170,6 +177,7 @@ std::string_view Node::info() const {
 }
 
 std::string_view Node::language() const {
+  if (kind == NodeKind::FrontMatter) return formatName(frontMatterFormat());
   return kind == NodeKind::FencedCode ? static_cast<const FencedCodeNode*>(this)->language
                                       : std::string_view();
 }
@@ -218,6 +226,19 @@ bool Node::email() const {
 
 bool Node::checked() const {
   return kind == NodeKind::TaskCheckBox && static_cast<const CheckBoxNode*>(this)->checked;
+}
+
+AlertType Node::alertType() const {
+  return kind == NodeKind::Alert ? static_cast<const QuoteNode*>(this)->alert : AlertType::Note;
+}
+
+FrontMatterFormat Node::frontMatterFormat() const {
+  return kind == NodeKind::FrontMatter ? static_cast<const FrontMatterNode*>(this)->format
+                                       : FrontMatterFormat::YAML;
+}
+
+std::string_view formatName(FrontMatterFormat format) {
+  return format == FrontMatterFormat::TOML ? "toml" : "yaml";
 }
 
 int Node::number() const {

@@ -82,6 +82,23 @@ bool isUnicodePunctuation(char32_t c) {
   }
 }
 
+bool isUnicodeWordChar(char32_t c) {
+  if (c < 0x80) return isAlnum(static_cast<char>(c)) || c == '_';
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void appendCaseFolded(std::string& out, std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {

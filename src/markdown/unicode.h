@@ -1,5 +1,5 @@
 // The few Unicode facts that Markdown syntax depends on: whitespace and punctuation beside
-// emphasis delimiters, and case folding of link labels.
+// emphasis delimiters, word characters beside emoji shortcodes, and case folding of link labels.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,8 @@ char32_t codePointAt(std::string_view text, std::size_t pos);
 
 bool isUnicodeWhitespace(char32_t c);
 bool isUnicodePunctuation(char32_t c);
+// A letter, a digit or an underscore, in any script.
+bool isUnicodeWordChar(char32_t c);
 
 // Appends the full Unicode case folding of `text` to `out`; invalid UTF-8 is kept as it is.
 void appendCaseFolded(std::string& out, std::string_view text);

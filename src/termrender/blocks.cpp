@@ -112,12 +112,14 @@ class BlockRenderer {
         break;
       case md::NodeKind::FencedCode:
       case md::NodeKind::IndentedCode:
+      case md::NodeKind::FrontMatter:  // not parsed here yet; its lines as code
         code(node);
         break;
       case md::NodeKind::HTMLBlock:
         html(node);
         break;
       case md::NodeKind::BlockQuote:
+      case md::NodeKind::Alert:  // not parsed here yet; drawn as the quote it is written as
         quote(node);
         break;
       case md::NodeKind::List:

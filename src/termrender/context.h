@@ -22,7 +22,9 @@ inline constexpr md::Extensions kExtensions{.tables = true,
                                             .autolinks = true,
                                             .taskLists = true,
                                             .footnotes = false,
-                                            .definitionLists = true};
+                                            .definitionLists = true,
+                                            .frontMatter = true,
+                                            .emojiShortcodes = true};
 
 // The look of each kind of code token in code blocks.
 using CodeLooks = std::array<TextStyle, highlight::kTokenTypeCount>;

@@ -270,6 +270,8 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
       case md::NodeKind::DefinitionList:
       case md::NodeKind::DefinitionTerm:
       case md::NodeKind::DefinitionDescription:
+      case md::NodeKind::Alert:
+      case md::NodeKind::FrontMatter:
         return true;
     }
     return true;

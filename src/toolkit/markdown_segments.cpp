@@ -51,7 +51,8 @@ class Converter {
         out.push_back(std::make_unique<SeparatorSegment>());
         break;
       case NodeKind::FencedCode:
-      case NodeKind::IndentedCode: {
+      case NodeKind::IndentedCode:
+      case NodeKind::FrontMatter: {  // not parsed here; its lines as code
         std::string code = value(node);
         if (!code.empty() && code.back() == '\n') code.pop_back();
         if (!code.empty() && code.back() == '\r') code.pop_back();
@@ -59,6 +60,7 @@ class Converter {
         break;
       }
       case NodeKind::BlockQuote:
+      case NodeKind::Alert:  // not parsed here; as the quote it is written as
         ++quoteDepth_;
         blocks(node, out);
         --quoteDepth_;
@@ -214,6 +216,8 @@ class Converter {
         case NodeKind::DefinitionList:
         case NodeKind::DefinitionTerm:
         case NodeKind::DefinitionDescription:
+        case NodeKind::Alert:
+        case NodeKind::FrontMatter:
           break;  // no visible text of their own inside a link or an image
       }
     }
@@ -308,6 +312,8 @@ class Converter {
       case NodeKind::DefinitionList:
       case NodeKind::DefinitionTerm:
       case NodeKind::DefinitionDescription:
+      case NodeKind::Alert:
+      case NodeKind::FrontMatter:
         block(node, out);
         break;
     }

@@ -1,6 +1,7 @@
 // Runs one example file through the parser and the reference renderer and compares the
 // normalised HTML with the expected HTML of each example.
-//   conformance_run NAME FILE [--gfm] [--footnotes] [--deflists] [--differences FILE]
+//   conformance_run NAME FILE [--gfm] [--footnotes] [--deflists] [--alerts] [--front-matter]
+//                   [--emoji] [--differences FILE]
 // Prints every failure with its example number and a final "NAME: P passed, F failed" line;
 // the exit status is 1 when an example fails that the differences file does not list.
 #include <cstdio>
@@ -62,6 +63,12 @@ int main(int argc, char** argv) {
       extensions.footnotes = true;
     } else if (flag == "--deflists") {
       extensions.definitionLists = true;
+    } else if (flag == "--alerts") {
+      extensions.alerts = true;
+    } else if (flag == "--front-matter") {
+      extensions.frontMatter = true;
+    } else if (flag == "--emoji") {
+      extensions.emojiShortcodes = true;
     } else if (flag == "--differences" && i + 1 < argc) {
       std::string text;
       if (!readFile(argv[++i], text)) {

@@ -35,6 +35,12 @@ int main(int argc, char** argv) {
       extensions.footnotes = true;
     } else if (flag == "--deflists") {
       extensions.definitionLists = true;
+    } else if (flag == "--alerts") {
+      extensions.alerts = true;
+    } else if (flag == "--front-matter") {
+      extensions.frontMatter = true;
+    } else if (flag == "--emoji") {
+      extensions.emojiShortcodes = true;
     } else {
       std::fprintf(stderr, "mdref: unknown flag %s\n", argv[i]);
       return 2;

@@ -152,6 +152,27 @@ class Renderer {
         cr();
         out_ += "</blockquote>\n";
         break;
+      case NodeKind::Alert: {
+        // As GitHub writes alerts.
+        std::string title(alertTitle(node->alertType()));
+        std::string name = title;
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        cr();
+        out_ += "<div class=\"markdown-alert markdown-alert-" + name + "\">\n";
+        out_ += "<p class=\"markdown-alert-title\">" + title + "</p>\n";
+        blocks(node);
+        cr();
+        out_ += "</div>\n";
+        break;
+      }
+      case NodeKind::FrontMatter:
+        cr();
+        out_ += "<pre class=\"front-matter-";
+        out_ += formatName(node->frontMatterFormat());
+        out_ += "\">";
+        escapeHtml(out_, value(node));
+        out_ += "</pre>\n";
+        break;
       case NodeKind::List: {
         cr();
         bool ordered = node->marker() == '.' || node->marker() == ')';
@@ -325,6 +346,8 @@ class Renderer {
         case NodeKind::DefinitionList:
         case NodeKind::DefinitionTerm:
         case NodeKind::DefinitionDescription:
+        case NodeKind::Alert:
+        case NodeKind::FrontMatter:
           break;  // no alternative text of their own
       }
     }
@@ -448,6 +471,8 @@ class Renderer {
       case NodeKind::DefinitionList:
       case NodeKind::DefinitionTerm:
       case NodeKind::DefinitionDescription:
+      case NodeKind::Alert:
+      case NodeKind::FrontMatter:
         block(node);
         break;
     }

@@ -1,6 +1,7 @@
 #!/bin/sh
-# An exported page of a document with every construct opens in headless Chromium without
-# console errors, and its DOM holds what the document promised. Skipped (77) without Chromium.
+# Exported pages of a document with every construct, and of one with front matter, alerts and
+# emoji shortcodes, open in headless Chromium without console errors, and their DOM holds what
+# the documents promised. Skipped (77) without Chromium.
 # Usage: export_chromium.sh PYX_BINARY [SCREENSHOT_DIR]
 # With SCREENSHOT_DIR, light and dark screenshots are left there for a human to look at.
 set -eu
@@ -111,12 +112,68 @@ if grep -qE '<kbd>|<div class="raw">' "$work/dom.html"; then
   status=1
 fi
 
+# What READMEs use beyond GFM: front matter (whose title names the page, as the document has
+# no level-1 heading), the five alerts and emoji shortcodes.
+cat >"$work/extras.md" <<'MD'
+---
+title: Release notes
+version: 2.1
+tags:
+  - alerts
+  - emoji
+---
+## Shipped :rocket:
+
+> [!NOTE]
+> Useful information that readers should know, even when skimming.
+
+> [!TIP]
+> Helpful advice: run `make :rocket:` (code keeps its colons).
+
+> [!IMPORTANT]
+> Key information that readers need to reach their goal.
+
+> [!WARNING]
+> Urgent information that needs attention to avoid problems :warning:.
+
+> [!CAUTION]
+> Risky or negative outcomes of certain actions.
+
+> [!NOTE] with text on the marker line stays a quote.
+
+Thanks :+1: :tada: and :not_a_code:.
+MD
+
+"$pyx" -o "$work/extras.html" "$work/extras.md"
+run_chromium --enable-logging=stderr --v=0 --dump-dom "file://$work/extras.html" \
+  >"$work/extras-dom.html" 2>"$work/extras-log.txt" || { cat "$work/extras-log.txt"; exit 1; }
+if grep -E 'CONSOLE|Uncaught|Refused to|Not allowed to load' "$work/extras-log.txt"; then
+  echo "FAIL: console output above (extras)"
+  status=1
+fi
+for want in '<title>Release notes</title>' '<table class="front-matter" aria-label="Front matter">' \
+  '<th scope="row">tags</th><td>- alerts' '<div class="alert alert-note" role="note">' \
+  '<div class="alert alert-tip" role="note">' '<div class="alert alert-important" role="note">' \
+  '<div class="alert alert-warning" role="note">' '<div class="alert alert-caution" role="note">' \
+  '</svg>Caution</p>' '<blockquote>' 'Shipped 🚀' '<code>make :rocket:</code>' \
+  'Thanks 👍 🎉 and :not_a_code:.'; do
+  grep -qF "$want" "$work/extras-dom.html" || { echo "FAIL: extras DOM lacks $want"; status=1; }
+done
+if grep -qE '<script|javascript:' "$work/extras-dom.html"; then
+  echo "FAIL: the extras page carries script"
+  status=1
+fi
+
 if [ -n "$shots" ]; then
   mkdir -p "$shots"
   run_chromium --hide-scrollbars --window-size=1000,2600 --screenshot="$shots/export-light.png" \
     --blink-settings=preferredColorScheme=1 "file://$work/page.html" 2>/dev/null
   run_chromium --hide-scrollbars --window-size=1000,2600 --screenshot="$shots/export-dark.png" \
     --blink-settings=preferredColorScheme=0 "file://$work/page.html" 2>/dev/null
+  run_chromium --hide-scrollbars --window-size=1000,1300 --screenshot="$shots/extras-light.png" \
+    --blink-settings=preferredColorScheme=1 "file://$work/extras.html" 2>/dev/null
+  run_chromium --hide-scrollbars --window-size=1000,1300 --screenshot="$shots/extras-dark.png" \
+    --blink-settings=preferredColorScheme=0 "file://$work/extras.html" 2>/dev/null
 fi
 
 [ $status -eq 0 ] && echo "export page opens cleanly in Chromium"

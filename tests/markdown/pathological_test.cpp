@@ -113,6 +113,13 @@ const Case kCases[] = {
     {"loose definition list of 20k entries", [] { return repeat("term\n: def\n\n", 20000); }},
     {"loose definition list of 80k entries", [] { return repeat("term\n: def\n\n", 80000); }},
     {"autolink lookalikes", [] { return repeat("www.a http:/ a@b ", 50000); }},
+    {"colons", [] { return repeat(":", 200000); }},
+    {"shortcode lookalikes", [] { return repeat(":a", 100000) + repeat(" :smile", 50000); }},
+    {"adjacent shortcodes", [] { return repeat(":smile:", 50000); }},
+    {"alert quotes", [] { return repeat("> [!NOTE]\n> a\n\n", 30000); }},
+    {"one quote of alert markers", [] { return repeat("> [!NOTE]\n", 100000); }},
+    {"unclosed front matter", [] { return "---\n" + repeat("a: 1\n", 200000); }},
+    {"front matter fences", [] { return repeat("---\n", 100000); }},
     {"carriage returns and nul",
      [] { return repeat(std::string_view("a\r\r\n\0b*\r", 8), 100000); }},
 };
