@@ -16,6 +16,12 @@ constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 // Text handed to a sink at a time by writeAnsi: few writes, little held.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
+// Narrower than this the text would be unreadable, so it is laid out for kNarrowFallback.
+constexpr std::int64_t kMinTerminalColumns = 20;
+constexpr std::int64_t kNarrowFallback = 80;
+// Columns the wrapping leaves free on the right.
+constexpr std::int64_t kRightMargin = 2;
+
 // Colour modes that terminals announce in COLORTERM when they take 24-bit colours.
 bool trueColourTerminal() {
   const char* value = std::getenv("COLORTERM");
@@ -25,6 +31,10 @@ bool trueColourTerminal() {
 }
 
 }  // namespace
+
+std::int64_t terminalWrapWidth(std::int64_t columns) {
+  return (columns < kMinTerminalColumns ? kNarrowFallback : columns) - kRightMargin;
+}
 
 bool lightBackground() {
   const char* value = std::getenv("COLORFGBG");

@@ -79,6 +79,11 @@ sys::Result<void> writeAnsi(std::string source, std::int64_t width, std::string_
 // The screen lines of rendered text: CR LF read as LF, one final line end dropped.
 std::vector<std::string> lines(std::string_view rendered);
 
+// The wrap width for text shown on a terminal `columns` wide: two columns short of it, so the
+// right edge keeps a margin like the left; a terminal under 20 columns gets the width of one of
+// 80, since text any narrower would be unreadable.
+std::int64_t terminalWrapWidth(std::int64_t columns);
+
 // Whether COLORFGBG reports a light background (its last field is 7 or 15).
 bool lightBackground();
 
