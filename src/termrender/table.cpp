@@ -113,8 +113,10 @@ class TableDrawing {
     const std::string last = context_.styled(" │");
     for (std::size_t k = 0; k < height; ++k) {
       Line line;
+      int column = 0;  // where the next cell's text starts
       for (std::size_t c = 0; c < widths_.size(); ++c) {
         line.text += c == 0 ? first : between;
+        column += c == 0 ? 2 : 3;
         const Line empty;
         const Line& cell = k < cellLines[c].size() ? cellLines[c][k] : empty;
         const int pad = std::max(widths_[c] - cell.width, 0);
@@ -133,6 +135,11 @@ class TableDrawing {
         line.text.append(static_cast<std::size_t>(before), ' ');
         line.text += cell.text;
         line.text.append(static_cast<std::size_t>(pad - before), ' ');
+        if (line.source == kNoSource) line.source = cell.source;
+        for (const LinkMark& mark : cell.links) {
+          line.links.push_back({mark.link, column + before + mark.column, mark.width});
+        }
+        column += widths_[c];
       }
       line.text += last;
       int width = 1;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "markdown/node.h"
 #include "sys/error.h"
@@ -20,6 +21,36 @@
 namespace pyx::termrender {
 
 struct Style;
+
+// A link as a rendering shows it: where it leads, escapes resolved and a relative target joined
+// to the base directory (when there is one). Images not inside a link are links to themselves.
+struct Link {
+  std::string target;
+};
+
+// The cells of one line that show a link.
+struct LinkCell {
+  std::size_t link = 0;  // index into the links recorded, counted from the rendering's first
+  std::size_t line = 0;  // counted from the rendering's first line
+  int column = 0;
+  int width = 0;
+};
+
+// What a rendering records beside its text, for callers that follow links or keep a reading
+// place. Lines are counted as lines() splits the text.
+struct RenderNotes {
+  // For each line: where in the Markdown its text comes from, as a byte offset; a line without
+  // text of its own (blank lines, borders) has the place of the text before it. Never falls.
+  std::vector<std::size_t> places;
+  std::vector<Link> links;      // in the order they are shown
+  std::vector<LinkCell> cells;  // by line, then column
+
+  void clear() {
+    places.clear();
+    links.clear();
+    cells.clear();
+  }
+};
 
 // The text of one parsed document, a top-level block per call, in order. Joined, the pieces
 // are exactly what Renderer::render returns for the same Markdown.
@@ -32,6 +63,10 @@ class BlockRendering {
   // Appends the next top-level block's text; the document's opening text comes with the first
   // piece and its closing text with the last. False, appending nothing, once all is written.
   bool next(std::string& out);
+
+  // Moves what was recorded since the last call into `into`, after what it holds; nothing unless
+  // the renderer records.
+  void takeNotes(RenderNotes& into);
 
   // Source bytes rendered so far, and the source's size: how far the rendering has come.
   std::size_t sourceDone() const;
@@ -59,6 +94,11 @@ class Renderer {
   // Columns to wrap at; 0 (or less) turns wrapping off.
   void setWordWrap(std::int64_t columns);
   void setColourMode(ColourMode mode) { mode_ = mode; }
+  // Records links and the source places of lines (BlockRendering::takeNotes).
+  void setRecording(bool record) { record_ = record; }
+  // Shows relative link targets as written rather than joined to the base: for terminals where
+  // the link itself carries the joined address.
+  void setTargetsAsWritten(bool asWritten) { asWritten_ = asWritten; }
 
   std::string render(std::string_view markdown) const;
 
@@ -74,6 +114,8 @@ class Renderer {
   std::string base_;
   int wrap_ = kDefaultWrap;
   ColourMode mode_ = ColourMode::Palette256;
+  bool record_ = false;
+  bool asWritten_ = false;
 
   // Columns a renderer wraps at until told otherwise.
   static constexpr int kDefaultWrap = 80;

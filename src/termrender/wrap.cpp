@@ -41,6 +41,18 @@ class LineBuilder {
       appendStyle(line_.text, span.style, mode_);
       active_ = &span.style;
     }
+    if (line_.source == kNoSource && span.source != kNoSource) {
+      line_.source = span.source + piece.begin;
+    }
+    if (span.link != 0 && piece.width > 0) {
+      std::vector<LinkMark>& links = line_.links;
+      if (!links.empty() && links.back().link == span.link &&
+          links.back().column + links.back().width == line_.width) {
+        links.back().width += piece.width;
+      } else {
+        links.push_back({span.link, line_.width, piece.width});
+      }
+    }
     line_.text.append(span.text, piece.begin, piece.end - piece.begin);
     line_.width += piece.width;
     started_ = true;
@@ -169,13 +181,14 @@ class Wrapper {
 }  // namespace
 
 void appendSpan(std::vector<Span>& spans, const TextStyle& style, std::string_view text,
-                bool keepSpaces) {
+                bool keepSpaces, std::uint32_t link) {
   if (text.empty()) return;
-  if (!spans.empty() && spans.back().style == style && spans.back().keepSpaces == keepSpaces) {
+  if (!spans.empty() && spans.back().style == style && spans.back().keepSpaces == keepSpaces &&
+      spans.back().link == link) {
     spans.back().text += text;
     return;
   }
-  spans.push_back({style, std::string(text), keepSpaces});
+  spans.push_back({style, std::string(text), keepSpaces, link});
 }
 
 void wrapSpans(std::span<const Span> spans, int width, ColourMode mode, std::vector<Line>& out) {
