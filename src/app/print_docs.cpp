@@ -3,6 +3,7 @@
 #include "docs/docs.h"
 #include "sys/path.h"
 #include "termrender/ansi.h"
+#include "termrender/hyperlinks.h"
 #include "termtext/visible.h"
 
 namespace pyx::app {
@@ -19,6 +20,13 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
       width = termrender::terminalWrapWidth(columns);
     }
   }
+  termrender::AnsiOptions settings;
+  settings.width = width;
+  settings.theme = theme;
+  settings.colour = colour;
+  // A terminal gets its links as hyperlinks; a pipe never does.
+  settings.hyperlinks = settings.writeHyperlinks = stdoutIsTerminal();
+  if (settings.hyperlinks) settings.host = termrender::hyperlinkHost();
   for (std::size_t i = 0; i < docs.size(); ++i) {
     const std::string& path = docs[i];
     auto source = readDoc(path);
@@ -42,8 +50,8 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
       out.clear();
       return wrote;
     };
-    auto printed =
-        termrender::writeAnsi(std::move(*source), width, theme, colour, docs::baseDir(path), emit);
+    settings.baseDir = docs::baseDir(path);
+    auto printed = termrender::writeAnsi(std::move(*source), settings, emit);
     if (!printed) return printed;
     out += i + 1 == docs.size() ? "\n" : "\n\n";
     if (auto wrote = writeOut(out); !wrote) return wrote;

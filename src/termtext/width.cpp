@@ -18,8 +18,8 @@ bool isC1(char32_t codePoint) {
 }
 
 // Walks a line as a terminal would show it: onText(bytes, columns) for each character shown
-// (a tab as spaces, a malformed byte as U+FFFD), onStyle(sequence) for each SGR sequence;
-// everything else takes no room and is skipped. Stops when onText returns false.
+// (a tab as spaces, a malformed byte as U+FFFD), onStyle(sequence, kind) for each SGR sequence
+// and hyperlink; everything else takes no room and is skipped. Stops when onText returns false.
 template <class Text, class Style>
 void walkLine(std::string_view s, Text onText, Style onStyle) {
   std::size_t column = 0;
@@ -34,7 +34,7 @@ void walkLine(std::string_view s, Text onText, Style onStyle) {
     }
     if (byte == static_cast<unsigned char>(kEsc)) {
       const EscapeSequence escape = scanEscape(s.substr(i));
-      if (escape.style) onStyle(s.substr(i, escape.length));
+      if (escape.style || escape.hyperlink) onStyle(s.substr(i, escape.length), escape);
       i += escape.length;
       continue;
     }
@@ -80,7 +80,7 @@ std::size_t displayWidth(std::string_view text) {
         columns += width;
         return true;
       },
-      [](std::string_view) {});
+      [](std::string_view, const EscapeSequence&) {});
   return columns;
 }
 
@@ -88,6 +88,7 @@ std::string fitLine(std::string_view line, std::size_t width) {
   std::string out;
   out.reserve(line.size());
   std::size_t columns = 0;
+  bool linked = false;  // a hyperlink is open
   walkLine(
       line,
       [&](std::string_view bytes, std::size_t columnsTaken) {
@@ -96,7 +97,55 @@ std::string fitLine(std::string_view line, std::size_t width) {
         columns += columnsTaken;
         return true;
       },
-      [&](std::string_view sequence) { out.append(sequence); });
+      [&](std::string_view sequence, const EscapeSequence& kind) {
+        out.append(sequence);
+        if (kind.hyperlink) linked = !endsHyperlink(sequence);
+      });
+  if (linked) out.append(kHyperlinkEnd);
+  return out;
+}
+
+std::string decorate(std::string_view line, std::span<const Decoration> decorations) {
+  if (decorations.empty()) return std::string(line);
+  std::string out;
+  out.reserve(line.size() + decorations.size() * 16);
+  std::string_view lineStyle;  // the line's own style where the walk is
+  std::size_t column = 0;
+  std::size_t next = 0;  // the decoration not yet ended
+  bool inside = false;
+  const auto endDecoration = [&] {
+    const Decoration& d = decorations[next];
+    out.append(d.end);
+    if (d.styled) out.append(lineStyle);
+    inside = false;
+    ++next;
+  };
+  walkLine(
+      line,
+      [&](std::string_view bytes, std::size_t columns) {
+        // A character of no width belongs with the one before it.
+        if (columns > 0) {
+          while (!inside && next < decorations.size() &&
+                 column >= decorations[next].column + decorations[next].width) {
+            ++next;
+          }
+          if (!inside && next < decorations.size() && column >= decorations[next].column) {
+            out.append(decorations[next].start);
+            inside = true;
+          }
+        }
+        out.append(bytes);
+        column += columns;
+        if (inside && column >= decorations[next].column + decorations[next].width) endDecoration();
+        return true;
+      },
+      [&](std::string_view sequence, const EscapeSequence& kind) {
+        out.append(sequence);
+        if (!kind.style) return;
+        lineStyle = sequence;
+        if (inside && decorations[next].styled) out.append(decorations[next].start);
+      });
+  if (inside) endDecoration();
   return out;
 }
 

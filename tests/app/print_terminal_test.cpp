@@ -1,6 +1,7 @@
 // Print mode as a terminal user meets it: wrapped to the terminal, coloured when asked even in a
 // pipe, and in the style that suits the terminal's background, which it asks the terminal for.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -157,6 +158,43 @@ TEST_F(PrintOnTerminal, ColourInAPipeWhenAskedForNoColourWins) {
   options.env = {"NO_COLOR=1"};
   const auto run = runOnTerminal({PYX_TUI_BINARY, "-print", "long.md"}, options);
   EXPECT_EQ(run.screen.find("\x1b["), std::string::npos) << run.screen;
+}
+
+TEST_F(PrintOnTerminal, LinksAreHyperlinksOnATerminalAndNeverInAPipe) {
+  dir_.write("links.md", "Read [the guide](docs/guide.md) or [the site](https://example.org/x).\n");
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string guide =
+      "\x1b]8;;file://" + std::string(host) + dir_.path() + "/docs/guide.md\x1b\\";
+  const std::string site = "\x1b]8;;https://example.org/x\x1b\\";
+  const std::string end = "\x1b]8;;\x1b\\";
+
+  FakeTerminalOptions options;
+  options.background = "rgb:0000/0000/0000";
+  const auto run = runOnTerminal({PYX_TUI_BINARY, "-print", "links.md"}, options);
+  ASSERT_EQ(run.status, 0);
+  // The visible text is the link's, a relative address shown as written; the hyperlink carries
+  // the whole address.
+  const std::string shown = termtext::stripEscapes(run.screen);
+  EXPECT_NE(shown.find("the guide docs/guide.md"), std::string::npos) << shown;
+  const std::size_t start = run.screen.find(guide);
+  ASSERT_NE(start, std::string::npos) << run.screen;
+  const std::size_t stop = run.screen.find(end, start + guide.size());
+  ASSERT_NE(stop, std::string::npos);
+  EXPECT_EQ(termtext::stripEscapes(run.screen.substr(start, stop - start)),
+            "the guide docs/guide.md");
+  EXPECT_NE(run.screen.find(site), std::string::npos) << run.screen;
+
+  // A pipe, coloured or not, and a dumb terminal get no hyperlink, and the joined address.
+  const auto piped = runProcess({PYX_TUI_BINARY, "-print", "links.md"}, "", {"FORCE_COLOR=1"});
+  EXPECT_EQ(piped.out.find("\x1b]8"), std::string::npos);
+  EXPECT_NE(termtext::stripEscapes(piped.out).find("the guide " + dir_.path() + "/docs/guide.md"),
+            std::string::npos);
+  FakeTerminalOptions dumb;
+  dumb.env = {"TERM=dumb"};
+  const auto plain = runOnTerminal({PYX_TUI_BINARY, "-print", "links.md"}, dumb);
+  EXPECT_EQ(plain.screen.find("\x1b]8"), std::string::npos);
+  EXPECT_NE(plain.screen.find(dir_.path() + "/docs/guide.md"), std::string::npos);
 }
 
 }  // namespace

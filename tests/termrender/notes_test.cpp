@@ -4,6 +4,8 @@
 
 #include "render_helpers.h"
 #include "sys/utf8.h"
+#include "termrender/ansi.h"
+#include "termrender/hyperlinks.h"
 
 namespace pyx::termrender {
 namespace {
@@ -146,6 +148,61 @@ TEST(RenderNotes, NothingIsRecordedUnlessAsked) {
   RenderNotes notes;
   while (blocks.next(text)) blocks.takeNotes(notes);
   EXPECT_TRUE(notes.places.empty() && notes.links.empty() && notes.cells.empty());
+}
+
+TEST(Hyperlinks, AddressesATerminalCanOpen) {
+  struct Case {
+    std::string target, uri;
+  };
+  const Case cases[] = {
+      {"https://x.org/a?b=c#d", "https://x.org/a?b=c#d"},
+      {"https://x.org/a b/é", "https://x.org/a%20b/%C3%A9"},
+      {"mailto:a@b.org", "mailto:a@b.org"},
+      {"/d/docs/o.md", "file://box/d/docs/o.md"},
+      {"/d/my notes/ü.md#part-2", "file://box/d/my%20notes/%C3%BC.md#part-2"},
+      {"/d/100%.md", "file://box/d/100%25.md"},
+      // Nothing to open without knowing the document's place, and nothing with controls.
+      {"docs/o.md", ""},
+      {"#intro", ""},
+      {"?q", ""},
+      {"", ""},
+      {"https://x.org/\x1b[2J", ""},
+      {"https://x.org/\u0085", ""},
+      {"/d/a\tb.md", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hyperlinkURI(c.target, "box"), c.uri) << c.target;
+}
+
+TEST(Hyperlinks, PrintWritesThemAroundTheCellsOfEachLine) {
+  const std::string source =
+      "See [the notes](docs/n.md) and <https://example.com/a/long/address/that/wraps>.\n\n"
+      "Bad [x](<https://a.org/&#27;[2J>) stays text.\n";
+  const Document document(source);
+  AnsiOptions options;
+  options.width = 30;
+  options.colour = false;
+  options.baseDir = "/d";
+  options.hyperlinks = options.writeHyperlinks = true;
+  options.host = "box";
+  AnsiRendering rendering(document, options);
+  std::string out;
+  while (rendering.next(out)) {
+  }
+  const std::string notes = "\x1b]8;;file://box/d/docs/n.md\x1b\\";
+  const std::string web = "\x1b]8;;https://example.com/a/long/address/that/wraps\x1b\\";
+  const std::string end(termtext::kHyperlinkEnd);
+  // Shown as written, each line's part of a link a hyperlink of its own.
+  EXPECT_NE(out.find(notes + "the notes docs/n.md" + end), std::string::npos) << out;
+  EXPECT_NE(out.find(web + "https://example.com/a/long" + end), std::string::npos) << out;
+  EXPECT_NE(out.find(web + "/address/that/wraps" + end), std::string::npos) << out;
+  // A target with a control character is shown made visible, and is no hyperlink.
+  EXPECT_NE(out.find("␛"), std::string::npos) << out;
+  EXPECT_EQ(out.find("8;;https://a.org"), std::string::npos) << out;
+  // Three hyperlinks, each a start and an end of two escapes.
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\x1b'), 12) << out;
+  // Without the hyperlinks the text is what it always was.
+  EXPECT_EQ(termtext::stripEscapes(out),
+            termtext::stripEscapes(ansi(source, 30, "dark", false, "")));
 }
 
 }  // namespace
