@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/run.h"
+#include "termui/terminal_query.h"
 
 namespace pyx::app {
 
@@ -37,9 +38,7 @@ bool printColour() {
 }
 
 bool stdoutIsTerminal() {
-  if (!::isatty(STDOUT_FILENO)) return false;
-  const char* term = std::getenv("TERM");
-  return term && *term && std::string_view(term) != "dumb";
+  return ::isatty(STDOUT_FILENO) && !termui::dumbTerminal();
 }
 
 std::int64_t stdoutColumns() {

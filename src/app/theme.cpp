@@ -13,8 +13,7 @@ std::string resolveTheme(std::string_view theme, bool askTerminal) {
   const char* colorfgbg = std::getenv("COLORFGBG");
   if (colorfgbg && *colorfgbg) return termrender::lightBackground() ? "light" : "dark";
   if (!askTerminal) return "dark";
-  const char* term = std::getenv("TERM");
-  if (!term || !*term || std::string_view(term) == "dumb") return "dark";
+  if (termui::dumbTerminal()) return "dark";
   const std::array<std::string_view, 1> queries{termui::kBackgroundQuery};
   const auto answer = termui::queryTerminal(queries);
   if (!answer) return "dark";

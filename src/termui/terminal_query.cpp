@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "sys/fs.h"
@@ -116,6 +117,11 @@ bool answered(std::string_view bytes) {
 }
 
 }  // namespace
+
+bool dumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return !term || !*term || std::string_view(term) == "dumb";
+}
 
 std::vector<std::string> splitReplies(std::string_view bytes) {
   std::vector<std::string> replies;

@@ -38,6 +38,10 @@ struct QueryReplies {
   bool answered = false;
 };
 
+// Whether TERM says the terminal takes nothing but text (unset, empty or "dumb"): such a one is
+// neither asked anything nor given hyperlinks.
+bool dumbTerminal();
+
 // Writes the queries and the device attributes request and collects the replies. Fails only
 // when there is no terminal to ask (none can be opened, or it is not a terminal) or when this
 // process is not in the terminal's foreground, where changing its modes would stop it. Bytes
