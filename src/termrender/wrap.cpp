@@ -1,5 +1,6 @@
 #include "termrender/wrap.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "sys/utf8.h"
@@ -213,6 +214,29 @@ int naturalWidth(std::span<const Span> spans) {
     }
   }
   return widest;
+}
+
+int longestWord(std::span<const Span> spans) {
+  int longest = 0, word = 0;
+  for (const Span& span : spans) {
+    const std::string_view text = span.text;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      if (c == '\n' || (c == ' ' && !span.keepSpaces)) {
+        word = 0;
+        ++i;
+        continue;
+      }
+      const Char ch = charAt(text, i);
+      // Wide characters break on both sides, as the wrapping does.
+      word = ch.width == 2 ? 2 : word + ch.width;
+      longest = std::max(longest, word);
+      if (ch.width == 2) word = 0;
+      i += ch.length;
+    }
+  }
+  return longest;
 }
 
 void splitPreformatted(std::span<const Span> spans, int width, ColourMode mode,

@@ -54,6 +54,9 @@ void wrapSpans(std::span<const Span> spans, int width, ColourMode mode, std::vec
 // Columns the spans take on one line, hard breaks aside: the widest of their lines.
 int naturalWidth(std::span<const Span> spans);
 
+// Columns of the widest piece wrapSpans never breaks unless it must: a word, or a wide character.
+int longestWord(std::span<const Span> spans);
+
 // Breaks one preformatted line (spaces kept) into pieces of at most `width` columns.
 void splitPreformatted(std::span<const Span> spans, int width, ColourMode mode,
                        std::vector<Line>& out);
