@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -273,18 +274,17 @@ std::optional<ReadingPlace> Model::readingPlace() const {
 
 std::optional<std::int64_t> Model::lineOf(const ReadingPlace& place) const {
   const std::vector<std::size_t>& places = notes_.places;
-  const auto first = std::lower_bound(places.begin(), places.end(), place.source);
-  if (first == places.end()) {
-    // Not rendered yet, or gone from a text that got shorter: then the end.
-    if (busy()) return std::nullopt;
-    return static_cast<std::int64_t>(lines_.size());
-  }
-  const auto same = std::upper_bound(first, places.end(), *first);
-  // Lines after the place's first come from it only while the rendering has them all.
-  if (*first == place.source && same == places.end() && busy()) return std::nullopt;
-  const std::int64_t within = *first == place.source ? place.within : 0;
-  const std::int64_t line = static_cast<std::int64_t>(first - places.begin());
-  return line + std::min(within, static_cast<std::int64_t>(same - first) - 1);
+  // The last line that starts at or before the place: the one that holds it.
+  const auto after = std::upper_bound(places.begin(), places.end(), place.source);
+  // Lines still to come may start at the place too, or hold it.
+  if (after == places.end() && busy()) return std::nullopt;
+  if (after == places.begin()) return 0;
+  const auto holder = std::prev(after);
+  if (*holder != place.source) return static_cast<std::int64_t>(holder - places.begin());
+  // Several lines from the same place: the one as far down among them as before.
+  const auto first = std::lower_bound(places.begin(), after, place.source);
+  return static_cast<std::int64_t>(first - places.begin()) +
+         std::min(place.within, static_cast<std::int64_t>(after - first) - 1);
 }
 
 void Model::takeNotes(Rendering& rendering, termrender::RenderNotes& into,
