@@ -197,5 +197,21 @@ TEST_F(PrintOnTerminal, LinksAreHyperlinksOnATerminalAndNeverInAPipe) {
   EXPECT_NE(plain.screen.find(dir_.path() + "/docs/guide.md"), std::string::npos);
 }
 
+TEST_F(PrintOnTerminal, TheLocaleChangesNothing) {
+  // Without LANG, in the C locale, wide characters, names and headers come out the same.
+  dir_.write(
+      "wide-ü.md",
+      "# 日本語の見出し\n\n中文，宽字符。 Ünïcödé 😀\n\n| 名前 | 説明 |\n|---|---|\n| a | 速い |\n");
+  const ScopedEnv lang("LANG", nullptr), all("LC_ALL", nullptr);
+  const std::vector<std::string> args = {PYX_TUI_BINARY, "-print",    "-width",
+                                         "30",           "wide-ü.md", "long.md"};
+  const auto utf8 = runProcess(args, "", {"LC_ALL=C.UTF-8"});
+  const auto plain = runProcess(args, "", {"LC_ALL=C"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, utf8.out);
+  EXPECT_NE(plain.out.find("=== wide-ü.md ==="), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("│ 名前 │ 説明 │"), std::string::npos) << plain.out;
+}
+
 }  // namespace
 }  // namespace pyx::app

@@ -35,6 +35,8 @@ struct FakeTerminalOptions {
   // Variables set for the program (NAME=value), after TERM=xterm-256color and with the colour
   // variables of the caller's environment removed.
   std::vector<std::string> env;
+  // Keys typed once the screen shows a text: each pair in turn, (text awaited, keys).
+  std::vector<std::pair<std::string, std::string>> script;
 };
 
 inline TerminalRun runOnTerminal(const std::vector<std::string>& argv,
@@ -66,6 +68,7 @@ inline TerminalRun runOnTerminal(const std::vector<std::string>& argv,
   }
   const auto deadline = start + std::chrono::seconds(30);
   std::size_t answered = 0;  // of the screen, looked at for requests
+  std::size_t typed = 0;     // steps of the script done
   bool exited = false;
   int status = 0;
   while (true) {
@@ -75,6 +78,11 @@ inline TerminalRun runOnTerminal(const std::vector<std::string>& argv,
       const ssize_t got = ::read(master, buffer, sizeof buffer);
       if (got > 0) {
         run.screen.append(buffer, static_cast<std::size_t>(got));
+        if (typed < options.script.size() &&
+            run.screen.find(options.script[typed].first) != std::string::npos) {
+          const std::string& keys = options.script[typed++].second;
+          if (::write(master, keys.data(), keys.size()) < 0) break;
+        }
         for (std::size_t at; (at = run.screen.find("\x1b[c", answered)) != std::string::npos;) {
           answered = at + 3;
           ++run.queries;
