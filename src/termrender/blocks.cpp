@@ -215,6 +215,9 @@ class BlockRenderer {
     const TextStyle look =
         context_.look(context_.look(context_.document, Element::Heading), element);
     const ElementStyle& own = style_[element];
+    if (context_.notes) {
+      context_.notes->headings.push_back({plainText(node, context_.source), page_.nextLine()});
+    }
     appendSpan(spans_, look, own.prefix, true);
     collectInlines(node, look, context_, spans_);
     appendSpan(spans_, look, own.suffix, true);
@@ -489,13 +492,14 @@ bool BlockRendering::next(std::string& out) {
 
 void BlockRendering::takeNotes(RenderNotes& into) {
   RenderNotes& notes = state_->notes;
-  if (into.places.empty() && into.links.empty() && into.cells.empty()) {
+  if (into.places.empty() && into.links.empty() && into.cells.empty() && into.headings.empty()) {
     std::swap(into, notes);
     return;
   }
   into.places.insert(into.places.end(), notes.places.begin(), notes.places.end());
   into.cells.insert(into.cells.end(), notes.cells.begin(), notes.cells.end());
   std::move(notes.links.begin(), notes.links.end(), std::back_inserter(into.links));
+  std::move(notes.headings.begin(), notes.headings.end(), std::back_inserter(into.headings));
   notes.clear();
 }
 

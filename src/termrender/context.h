@@ -64,6 +64,10 @@ struct Context {
 void collectInlines(const md::Node* parent, const TextStyle& outer, Context& context,
                     std::vector<Span>& spans);
 
+// The text of an inline container (a heading, an image's description) without looks: escapes
+// and references resolved, line breaks as spaces, controls made visible.
+std::string plainText(const md::Node* node, std::string_view source);
+
 // Whether a link target is relative to the document: no scheme, and neither a path from the
 // root, a fragment nor a query.
 bool isRelativeTarget(std::string_view target);

@@ -87,11 +87,12 @@ std::string textSince(const std::vector<Span>& spans, std::size_t index, std::si
   return text;
 }
 
-// The text of an image's description, images inside it included, without looks. Walks the
-// tree without recursion, however deeply images nest.
-std::string altText(const md::Node* image, std::string_view source) {
+}  // namespace
+
+// Walks the tree without recursion, however deeply images nest.
+std::string plainText(const md::Node* node, std::string_view source) {
   std::string raw;
-  md::walk(image, [&](const md::Node* node, bool entering) {
+  md::walk(node, [&](const md::Node* node, bool entering) {
     if (!entering) return true;
     if (node->kind == md::NodeKind::Text) {
       for (const md::Segment& segment : node->lines()) {
@@ -112,8 +113,6 @@ std::string altText(const md::Node* image, std::string_view source) {
   termtext::appendVisible(text, raw);
   return text;
 }
-
-}  // namespace
 
 bool isRelativeTarget(std::string_view target) {
   if (target.empty() || hasScheme(target)) return false;
@@ -232,7 +231,7 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
         return false;
       case md::NodeKind::Image: {
         if (!entering) return true;
-        const std::string alt = altText(node, context.source);
+        const std::string alt = plainText(node, context.source);
         const std::string resolved = shownTarget(node->destination(), context.base);
         // Inside a link the picture is part of it; alone it is a link to itself.
         const std::uint32_t own = link != 0 || resolved.empty() ? link : context.addLink(resolved);

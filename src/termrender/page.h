@@ -37,6 +37,9 @@ class Page {
   // Asks for one blank line before the next line written.
   void separate();
 
+  // The number of the next line with text, counted from the first written.
+  std::size_t nextLine() const { return lines_ + (blankPending_ ? 1 : 0); }
+
  private:
   struct Indent {
     std::string first, rest;

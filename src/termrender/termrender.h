@@ -36,19 +36,27 @@ struct LinkCell {
   int width = 0;
 };
 
+// A heading as a rendering shows it: its text, without looks, and its first line.
+struct Heading {
+  std::string text;
+  std::size_t line = 0;
+};
+
 // What a rendering records beside its text, for callers that follow links or keep a reading
 // place. Lines are counted as lines() splits the text.
 struct RenderNotes {
   // For each line: where in the Markdown its text comes from, as a byte offset; a line without
   // text of its own (blank lines, borders) has the place of the text before it. Never falls.
   std::vector<std::size_t> places;
-  std::vector<Link> links;      // in the order they are shown
-  std::vector<LinkCell> cells;  // by line, then column
+  std::vector<Link> links;        // in the order they are shown
+  std::vector<LinkCell> cells;    // by line, then column
+  std::vector<Heading> headings;  // in order
 
   void clear() {
     places.clear();
     links.clear();
     cells.clear();
+    headings.clear();
   }
 };
 

@@ -28,7 +28,7 @@ constexpr std::string_view kLookEnd = "\x1b[0m";
 // The status line: reversed over the whole width.
 constexpr std::string_view kStatusLook = "\x1b[0;7m";
 
-constexpr std::array<std::string_view, 27> kHelpLines = {
+constexpr std::array<std::string_view, 28> kHelpLines = {
     "pyx keys",
     "",
     "  j k / arrows   line down / up (5j: five lines)",
@@ -45,6 +45,7 @@ constexpr std::array<std::string_view, 27> kHelpLines = {
     "  T              document list (enter opens, esc closes)",
     "  o              open this document in a window",
     "  r              reload",
+    "  t              dark or light style",
     "  ?              this help",
     "  q              quit",
     "",

@@ -149,6 +149,11 @@ termui::Command Model::handleNormalKey(const std::string& name) {
       return termui::Command::quit();
     });
     bind({"?"}, [](Model& m) { m.help_ = true; });
+    // For a terminal whose background the automatic choice got wrong.
+    bind({"t"}, [](Model& m) {
+      m.theme_ = m.theme_ == "light" ? "dark" : "light";
+      if (m.reload()) m.msg_ = m.theme_ + " style";
+    });
     bind({"esc"}, [](Model& m) {
       m.search_.query.clear();
       m.search_.hits.clear();

@@ -2,7 +2,9 @@
 // window.
 #include <algorithm>
 #include <cctype>
+#include <map>
 
+#include "doc/text.h"
 #include "docs/docs.h"
 #include "sys/fs.h"
 #include "sys/path.h"
@@ -128,9 +130,11 @@ termui::Command Model::openTarget(const std::string& target) {
     path = slash == std::string::npos ? "/" : path.substr(slash);
   }
   // The file itself: without the place in it or the query after it.
+  const std::size_t hash = path.find('#');
+  const std::string fragment = hash == std::string::npos ? "" : path.substr(hash + 1);
   path = path.substr(0, path.find_first_of("#?"));
   if (path.empty()) {
-    msg_ = "no such place: " + shown;
+    if (fragment.empty() || !jumpToAnchor(fragment)) msg_ = "no such place: " + shown;
     return {};
   }
   // Relative targets are next to the shown document; for standard input, here.
@@ -149,6 +153,7 @@ termui::Command Model::openTarget(const std::string& target) {
     Visited left{path_, readingPlace(), top_};
     openPath(path);
     history_.push_back(std::move(left));
+    if (!fragment.empty()) jumpToAnchor(fragment);
     return {};
   }
   return termui::Command::run([open = services_.openExternally, file = path]() -> termui::Msg {
@@ -168,6 +173,21 @@ void Model::openPath(const std::string& p) {
   docs_.push_back(p);
   idx_ = static_cast<std::int64_t>(docs_.size()) - 1;
   load();
+}
+
+bool Model::jumpToAnchor(std::string_view fragment) {
+  const std::string wanted = doc::lowerText(percentDecoded(fragment));
+  // Headings of the same name get -1, -2, ... after the first.
+  std::map<std::string, int> seen;
+  for (const termrender::Heading& heading : notes_.headings) {
+    std::string anchor = doc::slug(heading.text);
+    const int count = seen[anchor]++;
+    if (count > 0) anchor += "-" + std::to_string(count);
+    if (anchor != wanted) continue;
+    moveTo(static_cast<std::int64_t>(heading.line));
+    return true;
+  }
+  return false;
 }
 
 void Model::goBack() {

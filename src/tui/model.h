@@ -245,6 +245,9 @@ class Model : public termui::Model {
   // place left is kept for going back), any other local file with the browser's program.
   termui::Command openTarget(const std::string& target);
   void openPath(const std::string& p);
+  // Scrolls to the heading a fragment ("#usage") names, as web pages make their anchors;
+  // false when none does.
+  bool jumpToAnchor(std::string_view fragment);
   void goBack();
   void selectLink(int direction);
   // The links with a cell on the lines [from, to), in order.

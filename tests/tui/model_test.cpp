@@ -939,6 +939,18 @@ TEST_F(ViewerTest, CountsAndControlKeysMoveAsAPagerDoes) {
   EXPECT_EQ(model_->msg(), "match 18/19");
 }
 
+TEST_F(ViewerTest, TheStyleSwitchesAtTheSamePlace) {
+  dir_.write("a.md", numbered(100));
+  start({dir_ / "a.md"});
+  press({"4", "0", "G", "t"});
+  EXPECT_EQ(calls_.back().theme, "light");
+  EXPECT_EQ(model_->msg(), "light style");
+  EXPECT_EQ(model_->top(), 39);
+  press({"t"});
+  EXPECT_EQ(calls_.back().theme, "dark");
+  EXPECT_EQ(model_->top(), 39);
+}
+
 TEST_F(ViewerTest, TheStatusLineSaysWhereTheReaderIs) {
   dir_.write("a.md", numbered(100));
   start({dir_ / "a.md"});
@@ -1086,6 +1098,30 @@ TEST_F(LinkTest, TargetsThatCannotBeOpenedSaySo) {
   EXPECT_TRUE(opened_.empty());
   press({"esc", "tab", "tab", "tab", "tab", "tab", "enter"});  // %20 read as a space
   EXPECT_EQ(model_->path(), dir_ / "my notes.md");
+}
+
+TEST_F(LinkTest, AFragmentGoesToItsHeading) {
+  std::string doc = "# Guide\n\n[Usage](#usage), [again](#usage-1), [there](other.md#other).\n\n";
+  for (int i = 0; i < 30; ++i) doc += "Filler " + std::to_string(i) + ".\n\n";
+  doc += "## Usage\n\nOnce.\n\n";
+  for (int i = 0; i < 30; ++i) doc += "More " + std::to_string(i) + ".\n\n";
+  doc += "## Usage\n\nTwice.\n\n";
+  for (int i = 0; i < 10; ++i) doc += "End " + std::to_string(i) + ".\n\n";
+  dir_.write("guide.md", doc);
+  start({dir_ / "guide.md"}, 80, 12);
+  const auto topLine = [this](int below = 0) {
+    return model_->plain()[static_cast<std::size_t>(model_->top() + below)];
+  };
+  press({"tab", "enter"});
+  EXPECT_EQ(topLine(), "  ## Usage");
+  EXPECT_EQ(topLine(2), "  Once.");
+  // The second heading of a name is its name and "-1".
+  press({"g", "esc", "tab", "tab", "enter"});
+  EXPECT_EQ(topLine(2), "  Twice.");
+  // In another document, once it is shown.
+  press({"g", "esc", "tab", "tab", "tab", "enter"});
+  EXPECT_EQ(model_->path(), dir_ / "other.md");
+  EXPECT_EQ(topLine(), "   Other ");
 }
 
 TEST_F(LinkTest, HyperlinksAreDrawnWhenTheTerminalTakesThem) {
