@@ -182,7 +182,10 @@ bool Model::jumpToAnchor(std::string_view fragment) {
   for (const termrender::Heading& heading : notes_.headings) {
     std::string anchor = doc::slug(heading.text);
     const int count = seen[anchor]++;
-    if (count > 0) anchor += "-" + std::to_string(count);
+    if (count > 0) {
+      anchor += '-';
+      anchor += std::to_string(count);
+    }
     if (anchor != wanted) continue;
     moveTo(static_cast<std::int64_t>(heading.line));
     return true;
