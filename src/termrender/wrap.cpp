@@ -109,6 +109,18 @@ class Wrapper {
           ++i;
           continue;
         }
+        if (c > ' ' && c < 0x7f) {
+          // A run of printable ASCII joins the word at once.
+          std::size_t end = i + 1;
+          while (end < text.size() && text[end] > ' ' && text[end] < 0x7f) ++end;
+          if (afterWide_ && !word_.empty()) flushWord();
+          afterWide_ = false;
+          const auto width = static_cast<int>(end - i);
+          add(word_, s, i, end, width);
+          wordWidth_ += width;
+          i = end;
+          continue;
+        }
         const Char ch = charAt(text, i);
         if (ch.width > 0) {
           // Wide characters are break opportunities on both sides.

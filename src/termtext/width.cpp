@@ -17,19 +17,29 @@ bool isC1(char32_t codePoint) {
   return codePoint >= 0x80 && codePoint < 0xA0;
 }
 
+bool printableASCII(char c) {
+  return c >= 0x20 && c < 0x7f;
+}
+
 // Walks a line as a terminal would show it: onText(bytes, columns) for each character shown
 // (a tab as spaces, a malformed byte as U+FFFD), onStyle(sequence, kind) for each SGR sequence
 // and hyperlink; everything else takes no room and is skipped. Stops when onText returns false.
-template <class Text, class Style>
+// With `runs`, a run of printable ASCII comes as one piece of one column per byte, which callers
+// that only copy or count take much faster than a character at a time.
+template <bool runs = false, class Text, class Style>
 void walkLine(std::string_view s, Text onText, Style onStyle) {
   std::size_t column = 0;
   std::size_t i = 0;
   while (i < s.size()) {
     const auto byte = static_cast<unsigned char>(s[i]);
     if (byte >= 0x20 && byte < 0x7f) {
-      if (!onText(s.substr(i, 1), 1)) return;
-      ++column;
-      ++i;
+      std::size_t end = i + 1;
+      if constexpr (runs) {
+        while (end < s.size() && printableASCII(s[end])) ++end;
+      }
+      if (!onText(s.substr(i, end - i), end - i)) return;
+      column += end - i;
+      i = end;
       continue;
     }
     if (byte == static_cast<unsigned char>(kEsc)) {
@@ -74,7 +84,7 @@ int charWidth(char32_t codePoint) {
 
 std::size_t displayWidth(std::string_view text) {
   std::size_t columns = 0;
-  walkLine(
+  walkLine<true>(
       text,
       [&](std::string_view, std::size_t width) {
         columns += width;
@@ -89,10 +99,16 @@ std::string fitLine(std::string_view line, std::size_t width) {
   out.reserve(line.size());
   std::size_t columns = 0;
   bool linked = false;  // a hyperlink is open
-  walkLine(
+  walkLine<true>(
       line,
       [&](std::string_view bytes, std::size_t columnsTaken) {
-        if (columns + columnsTaken > width) return false;
+        if (columns + columnsTaken > width) {
+          // Of a run of ASCII, the part that fits.
+          if (columnsTaken > 1 && bytes.size() == columnsTaken && printableASCII(bytes[0])) {
+            out.append(bytes.substr(0, width - columns));
+          }
+          return false;
+        }
         out.append(bytes);
         columns += columnsTaken;
         return true;

@@ -143,12 +143,19 @@ std::string Model::listScreen() const {
   return out;
 }
 
-std::string Model::decoratedRow(std::int64_t line) const {
+void Model::appendRow(std::string& out, std::int64_t line) const {
   const std::string_view raw = lines_[static_cast<std::size_t>(line)];
   const auto index = static_cast<std::size_t>(line);
   const auto cells = std::equal_range(
       notes_.cells.begin(), notes_.cells.end(), termrender::LinkCell{0, index, 0, 0},
       [](const termrender::LinkCell& a, const termrender::LinkCell& b) { return a.line < b.line; });
+  const std::vector<std::int64_t>& hits = search_.hits;
+  const bool hit = !hits.empty() && std::binary_search(hits.begin(), hits.end(), line);
+  // Most rows are drawn as they are.
+  if (!hit && cells.first == cells.second) {
+    out += raw;
+    return;
+  }
   std::string row(raw);
   if (services_.hyperlinks && cells.first != cells.second) {
     row = termrender::withHyperlinks(row, std::span(cells.first, cells.second), linkStarts_);
@@ -162,8 +169,7 @@ std::string Model::decoratedRow(std::int64_t line) const {
                        static_cast<std::size_t>(cell->width), kChosenLink, kLookEnd, true});
     }
   }
-  const std::vector<std::int64_t>& hits = search_.hits;
-  if (!hits.empty() && std::binary_search(hits.begin(), hits.end(), line)) {
+  if (hit) {
     const bool current = hits[static_cast<std::size_t>(search_.cur)] == line;
     const std::string query = doc::lowerText(search_.query);
     for (const auto& [column, width] : matchColumns(termtext::stripEscapes(raw), query)) {
@@ -175,10 +181,13 @@ std::string Model::decoratedRow(std::int64_t line) const {
       if (!covered) marks.push_back({column, width, current ? kCurrentHit : kHit, kLookEnd, true});
     }
   }
-  if (marks.empty()) return row;
+  if (marks.empty()) {
+    out += row;
+    return;
+  }
   std::sort(marks.begin(), marks.end(),
             [](const auto& a, const auto& b) { return a.column < b.column; });
-  return termtext::decorate(row, marks);
+  out += termtext::decorate(row, marks);
 }
 
 std::string Model::documentScreen() const {
@@ -187,7 +196,7 @@ std::string Model::documentScreen() const {
   std::string out;
   for (std::int64_t r = 0; r < rows; ++r) {
     const std::int64_t i = top_ + r;
-    if (i >= 0 && i < static_cast<std::int64_t>(lines_.size())) out += decoratedRow(i);
+    if (i >= 0 && i < static_cast<std::int64_t>(lines_.size())) appendRow(out, i);
     out.push_back('\n');
   }
   if (status.empty()) return out;

@@ -257,8 +257,8 @@ class Model : public termui::Model {
   void takeNotes(Rendering& rendering, termrender::RenderNotes& into, std::size_t placeOffset);
   // The notes of the lines that replace the preview become the shown ones.
   void showPendingNotes();
-  // One row of the document screen with its hyperlinks, hits and chosen link drawn in.
-  std::string decoratedRow(std::int64_t line) const;
+  // Appends one row of the document screen with its hyperlinks, hits and chosen link drawn in.
+  void appendRow(std::string& out, std::int64_t line) const;
   std::int64_t contentRows() const;
   termui::Command openWindow();
   void stepHit(std::int64_t delta);
