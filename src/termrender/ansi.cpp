@@ -140,8 +140,8 @@ void AnsiRendering::appendLinked(std::string_view piece, std::string& out) {
   blocks_.takeNotes(notes_);
   const std::size_t firstLink = links_;
   starts_.clear();
-  for (const Link& link : notes_.links) {
-    starts_.push_back(termtext::hyperlinkStart(hyperlinkURI(link.target, host_)));
+  for (std::size_t link = 0; link < notes_.links.size(); ++link) {
+    starts_.push_back(termtext::hyperlinkStart(hyperlinkURI(notes_.links[link], host_)));
   }
   links_ += notes_.links.size();
   if (notes_.cells.empty()) {

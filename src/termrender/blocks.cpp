@@ -498,7 +498,7 @@ void BlockRendering::takeNotes(RenderNotes& into) {
   }
   into.places.insert(into.places.end(), notes.places.begin(), notes.places.end());
   into.cells.insert(into.cells.end(), notes.cells.begin(), notes.cells.end());
-  std::move(notes.links.begin(), notes.links.end(), std::back_inserter(into.links));
+  into.links.append(notes.links);
   std::move(notes.headings.begin(), notes.headings.end(), std::back_inserter(into.headings));
   notes.clear();
 }

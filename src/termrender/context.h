@@ -46,9 +46,9 @@ struct Context {
   std::optional<CodeLooks> codeLooks = {};
 
   // Records a link to `target` and returns its number (from 1); 0 when nothing is recorded.
-  std::uint32_t addLink(std::string target) {
+  std::uint32_t addLink(std::string_view target) {
     if (!notes) return 0;
-    notes->links.push_back({std::move(target)});
+    notes->links.push_back(target);
     return ++linkCount;
   }
 

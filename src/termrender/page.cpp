@@ -1,6 +1,7 @@
 #include "termrender/page.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "termtext/escape.h"
 #include "termtext/width.h"
@@ -99,7 +100,8 @@ void Page::endLine(std::size_t source) {
   if (notes_) {
     // Places never fall, so that a place can be looked for among the lines.
     const std::size_t place = std::max(source == kNoSource ? blockSource_ : source, lastPlace_);
-    notes_->places.push_back(place);
+    notes_->places.push_back(static_cast<SourcePlace>(
+        std::min<std::size_t>(place, std::numeric_limits<SourcePlace>::max())));
     lastPlace_ = place;
   }
   ++lines_;
@@ -140,7 +142,8 @@ void Page::write(std::string_view styledText, std::size_t source, std::span<cons
   }
   if (notes_) {
     for (const LinkMark& mark : links) {
-      notes_->cells.push_back({mark.link - 1, lines_, indent + mark.column, mark.width});
+      notes_->cells.push_back(
+          {mark.link - 1, static_cast<std::uint32_t>(lines_), indent + mark.column, mark.width});
     }
   }
   endLine(source);

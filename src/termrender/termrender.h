@@ -22,19 +22,48 @@ namespace pyx::termrender {
 
 struct Style;
 
-// A link as a rendering shows it: where it leads, escapes resolved and a relative target joined
-// to the base directory (when there is one). Images not inside a link are links to themselves.
-struct Link {
-  std::string target;
+// The links a rendering shows, by where they lead: escapes resolved and a relative target
+// joined to the base directory (when there is one); images not inside a link lead to themselves.
+// The targets sit end to end in one string, since a long document has many.
+class LinkTargets {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(start, ends_[i] - start);
+  }
+  void push_back(std::string_view target) {
+    text_ += target;
+    ends_.push_back(text_.size());
+  }
+  // Adds the other's targets after these.
+  void append(const LinkTargets& more) {
+    const std::size_t base = text_.size();
+    text_ += more.text_;
+    for (const std::size_t end : more.ends_) ends_.push_back(base + end);
+  }
+  void clear() {
+    text_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
 };
 
-// The cells of one line that show a link.
+// The cells of one line that show a link. Small, since a long document has many.
 struct LinkCell {
-  std::size_t link = 0;  // index into the links recorded, counted from the rendering's first
-  std::size_t line = 0;  // counted from the rendering's first line
-  int column = 0;
-  int width = 0;
+  std::uint32_t link = 0;  // index into the links recorded, counted from the rendering's first
+  std::uint32_t line = 0;  // counted from the rendering's first line
+  std::int32_t column = 0;
+  std::int32_t width = 0;
 };
+
+// Where a line's text is in the source, as a byte offset. Documents stay far below 4 GiB; a
+// place beyond is held at the largest.
+using SourcePlace = std::uint32_t;
 
 // A heading as a rendering shows it: its text, without looks, and its first line.
 struct Heading {
@@ -47,8 +76,8 @@ struct Heading {
 struct RenderNotes {
   // For each line: where in the Markdown its text comes from, as a byte offset; a line without
   // text of its own (blank lines, borders) has the place of the text before it. Never falls.
-  std::vector<std::size_t> places;
-  std::vector<Link> links;        // in the order they are shown
+  std::vector<SourcePlace> places;
+  LinkTargets links;              // in the order they are shown
   std::vector<LinkCell> cells;    // by line, then column
   std::vector<Heading> headings;  // in order
 

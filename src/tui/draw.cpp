@@ -147,7 +147,8 @@ void Model::appendRow(std::string& out, std::int64_t line) const {
   const std::string_view raw = lines_[static_cast<std::size_t>(line)];
   const auto index = static_cast<std::size_t>(line);
   const auto cells = std::equal_range(
-      notes_.cells.begin(), notes_.cells.end(), termrender::LinkCell{0, index, 0, 0},
+      notes_.cells.begin(), notes_.cells.end(),
+      termrender::LinkCell{0, static_cast<std::uint32_t>(index), 0, 0},
       [](const termrender::LinkCell& a, const termrender::LinkCell& b) { return a.line < b.line; });
   const std::vector<std::int64_t>& hits = search_.hits;
   const bool hit = !hits.empty() && std::binary_search(hits.begin(), hits.end(), line);
@@ -158,7 +159,19 @@ void Model::appendRow(std::string& out, std::int64_t line) const {
   }
   std::string row(raw);
   if (services_.hyperlinks && cells.first != cells.second) {
-    row = termrender::withHyperlinks(row, std::span(cells.first, cells.second), linkStarts_);
+    // The hyperlinks of the row's own links, made when drawn: a long document has many links,
+    // and a screen few.
+    std::size_t first = cells.first->link, last = first;
+    for (auto cell = cells.first; cell != cells.second; ++cell) {
+      first = std::min<std::size_t>(first, cell->link);
+      last = std::max<std::size_t>(last, cell->link);
+    }
+    std::vector<std::string> starts;
+    for (std::size_t link = first; link <= last && link < notes_.links.size(); ++link) {
+      starts.push_back(
+          termtext::hyperlinkStart(termrender::hyperlinkURI(notes_.links[link], services_.host)));
+    }
+    row = termrender::withHyperlinks(row, std::span(cells.first, cells.second), starts, first);
   }
 
   std::vector<termtext::Decoration> marks;

@@ -80,11 +80,11 @@ termui::Command Model::openCurrentLine() {
   if (selected_ && *selected_ < notes_.links.size()) {
     const std::vector<std::size_t> shown = linksOn(top_, top_ + contentRows());
     if (std::binary_search(shown.begin(), shown.end(), *selected_)) {
-      return openTarget(notes_.links[*selected_].target);
+      return openTarget(std::string(notes_.links[*selected_]));
     }
   }
   const auto onTop = linksOn(top_, top_ + 1);
-  if (!onTop.empty()) return openTarget(notes_.links[onTop.front()].target);
+  if (!onTop.empty()) return openTarget(std::string(notes_.links[onTop.front()]));
   // Text that is no link may still name an address or a Markdown file.
   const std::string line = plain()[static_cast<size_t>(top_)];
   if (auto address = webAddressIn(line)) return openTarget(*address);
@@ -283,7 +283,7 @@ void Model::selectLink(int direction) {
       moveTo(std::min(lines->first, lines->second - rows + 1));
     }
   }
-  msg_ = termtext::visible(notes_.links[*next].target);
+  msg_ = termtext::visible(notes_.links[*next]);
 }
 
 termui::Command Model::openWindow() {

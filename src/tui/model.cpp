@@ -11,7 +11,6 @@
 #include "docs/docs.h"
 #include "sys/path.h"
 #include "termrender/ansi.h"
-#include "termrender/hyperlinks.h"
 #include "termtext/escape.h"
 #include "termtext/visible.h"
 #include "tui/text.h"
@@ -226,7 +225,6 @@ void Model::dropDocument() {
   shown_ = false;
   lines_.clear();
   notes_.clear();
-  linkStarts_.clear();
   selected_.reset();
   wantedPlace_.reset();
   stopRendering();
@@ -263,7 +261,7 @@ bool Model::reload() {
 }
 
 std::optional<ReadingPlace> Model::readingPlace() const {
-  const std::vector<std::size_t>& places = notes_.places;
+  const std::vector<termrender::SourcePlace>& places = notes_.places;
   if (previewing_ || top_ < 0 || static_cast<std::size_t>(top_) >= places.size()) {
     return std::nullopt;
   }
@@ -273,7 +271,7 @@ std::optional<ReadingPlace> Model::readingPlace() const {
 }
 
 std::optional<std::int64_t> Model::lineOf(const ReadingPlace& place) const {
-  const std::vector<std::size_t>& places = notes_.places;
+  const std::vector<termrender::SourcePlace>& places = notes_.places;
   // The last line that starts at or before the place: the one that holds it.
   const auto after = std::upper_bound(places.begin(), places.end(), place.source);
   // Lines still to come may start at the place too, or hold it.
@@ -291,11 +289,8 @@ void Model::takeNotes(Rendering& rendering, termrender::RenderNotes& into,
                       std::size_t placeOffset) {
   const std::size_t places = into.places.size();
   rendering.takeNotes(into);
-  for (std::size_t i = places; i < into.places.size(); ++i) into.places[i] += placeOffset;
-  if (&into != &notes_ || !services_.hyperlinks) return;
-  for (std::size_t i = linkStarts_.size(); i < notes_.links.size(); ++i) {
-    linkStarts_.push_back(
-        termtext::hyperlinkStart(termrender::hyperlinkURI(notes_.links[i].target, services_.host)));
+  for (std::size_t i = places; i < into.places.size(); ++i) {
+    into.places[i] += static_cast<termrender::SourcePlace>(placeOffset);
   }
 }
 
@@ -372,7 +367,6 @@ void Model::begin() {
   shown_ = true;
   lines_.clear();
   notes_.clear();
-  linkStarts_.clear();
   selected_.reset();
   lineSearch_.clear();
   search_.hits.clear();
@@ -598,13 +592,7 @@ void Model::renderingDone(std::size_t before) {
 void Model::showPendingNotes() {
   notes_ = std::move(pendingNotes_);
   pendingNotes_.clear();
-  linkStarts_.clear();
   selected_.reset();
-  if (!services_.hyperlinks) return;
-  for (const termrender::Link& link : notes_.links) {
-    linkStarts_.push_back(
-        termtext::hyperlinkStart(termrender::hyperlinkURI(link.target, services_.host)));
-  }
 }
 
 std::int64_t Model::jumpTop(std::size_t lineCount) const {

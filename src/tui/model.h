@@ -314,7 +314,6 @@ class Model : public termui::Model {
   // What the rendering recorded: places and links of lines_, and of pending_ while previewing.
   termrender::RenderNotes notes_;
   termrender::RenderNotes pendingNotes_;
-  std::vector<std::string> linkStarts_;  // each link's hyperlink start, when drawn as such
   std::optional<std::size_t> selected_;  // the link chosen with Tab
   std::optional<ReadingPlace> wantedPlace_;
   std::vector<Visited> history_;       // documents left by following links, the last one last

@@ -50,7 +50,7 @@ std::string columns(std::string_view line, int column, int width) {
 // Each link's target with the text its cells show, joined across lines by "|".
 std::vector<std::pair<std::string, std::string>> shown(const Recorded& r) {
   std::vector<std::pair<std::string, std::string>> out;
-  for (const Link& link : r.notes.links) out.emplace_back(link.target, "");
+  for (std::size_t i = 0; i < r.notes.links.size(); ++i) out.emplace_back(r.notes.links[i], "");
   for (const LinkCell& cell : r.notes.cells) {
     EXPECT_LT(cell.link, out.size());
     EXPECT_LT(cell.line, r.lines.size());

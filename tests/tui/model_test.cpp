@@ -1001,7 +1001,8 @@ class LinkTest : public ViewerTest {
   // The targets of the links on the screen, in order.
   std::vector<std::string> targets() const {
     std::vector<std::string> out;
-    for (const termrender::Link& link : model_->notes().links) out.push_back(link.target);
+    const termrender::LinkTargets& links = model_->notes().links;
+    for (std::size_t i = 0; i < links.size(); ++i) out.emplace_back(links[i]);
     return out;
   }
 };
