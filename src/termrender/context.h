@@ -48,7 +48,7 @@ struct Context {
   // Records a link to `target` and returns its number (from 1); 0 when nothing is recorded.
   std::uint32_t addLink(std::string_view target) {
     if (!notes) return 0;
-    notes->links.push_back(target);
+    notes->links.add(target);
     return ++linkCount;
   }
 

@@ -33,7 +33,7 @@ class LinkTargets {
     const std::size_t start = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(text_).substr(start, ends_[i] - start);
   }
-  void push_back(std::string_view target) {
+  void add(std::string_view target) {
     text_ += target;
     ends_.push_back(text_.size());
   }
