@@ -24,9 +24,9 @@ bool printableASCII(char c) {
 // Walks a line as a terminal would show it: onText(bytes, columns) for each character shown
 // (a tab as spaces, a malformed byte as U+FFFD), onStyle(sequence, kind) for each SGR sequence
 // and hyperlink; everything else takes no room and is skipped. Stops when onText returns false.
-// With `runs`, a run of printable ASCII comes as one piece of one column per byte, which callers
+// With `Runs`, a run of printable ASCII comes as one piece of one column per byte, which callers
 // that only copy or count take much faster than a character at a time.
-template <bool runs = false, class Text, class Style>
+template <bool Runs = false, class Text, class Style>
 void walkLine(std::string_view s, Text onText, Style onStyle) {
   std::size_t column = 0;
   std::size_t i = 0;
@@ -34,7 +34,7 @@ void walkLine(std::string_view s, Text onText, Style onStyle) {
     const auto byte = static_cast<unsigned char>(s[i]);
     if (byte >= 0x20 && byte < 0x7f) {
       std::size_t end = i + 1;
-      if constexpr (runs) {
+      if constexpr (Runs) {
         while (end < s.size() && printableASCII(s[end])) ++end;
       }
       if (!onText(s.substr(i, end - i), end - i)) return;
