@@ -84,8 +84,7 @@ TEST(Width, DecorateMarksColumnsThroughTheLinesOwnStyles) {
             "\x1b[0;31mab\x1b[0;1m<cdef>\x1b[0;1m\x1b[0mgh");
   // The mark is written again after a style change inside it, and the line's style after it.
   const std::vector<Decoration> across = {{1, 3, "<", ">", true}};
-  EXPECT_EQ(decorate("\x1b[0;31mab\x1b[0mcd", across),
-            "\x1b[0;31ma<b\x1b[0m<cd>\x1b[0m");
+  EXPECT_EQ(decorate("\x1b[0;31mab\x1b[0mcd", across), "\x1b[0;31ma<b\x1b[0m<cd>\x1b[0m");
   // Columns, not bytes: a wide character counts two, a combining mark none.
   const std::vector<Decoration> wide = {{2, 2, "<", ">", false}};
   EXPECT_EQ(decorate("\xe4\xb8\xad\xe6\x96\x87x", wide), "\xe4\xb8\xad<\xe6\x96\x87>x");
