@@ -22,7 +22,7 @@ constexpr char kBel = '\a';
 // Bytes read from the terminal at a time.
 constexpr std::size_t kReadChunk = 1024;
 // More than any answer to a handful of queries: a terminal that keeps sending is not answering.
-constexpr std::size_t kMaxReplyBytes = 64 * 1024;
+constexpr std::size_t kMaxReplyBytes = std::size_t{64} * 1024;
 
 // Whether `sequence`, which scanEscape measured to the end of the bytes read so far, is whole.
 bool finished(std::string_view sequence) {

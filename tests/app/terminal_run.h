@@ -60,6 +60,7 @@ inline TerminalRun runOnTerminal(const std::vector<std::string>& argv,
       ::setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     std::vector<std::string> copy = argv;
     for (std::string& a : copy) args.push_back(a.data());
     args.push_back(nullptr);

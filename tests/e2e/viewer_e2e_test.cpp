@@ -345,7 +345,7 @@ TEST_F(ViewerE2E, KeysSearchAndGWorkWhileALargeDocumentRenders) {
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     // Held, it draws nothing more: the screen settles on its last frame.
     std::string held = tmux_->screen();
-    for (std::string again = ""; again != held;) {
+    for (std::string again; again != held;) {
       again = held;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       held = tmux_->screen();
@@ -427,10 +427,11 @@ TEST_F(ViewerE2E, TheStatusLineShowsTheNameAndHowFarDown) {
   const long total = totalLines(screen_);
   ASSERT_GT(total, 300);
   EXPECT_EQ(lastRow(screen_), " long.md  lines 1-23/" + std::to_string(total) + "  " +
-                                  std::to_string(23 * 100 / total) + "%");
+                                  std::to_string(23L * 100 / total) + "%");
   tmux_->keys({"Space"});
   screen_ = tmux_->waitFor("lines 24-46/");
-  EXPECT_NE(lastRow(screen_).find("  " + std::to_string(46 * 100 / total) + "%"), std::string::npos)
+  EXPECT_NE(lastRow(screen_).find("  " + std::to_string(46L * 100 / total) + "%"),
+            std::string::npos)
       << screen_;
   tmux_->keys({"G"});
   screen_ = tmux_->waitFor("/" + std::to_string(total) + "  100%");
