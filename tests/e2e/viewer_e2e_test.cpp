@@ -170,6 +170,22 @@ class ViewerE2E : public ::testing::Test {
     ASSERT_NE(topRow(screen_).find(text), std::string::npos) << screen_;
   }
 
+  // Searches for `query` and ends the search where it went. Keys typed next do not follow the
+  // Escape before the status line shows it was taken, since an Escape with a key right behind it
+  // reads as Alt and that key.
+  void searchAndStay(const std::string& query) {
+    tmux_->keys({"/"});
+    tmux_->literal(query);
+    tmux_->keys({"Enter"});
+    screen_ = tmux_->waitFor(" match 1/");
+    ASSERT_NE(lastRow(screen_).find(" match 1/"), std::string::npos) << screen_;
+    tmux_->keys({"Escape"});
+    screen_ = tmux_->waitUntil([](const std::string& s) {
+      const std::string status = lastRow(s);
+      return status.find("  lines ") != std::string::npos && status.find(" /") == std::string::npos;
+    });
+  }
+
   // The viewer's process, which the wrapper wrote down.
   pid_t viewerPid() {
     std::ifstream pidFile(dir_ / "viewer.pid");
@@ -414,7 +430,7 @@ TEST_F(ViewerE2E, SearchHitsAreMarkedOnTheTextOfStyledLines) {
   }
   EXPECT_TRUE(current) << tmux_->styledScreen();
   tmux_->keys({"Escape"});
-  screen_ = tmux_->waitGone("/alpha");
+  screen_ = tmux_->waitFor(" hits.md  lines ");
   for (const std::string& row : rowsOf(tmux_->styledScreen())) {
     for (const std::string& mark : marksOf(row, "alpha")) EXPECT_EQ(mark, "") << row;
   }
@@ -477,8 +493,8 @@ TEST_F(ViewerE2E, TheSameWordsStayAtTheTopThroughAResizeAndAReload) {
   }
   dir_.write("place.md", doc);
   OPEN("place.md", "p1 short", 100, 24);
-  tmux_->keys({"/", "p", "6", "1", "Enter", "Escape"});
-  screen_ = tmux_->waitFor("p61 short");
+  searchAndStay("p61");
+  if (HasFatalFailure()) return;
   scrollToTop("p61 short");
   if (HasFatalFailure()) return;
   const long wide = totalLines(screen_);
@@ -495,8 +511,8 @@ TEST_F(ViewerE2E, TheSameWordsStayAtTheTopThroughAResizeAndAReload) {
   EXPECT_EQ(topRow(screen_), "  p61 short") << screen_;
 
   // In the middle of a long paragraph, the word at the top is on the top row after a resize.
-  tmux_->keys({"/", "w", "7", "0", "x", "2", "0", "Enter", "Escape"});
-  screen_ = tmux_->waitFor("w70x20");
+  searchAndStay("w70x20");
+  if (HasFatalFailure()) return;
   const auto rows = rowsOf(screen_);
   const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
     return r.find("w70x20") != std::string::npos;
@@ -545,8 +561,8 @@ TEST_F(ViewerE2E, FollowingAMarkdownLinkAndBackspaceComeBackToTheSamePlace) {
   }
   dir_.write("start.md", doc);
   OPEN("start.md", "Paragraph 1.");
-  tmux_->keys({"/", "n", "o", "w", "Enter", "Escape"});
-  screen_ = tmux_->waitFor("the other document other.md now");
+  searchAndStay("now");
+  if (HasFatalFailure()) return;
   scrollToTop("Paragraph 24.");
   if (HasFatalFailure()) return;
   tmux_->keys({"Tab"});
