@@ -1,6 +1,7 @@
 // Renders one Markdown file to terminal text on standard output, as print mode does but with
-// the colour and style given here:
-//   pyx_print_bench FILE [WIDTH] [colour|plain] [dark|light]
+// the colour and style given here, and with links written as hyperlinks as print mode does on a
+// terminal when "links" is given:
+//   pyx_print_bench FILE [WIDTH] [colour|plain] [dark|light] [links]
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE [WIDTH] [colour|plain] [dark|light]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE [WIDTH] [colour|plain] [dark|light] [links]\n", argv[0]);
     return 2;
   }
   auto source = pyx::sys::readFile(argv[1]);
@@ -20,12 +21,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", source.error().message.c_str());
     return 2;
   }
-  const std::int64_t width = argc > 2 ? std::atoll(argv[2]) : 80;
-  const bool colour = argc > 3 && std::string(argv[3]) == "colour";
-  const std::string theme = argc > 4 ? argv[4] : "dark";
+  pyx::termrender::AnsiOptions options;
+  options.width = argc > 2 ? std::atoll(argv[2]) : 80;
+  options.colour = argc > 3 && std::string(argv[3]) == "colour";
+  options.theme = argc > 4 ? argv[4] : "dark";
+  options.hyperlinks = options.writeHyperlinks = argc > 5 && std::string(argv[5]) == "links";
+  options.host = "localhost";
   auto written = pyx::termrender::writeAnsi(
-      std::move(*source), width, theme, colour, "",
-      [](std::string_view piece) -> pyx::sys::Result<void> {
+      std::move(*source), options, [](std::string_view piece) -> pyx::sys::Result<void> {
         if (const int error = pyx::sys::writeAll(STDOUT_FILENO, piece); error != 0) {
           return std::unexpected(pyx::sys::osError("write", "/dev/stdout", error));
         }

@@ -2,7 +2,8 @@
 # Print-mode benchmark: one real-world document (bench/corpus.sh) printed by `pyx-tui -print`
 # beside cmark-gfm writing HTML (GFM extensions on) and lowdown writing terminal text, in one
 # hyperfine run; then the time ratios and each program's peak memory. The ANSI driver times the
-# terminal text path with colour, which print mode leaves out when its output is not a terminal.
+# terminal text path with colour, which print mode leaves out when its output is not a terminal,
+# and with the hyperlinks a terminal gets on top.
 #
 #   [RUNS=n] bench/print/run.sh [BUILD_DIR] [SIZE]
 #     BUILD_DIR  a build with -DPYX_BENCH=ON (default build-bench, configured when missing)
@@ -34,6 +35,7 @@ json=$(mktemp /tmp/pyx-bench-print-XXXXXX.json)
 hyperfine --warmup 1 --runs "${RUNS:-5}" --export-json "$json" \
   -n "pyx-tui -print" "$pyx -print -width $width $doc" \
   -n "pyx ANSI, colour" "$driver $doc $width colour dark" \
+  -n "pyx ANSI, links" "$driver $doc $width colour dark links" \
   -n "cmark-gfm" "$cmark $doc" \
   -n "lowdown -tterm" "lowdown -tterm --term-columns=$width $doc"
 
@@ -50,5 +52,6 @@ peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 echo "peak memory (max RSS):"
 echo "  pyx-tui -print    $(peak "$pyx" -print -width "$width" "$doc") KiB"
 echo "  pyx ANSI, colour  $(peak "$driver" "$doc" "$width" colour dark) KiB"
+echo "  pyx ANSI, links   $(peak "$driver" "$doc" "$width" colour dark links) KiB"
 echo "  cmark-gfm         $(peak $cmark "$doc") KiB"
 echo "  lowdown -tterm    $(peak lowdown -tterm --term-columns="$width" "$doc") KiB"

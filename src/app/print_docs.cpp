@@ -3,16 +3,34 @@
 #include "docs/docs.h"
 #include "sys/path.h"
 #include "termrender/ansi.h"
+#include "termrender/hyperlinks.h"
 #include "termtext/visible.h"
 
 namespace pyx::app {
 
 sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Options& options) {
+  const bool colour = printColour();
+  // Asked once for all documents, and only of a terminal that shows the text: a pager reading
+  // the same terminal would take the answer for keys.
+  const std::string theme = colour ? resolveTheme(options.theme, stdoutIsTerminal()) : "dark";
+  // On a terminal, 0 follows its width; into a pipe it means no wrapping.
+  std::int64_t width = options.width;
+  if (width == 0) {
+    if (const std::int64_t columns = stdoutColumns(); columns > 0) {
+      width = termrender::terminalWrapWidth(columns);
+    }
+  }
+  termrender::AnsiOptions settings;
+  settings.width = width;
+  settings.theme = theme;
+  settings.colour = colour;
+  // A terminal gets its links as hyperlinks; a pipe never does.
+  settings.hyperlinks = settings.writeHyperlinks = stdoutIsTerminal();
+  if (settings.hyperlinks) settings.host = termrender::hyperlinkHost();
   for (std::size_t i = 0; i < docs.size(); ++i) {
     const std::string& path = docs[i];
     auto source = readDoc(path);
     if (!source) return std::unexpected(source.error());
-    const bool colour = stdoutIsTTY();
 
     std::string out;
     // A file name may hold anything a terminal would obey.
@@ -32,8 +50,8 @@ sys::Result<void> printDocs(const std::vector<std::string>& docs, const cli::Opt
       out.clear();
       return wrote;
     };
-    auto printed = termrender::writeAnsi(std::move(*source), options.width, options.theme, colour,
-                                         docs::baseDir(path), emit);
+    settings.baseDir = docs::baseDir(path);
+    auto printed = termrender::writeAnsi(std::move(*source), settings, emit);
     if (!printed) return printed;
     out += i + 1 == docs.size() ? "\n" : "\n\n";
     if (auto wrote = writeOut(out); !wrote) return wrote;

@@ -1,9 +1,11 @@
 #include "termrender/ansi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
 #include "termrender/footnotes.h"
+#include "termrender/hyperlinks.h"
 #include "termrender/termrender.h"
 #include "termtext/escape.h"
 
@@ -16,6 +18,12 @@ constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 // Text handed to a sink at a time by writeAnsi: few writes, little held.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
+// Narrower than this the text would be unreadable, so it is laid out for kNarrowFallback.
+constexpr std::int64_t kMinTerminalColumns = 20;
+constexpr std::int64_t kNarrowFallback = 80;
+// Columns the wrapping leaves free on the right.
+constexpr std::int64_t kRightMargin = 2;
+
 // Colour modes that terminals announce in COLORTERM when they take 24-bit colours.
 bool trueColourTerminal() {
   const char* value = std::getenv("COLORTERM");
@@ -25,6 +33,10 @@ bool trueColourTerminal() {
 }
 
 }  // namespace
+
+std::int64_t terminalWrapWidth(std::int64_t columns) {
+  return (columns < kMinTerminalColumns ? kNarrowFallback : columns) - kRightMargin;
+}
 
 bool lightBackground() {
   const char* value = std::getenv("COLORFGBG");
@@ -74,37 +86,87 @@ void Document::prepare() {
 
 namespace {
 
-Renderer configured(std::int64_t width, std::string_view theme, bool colour,
-                    std::string_view baseDir) {
-  Renderer renderer(styleName(theme, colour) == "light" ? StandardStyle::Light
-                                                        : StandardStyle::Dark);
-  if (!baseDir.empty()) renderer.setBaseURL(baseDir);
-  renderer.setWordWrap(width);
+Renderer configured(const AnsiOptions& options) {
+  Renderer renderer(styleName(options.theme, options.colour) == "light" ? StandardStyle::Light
+                                                                        : StandardStyle::Dark);
+  if (!options.baseDir.empty()) renderer.setBaseURL(options.baseDir);
+  renderer.setWordWrap(options.width);
   // Without colour nothing is styled to begin with; next() still removes every escape.
-  renderer.setColourMode(!colour                ? ColourMode::None
+  renderer.setColourMode(!options.colour        ? ColourMode::None
                          : trueColourTerminal() ? ColourMode::TrueColour
                                                 : ColourMode::Palette256);
+  renderer.setRecording(options.record || options.writeHyperlinks);
+  renderer.setTargetsAsWritten(options.hyperlinks || options.writeHyperlinks);
   return renderer;
+}
+
+AnsiOptions ansiOptions(std::int64_t width, std::string_view theme, bool colour,
+                        std::string_view baseDir) {
+  AnsiOptions options;
+  options.width = width;
+  options.theme = theme;
+  options.colour = colour;
+  options.baseDir = baseDir;
+  return options;
 }
 
 }  // namespace
 
+AnsiRendering::AnsiRendering(const Document& document, const AnsiOptions& options)
+    : blocks_(configured(options).renderBlocks(document.tree(), document.text())),
+      colour_(options.colour),
+      writeHyperlinks_(options.writeHyperlinks),
+      host_(options.host) {}
+
 AnsiRendering::AnsiRendering(const Document& document, std::int64_t width, std::string_view theme,
                              bool colour, std::string_view baseDir)
-    : blocks_(
-          configured(width, theme, colour, baseDir).renderBlocks(document.tree(), document.text())),
-      colour_(colour) {}
+    : AnsiRendering(document, ansiOptions(width, theme, colour, baseDir)) {}
 
 bool AnsiRendering::next(std::string& out) {
-  if (colour_) return blocks_.next(out);
+  if (colour_ && !writeHyperlinks_) return blocks_.next(out);
   piece_.clear();
   if (!blocks_.next(piece_)) return false;
-  if (piece_.find('\x1b') == std::string::npos) {
-    out += piece_;
+  if (!colour_ && piece_.find('\x1b') != std::string::npos) piece_ = termtext::stripEscapes(piece_);
+  if (writeHyperlinks_) {
+    appendLinked(piece_, out);
   } else {
-    out += termtext::stripEscapes(piece_);
+    out += piece_;
   }
   return true;
+}
+
+void AnsiRendering::appendLinked(std::string_view piece, std::string& out) {
+  notes_.clear();
+  blocks_.takeNotes(notes_);
+  const std::size_t firstLink = links_;
+  starts_.clear();
+  for (std::size_t link = 0; link < notes_.links.size(); ++link) {
+    starts_.push_back(termtext::hyperlinkStart(hyperlinkURI(notes_.links[link], host_)));
+  }
+  links_ += notes_.links.size();
+  if (notes_.cells.empty()) {
+    out += piece;
+    lines_ += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    return;
+  }
+  std::size_t cell = 0;
+  while (!piece.empty()) {
+    const std::size_t end = piece.find('\n');
+    const std::string_view line = piece.substr(0, end);
+    std::size_t last = cell;
+    while (last < notes_.cells.size() && notes_.cells[last].line == lines_) ++last;
+    if (last > cell) {
+      out += withHyperlinks(line, std::span(notes_.cells).subspan(cell, last - cell), starts_,
+                            firstLink);
+    } else {
+      out += line;
+    }
+    cell = last;
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    ++lines_;
+    piece.remove_prefix(end + 1);
+  }
 }
 
 double AnsiRendering::progress() const {
@@ -125,8 +187,12 @@ std::string ansi(std::string_view source, std::int64_t width, std::string_view t
 
 sys::Result<void> writeAnsi(std::string source, std::int64_t width, std::string_view theme,
                             bool colour, std::string_view baseDir, const TextSink& write) {
+  return writeAnsi(std::move(source), ansiOptions(width, theme, colour, baseDir), write);
+}
+
+sys::Result<void> writeAnsi(std::string source, const AnsiOptions& options, const TextSink& write) {
   const Document document(std::make_shared<const std::string>(std::move(source)));
-  AnsiRendering rendering(document, width, theme, colour, baseDir);
+  AnsiRendering rendering(document, options);
   std::string chunk;
   bool more = true;
   while (more) {

@@ -45,10 +45,30 @@ class Document {
   md::Tree tree_;
 };
 
+// How a document is rendered for a terminal.
+struct AnsiOptions {
+  std::int64_t width = 0;      // columns to wrap at; 0: no wrapping
+  std::string theme = "auto";  // "dark", "light", or anything else for the automatic choice
+  bool colour = true;          // without it the text carries no escape sequences
+  std::string baseDir;         // relative targets are joined to it; empty: kept as written
+  // The terminal shows hyperlinks: relative link targets appear as written, since the hyperlink
+  // carries where they lead.
+  bool hyperlinks = false;
+  // The hyperlinks are written into the text (OSC 8), with this host in file:// addresses;
+  // otherwise a caller that wants them writes them from the notes.
+  bool writeHyperlinks = false;
+  std::string host;
+  // The links and the lines' source places are kept for takeNotes (not with writeHyperlinks,
+  // which uses them itself).
+  bool record = false;
+};
+
 // ansi() of a document, a top-level block per call; joined, the pieces are ansi()'s text.
 class AnsiRendering {
  public:
-  // `document` must outlive the rendering; the other settings are those of ansi().
+  // `document` must outlive the rendering.
+  AnsiRendering(const Document& document, const AnsiOptions& options);
+  // The settings of ansi().
   AnsiRendering(const Document& document, std::int64_t width, std::string_view theme, bool colour,
                 std::string_view baseDir);
 
@@ -56,11 +76,23 @@ class AnsiRendering {
   bool next(std::string& out);
   // How far the rendering has come: 0 at the start, 1 when done.
   double progress() const;
+  // Moves what was recorded since the last call into `into` (see BlockRendering::takeNotes).
+  void takeNotes(RenderNotes& into) { blocks_.takeNotes(into); }
 
  private:
+  // Appends the piece with its links written as hyperlinks.
+  void appendLinked(std::string_view piece, std::string& out);
+
   BlockRendering blocks_;
   bool colour_;
+  bool writeHyperlinks_;
+  std::string host_;
   std::string piece_;
+  // For writing hyperlinks: the piece's notes, each link's start and the lines and links so far.
+  RenderNotes notes_;
+  std::vector<std::string> starts_;
+  std::size_t lines_ = 0;
+  std::size_t links_ = 0;
 };
 
 // Renders `source` wrapped at `width` columns (0: no wrapping). `theme` is "dark", "light" or
@@ -73,11 +105,17 @@ std::string ansi(std::string_view source, std::int64_t width, std::string_view t
 // held whole; stops at the first error that `write` returns and returns it. Takes the source
 // over, to let it go once the footnote pre-pass has replaced it.
 using TextSink = std::function<sys::Result<void>(std::string_view)>;
+sys::Result<void> writeAnsi(std::string source, const AnsiOptions& options, const TextSink& write);
 sys::Result<void> writeAnsi(std::string source, std::int64_t width, std::string_view theme,
                             bool colour, std::string_view baseDir, const TextSink& write);
 
 // The screen lines of rendered text: CR LF read as LF, one final line end dropped.
 std::vector<std::string> lines(std::string_view rendered);
+
+// The wrap width for text shown on a terminal `columns` wide: two columns short of it, so the
+// right edge keeps a margin like the left; a terminal under 20 columns gets the width of one of
+// 80, since text any narrower would be unreadable.
+std::int64_t terminalWrapWidth(std::int64_t columns);
 
 // Whether COLORFGBG reports a light background (its last field is 7 or 15).
 bool lightBackground();

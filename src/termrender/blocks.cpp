@@ -1,6 +1,7 @@
 // Block layout: each block is laid out at the width left inside the indentation of the blocks
 // around it, so margins, quote bars and list indents hold under wrapping.
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -57,6 +58,9 @@ class BlockRenderer {
       : context_(context), style_(context.style), width_(wrap) {}
 
   void setOutput(std::string& out) { page_.setOutput(out); }
+  void setNotes(RenderNotes* notes) { page_.setNotes(notes); }
+  // Text written outside the document's margin.
+  void text(std::string_view text) { page_.text(text); }
 
   void begin() {
     const int margin = style_[Element::Document].margin;
@@ -90,6 +94,7 @@ class BlockRenderer {
       return;
     }
     ++depth_;
+    if (!node->lines().empty()) page_.setBlockSource(node->lines().front().start);
     switch (node->kind) {
       case md::NodeKind::Document:
       case md::NodeKind::ListItem:
@@ -212,6 +217,9 @@ class BlockRenderer {
     const TextStyle look =
         context_.look(context_.look(context_.document, Element::Heading), element);
     const ElementStyle& own = style_[element];
+    if (context_.notes) {
+      context_.notes->headings.push_back({plainText(node, context_.source), page_.nextLine()});
+    }
     appendSpan(spans_, look, own.prefix, true);
     collectInlines(node, look, context_, spans_);
     appendSpan(spans_, look, own.suffix, true);
@@ -238,13 +246,16 @@ class BlockRenderer {
 
   void code(const md::Node* node) {
     std::string text;
-    for (const md::Segment& segment : node->lines())
+    lineStarts_.clear();
+    for (const md::Segment& segment : node->lines()) {
       md::appendSegment(text, segment, context_.source);
+      lineStarts_.push_back(segment.start);
+    }
     const int margin = style_[Element::CodeBlock].margin;
     const bool room = width_ - 2 * margin >= kMinContentWidth;
     if (room) width_ -= margin;
     indent(spaces(margin), spaces(margin), margin);
-    codeBlockLines(text, node->language(), width_, context_, lines_);
+    codeBlockLines(text, node->language(), lineStarts_, width_, context_, lines_);
     emit();
     outdent();
     if (room) width_ += margin;
@@ -357,6 +368,7 @@ class BlockRenderer {
   int depth_ = 0;
   std::vector<Line> lines_;
   std::vector<Span> spans_;
+  std::vector<std::size_t> lineStarts_;  // of the code block's lines
 };
 
 }  // namespace
@@ -403,16 +415,25 @@ std::string Renderer::render(std::string_view markdown) const {
 }
 
 // Everything one rendering keeps between its blocks. It stays where it was made, since the
-// context and the block renderer refer to each other and to the base.
+// context and the block renderer refer to each other, to the base and to the notes.
 struct BlockRendering::State {
   State(const Style& style, std::string_view markdown, ColourMode mode, std::string base, int wrap,
-        const md::Node* root)
+        const md::Node* root, bool record, bool asWritten)
       : base(std::move(base)),
-        context{style, markdown, mode, this->base, inherit(TextStyle{}, style[Element::Document])},
+        context{style,
+                markdown,
+                mode,
+                this->base,
+                inherit(TextStyle{}, style[Element::Document]),
+                record ? &notes : nullptr,
+                asWritten},
         renderer(context, wrap),
-        next(root->firstChild) {}
+        next(root->firstChild) {
+    renderer.setNotes(context.notes);
+  }
 
   std::string base;
+  RenderNotes notes;  // recorded and not yet taken
   Context context;
   BlockRenderer renderer;
   const md::Node* next;  // the next top-level block to write
@@ -437,8 +458,8 @@ std::size_t startOf(const md::Node* block, std::size_t fallback) {
 }  // namespace
 
 BlockRendering Renderer::renderBlocks(const md::Tree& tree, std::string_view markdown) const {
-  return BlockRendering(
-      std::make_unique<BlockRendering::State>(*style_, markdown, mode_, base_, wrap_, tree.root()));
+  return BlockRendering(std::make_unique<BlockRendering::State>(
+      *style_, markdown, mode_, base_, wrap_, tree.root(), record_, asWritten_));
 }
 
 BlockRendering::BlockRendering(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -453,7 +474,7 @@ bool BlockRendering::next(std::string& out) {
   s.renderer.setOutput(out);
   const bool first = !s.started;
   if (first) {
-    out += document.blockPrefix;
+    s.renderer.text(document.blockPrefix);
     s.renderer.begin();
     s.started = true;
   }
@@ -464,11 +485,24 @@ bool BlockRendering::next(std::string& out) {
   }
   if (!s.next) {
     s.renderer.end();
-    out += document.blockSuffix;
+    s.renderer.text(document.blockSuffix);
     s.finished = true;
     s.done = s.context.source.size();
   }
   return true;
+}
+
+void BlockRendering::takeNotes(RenderNotes& into) {
+  RenderNotes& notes = state_->notes;
+  if (into.places.empty() && into.links.empty() && into.cells.empty() && into.headings.empty()) {
+    std::swap(into, notes);
+    return;
+  }
+  into.places.insert(into.places.end(), notes.places.begin(), notes.places.end());
+  into.cells.insert(into.cells.end(), notes.cells.begin(), notes.cells.end());
+  into.links.append(notes.links);
+  std::move(notes.headings.begin(), notes.headings.end(), std::back_inserter(into.headings));
+  notes.clear();
 }
 
 std::size_t BlockRendering::sourceDone() const {

@@ -43,12 +43,15 @@ class CodeLines {
     }
   }
 
-  void endLine() {
+  // Ends a line of code that starts at `source` in the document.
+  void endLine(std::size_t source) {
+    const std::size_t first = out_.size();
     if (spans_.empty()) {
       out_.push_back(Line{});
     } else {
       splitPreformatted(spans_, width_, mode_, out_);
     }
+    for (std::size_t i = first; i < out_.size(); ++i) out_[i].source = source;
     spans_.clear();
     column_ = 0;
   }
@@ -91,7 +94,8 @@ CodeLooks codeLooks(const Context& context) {
   return looks;
 }
 
-void codeBlockLines(std::string_view code, std::string_view language, int width, Context& context,
+void codeBlockLines(std::string_view code, std::string_view language,
+                    std::span<const std::size_t> lineStarts, int width, Context& context,
                     std::vector<Line>& out) {
   std::string withoutCR;
   if (code.find('\r') != std::string_view::npos) {
@@ -116,6 +120,10 @@ void codeBlockLines(std::string_view code, std::string_view language, int width,
     tokens = std::vector<highlight::Token>{{highlight::TokenType::Text, std::string(code)}};
   }
   CodeLines lines(width, context.mode, out);
+  std::size_t line = 0;
+  const auto sourceOf = [&](std::size_t i) {
+    return i < lineStarts.size() ? lineStarts[i] : kNoSource;
+  };
   for (const highlight::Token& token : *tokens) {
     const TextStyle& look = looks[static_cast<std::size_t>(token.type)];
     std::string_view text = token.text;
@@ -123,11 +131,11 @@ void codeBlockLines(std::string_view code, std::string_view language, int width,
       const std::size_t end = text.find('\n');
       lines.add(look, text.substr(0, end));
       if (end == std::string_view::npos) break;
-      lines.endLine();
+      lines.endLine(sourceOf(line++));
       text.remove_prefix(end + 1);
     }
   }
-  lines.endLine();
+  lines.endLine(sourceOf(line));
 }
 
 }  // namespace pyx::termrender

@@ -146,6 +146,10 @@ double contrastRatio(std::uint32_t a, std::uint32_t b) {
   return (lighter + 0.05) / (darker + 0.05);
 }
 
+bool isLightColour(std::uint32_t rgb) {
+  return contrastRatio(rgb, 0x000000) > contrastRatio(rgb, 0xFFFFFF);
+}
+
 Colour readableOn(const Colour& fg, const Colour& bg, double minRatio) {
   if (!fg.isSet() || !bg.isSet() || reaches(fg, bg, minRatio)) return fg;
   const std::uint32_t start = shownRGB(fg, ColourMode::TrueColour, 0);

@@ -45,6 +45,9 @@ std::uint32_t shownRGB(const Colour& colour, ColourMode mode, std::uint32_t fall
 // The contrast ratio of two 24-bit colours as WCAG defines it: 1 (none) to 21 (black on white).
 double contrastRatio(std::uint32_t a, std::uint32_t b);
 
+// Whether a background of this 24-bit colour is light: black text reads better on it than white.
+bool isLightColour(std::uint32_t rgb);
+
 // `fg` when it reaches `minRatio` against `bg` both in 24-bit colour and in the 256-colour
 // palette; otherwise the nearest colour of the same hue, lighter or darker, that does.
 Colour readableOn(const Colour& fg, const Colour& bg, double minRatio);

@@ -47,29 +47,31 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// One label's reference number: labels with a definition count first, in the order of their
-// first reference and then, for definitions nobody refers to, in definition order; references
-// to undefined labels are numbered after those, so that the list under the text runs from 1
-// without gaps and reference n always means the note numbered n.
+// One defined label's reference number: in the order of first reference, then, for definitions
+// nobody refers to, in definition order, so that the list under the text runs from 1 without
+// gaps and reference n always means the note numbered n. A label without a definition has no
+// number: its references stay as written.
 class Numbering {
  public:
   Numbering(const std::vector<Note>& notes, const std::vector<std::string>& referenced) {
-    std::unordered_map<std::string_view, bool> defined;
-    for (const Note& note : notes) defined.emplace(note.label, true);
-    for (const std::string& label : referenced) {
-      if (defined.contains(label)) assign(label);
-    }
-    for (const Note& note : notes) assign(note.label);
+    for (const Note& note : notes) numbers_.emplace(note.label, 0);
     for (const std::string& label : referenced) assign(label);
+    for (const Note& note : notes) assign(note.label);
   }
 
-  int of(const std::string& label) const { return numbers_.at(label); }
+  // 0 for a label without a definition.
+  int of(const std::string& label) const {
+    const auto it = numbers_.find(label);
+    return it == numbers_.end() ? 0 : it->second;
+  }
 
  private:
   void assign(const std::string& label) {
-    numbers_.try_emplace(label, static_cast<int>(numbers_.size()) + 1);
+    const auto it = numbers_.find(label);
+    if (it != numbers_.end() && it->second == 0) it->second = ++assigned_;
   }
   std::unordered_map<std::string, int> numbers_;
+  int assigned_ = 0;
 };
 
 // Calls onLine(line, offset) for every line of the text, without its line end.
@@ -162,7 +164,8 @@ FootnotePass::FootnotePass(std::string_view markdown, const md::Tree& tree)
 FootnotePass::~FootnotePass() = default;
 
 bool FootnotePass::changes() const {
-  return !notes_.empty() || !referenced_.empty();
+  // Without a definition no reference has a number, and the text stays as it is.
+  return !notes_.empty();
 }
 
 template <class OnReference>
@@ -194,8 +197,10 @@ std::string FootnotePass::text() const {
     first = false;
     std::size_t copied = 0;
     forEachReference(line, offset, [&](std::size_t start, std::size_t end, std::string label) {
+      const int number = numbering.of(label);
+      if (number == 0) return;
       out.append(line.substr(copied, start - copied));
-      out.append("[").append(std::to_string(numbering.of(label))).append("]");
+      out.append("[").append(std::to_string(number)).append("]");
       copied = end;
     });
     out.append(line.substr(copied));

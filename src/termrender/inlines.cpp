@@ -13,18 +13,20 @@ namespace {
 
 constexpr std::string_view kFormatSlot = "{{.text}}";
 
-// The span that text in `look` goes into: the last one when it has the same look.
-std::string& spanText(std::vector<Span>& spans, const TextStyle& look, bool keepSpaces = false) {
-  if (spans.empty() || !(spans.back().style == look) || spans.back().keepSpaces != keepSpaces) {
-    spans.push_back({look, std::string(), keepSpaces});
+// The span that text in `look` goes into: the last one when it has the same look and link.
+std::string& spanText(std::vector<Span>& spans, const TextStyle& look, bool keepSpaces = false,
+                      std::uint32_t link = 0) {
+  if (spans.empty() || !(spans.back().style == look) || spans.back().keepSpaces != keepSpaces ||
+      spans.back().link != link) {
+    spans.push_back({look, std::string(), keepSpaces, link});
   }
   return spans.back().text;
 }
 
 void appendShown(std::vector<Span>& spans, const TextStyle& look, std::string_view raw,
-                 bool resolve, bool keepSpaces = false) {
+                 bool resolve, bool keepSpaces = false, std::uint32_t link = 0) {
   if (raw.empty()) return;
-  std::string& text = spanText(spans, look, keepSpaces);
+  std::string& text = spanText(spans, look, keepSpaces, link);
   if (!resolve || raw.find_first_of("\\&") == std::string_view::npos) {
     termtext::appendVisible(text, raw);
     return;
@@ -85,11 +87,12 @@ std::string textSince(const std::vector<Span>& spans, std::size_t index, std::si
   return text;
 }
 
-// The text of an image's description, images inside it included, without looks. Walks the
-// tree without recursion, however deeply images nest.
-std::string altText(const md::Node* image, std::string_view source) {
+}  // namespace
+
+// Walks the tree without recursion, however deeply images nest.
+std::string plainText(const md::Node* node, std::string_view source) {
   std::string raw;
-  md::walk(image, [&](const md::Node* node, bool entering) {
+  md::walk(node, [&](const md::Node* node, bool entering) {
     if (!entering) return true;
     if (node->kind == md::NodeKind::Text) {
       for (const md::Segment& segment : node->lines()) {
@@ -111,13 +114,15 @@ std::string altText(const md::Node* image, std::string_view source) {
   return text;
 }
 
-}  // namespace
+bool isRelativeTarget(std::string_view target) {
+  if (target.empty() || hasScheme(target)) return false;
+  const char first = target[0];
+  return first != '/' && first != '#' && first != '?';
+}
 
 std::string shownTarget(std::string_view rawTarget, std::string_view base) {
   std::string target = md::unescaped(rawTarget);
-  if (base.empty() || target.empty() || hasScheme(target)) return target;
-  const char first = target[0];
-  if (first == '/' || first == '#' || first == '?') return target;
+  if (base.empty() || !isRelativeTarget(target)) return target;
   std::string_view relative = target;
   while (relative.starts_with("./")) relative.remove_prefix(2);
   std::string joined(base);
@@ -132,8 +137,10 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
   std::vector<TextStyle> looks{outer};
   struct LinkStart {
     std::size_t span, offset;
+    std::uint32_t outer;  // the link around it, put back when it ends
   };
   std::vector<LinkStart> links;
+  std::uint32_t link = 0;  // the link the text belongs to
 
   auto visit = [&](const md::Node* node, bool entering) -> bool {
     const TextStyle& look = looks.back();
@@ -143,17 +150,23 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
         for (const md::Segment& segment : node->lines()) {
           std::string_view raw = context.source.substr(segment.start, segment.stop - segment.start);
           if ((node->softBreak() || node->hardBreak()) && raw.ends_with('\r')) raw.remove_suffix(1);
-          if (segment.padding > 0) spanText(spans, look).append(segment.padding, ' ');
-          appendShown(spans, look, raw, true);
+          std::string& text = spanText(spans, look, false, link);
+          if (spans.back().source == kNoSource) {
+            // Where the span's text would start had it all come from here.
+            const std::size_t start = segment.start;
+            spans.back().source = start - std::min(start, text.size());
+          }
+          if (segment.padding > 0) text.append(segment.padding, ' ');
+          appendShown(spans, look, raw, true, false, link);
         }
         if (node->hardBreak()) {
-          spanText(spans, look) += '\n';
+          spanText(spans, look, false, link) += '\n';
         } else if (node->softBreak()) {
-          spanText(spans, look) += ' ';
+          spanText(spans, look, false, link) += ' ';
         }
         return true;
       case md::NodeKind::LiteralString:
-        if (entering) appendShown(spans, look, node->destination(), false);
+        if (entering) appendShown(spans, look, node->destination(), false, false, link);
         return true;
       case md::NodeKind::CodeSpan: {
         if (!entering) return true;
@@ -163,9 +176,9 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
         appendRaw(raw, node, context.source);
         std::replace(raw.begin(), raw.end(), '\n', ' ');
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        appendShown(spans, code, element.prefix, false, true);
-        appendShown(spans, code, applyFormat(element.format, raw), false);
-        appendShown(spans, code, element.suffix, false, true);
+        appendShown(spans, code, element.prefix, false, true, link);
+        appendShown(spans, code, applyFormat(element.format, raw), false, false, link);
+        appendShown(spans, code, element.suffix, false, true, link);
         return false;
       }
       case md::NodeKind::Emphasis:
@@ -187,35 +200,48 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
         if (entering) {
           looks.push_back(context.look(look, Element::LinkText));
           links.push_back({spans.size() == 0 ? 0 : spans.size() - 1,
-                           spans.empty() ? 0 : spans.back().text.size()});
+                           spans.empty() ? 0 : spans.back().text.size(), link});
+          link = context.addLink(shownTarget(node->destination(), context.base));
           return true;
         } else {
           looks.pop_back();
           const LinkStart start = links.back();
           links.pop_back();
-          const std::string target = shownTarget(node->destination(), context.base);
+          const std::string target = context.targetsAsWritten
+                                         ? md::unescaped(node->destination())
+                                         : shownTarget(node->destination(), context.base);
           const std::string text = textSince(spans, start.span, start.offset);
           if (!target.empty() && target != text && target != "mailto:" + text) {
             const TextStyle& around = looks.back();
-            if (!text.empty()) appendShown(spans, around, " ", false);
-            appendShown(spans, context.look(around, Element::Link), target, false);
+            if (!text.empty()) appendShown(spans, around, " ", false, false, link);
+            appendShown(spans, context.look(around, Element::Link), target, false, false, link);
           }
+          link = start.outer;
           return true;
         }
       case md::NodeKind::Autolink:
         if (entering) {
-          appendShown(spans, context.look(look, Element::Link), node->destination(), false);
+          const std::string_view address = node->destination();
+          const std::uint32_t own =
+              link != 0 ? link
+                        : context.addLink(node->email() ? "mailto:" + std::string(address)
+                                                        : std::string(address));
+          appendShown(spans, context.look(look, Element::Link), address, false, false, own);
         }
         return false;
       case md::NodeKind::Image: {
         if (!entering) return true;
-        const std::string alt = altText(node, context.source);
+        const std::string alt = plainText(node, context.source);
+        const std::string resolved = shownTarget(node->destination(), context.base);
+        // Inside a link the picture is part of it; alone it is a link to itself.
+        const std::uint32_t own = link != 0 || resolved.empty() ? link : context.addLink(resolved);
         appendShown(spans, context.look(look, Element::ImageText),
-                    applyFormat(style[Element::ImageText].format, alt), false);
-        const std::string target = shownTarget(node->destination(), context.base);
+                    applyFormat(style[Element::ImageText].format, alt), false, false, link);
+        const std::string target =
+            context.targetsAsWritten ? md::unescaped(node->destination()) : resolved;
         if (!target.empty()) {
-          appendShown(spans, look, " ", false);
-          appendShown(spans, context.look(look, Element::Image), target, false);
+          appendShown(spans, look, " ", false, false, link);
+          appendShown(spans, context.look(look, Element::Image), target, false, false, own);
         }
         return false;
       }
@@ -228,16 +254,17 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
           std::replace(raw.begin(), raw.end(), '\n', ' ');
           std::erase(raw, '\r');
           if (isLineBreakTag(raw)) {
-            spanText(spans, look) += '\n';
+            spanText(spans, look, false, link) += '\n';
           } else {
-            appendShown(spans, look, raw, false);
+            appendShown(spans, look, raw, false, false, link);
           }
         }
         return false;
       case md::NodeKind::TaskCheckBox:
         if (entering && node != context.shownTaskBox) {
           const ElementStyle& task = style[Element::Task];
-          appendShown(spans, look, node->checked() ? task.ticked : task.unticked, false, true);
+          appendShown(spans, look, node->checked() ? task.ticked : task.unticked, false, true,
+                      link);
         }
         return false;
       case md::NodeKind::FootnoteReference:
@@ -245,7 +272,7 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
           std::string mark(1, '[');
           mark += std::to_string(node->number());
           mark += ']';
-          appendShown(spans, look, mark, false);
+          appendShown(spans, look, mark, false, false, link);
         }
         return false;
       case md::NodeKind::FootnoteBackReference:

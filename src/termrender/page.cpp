@@ -1,6 +1,7 @@
 #include "termrender/page.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "termtext/escape.h"
 #include "termtext/width.h"
@@ -37,6 +38,8 @@ void Page::open(std::string first, std::string rest) {
   Indent indent;
   indent.firstTrimmed = trimTrailingSpaces(first);
   indent.restTrimmed = trimTrailingSpaces(rest);
+  indent.firstWidth = static_cast<int>(termtext::displayWidth(first));
+  indent.restWidth = static_cast<int>(termtext::displayWidth(rest));
   indent.first = std::move(first);
   indent.rest = std::move(rest);
   indents_.push_back(std::move(indent));
@@ -74,31 +77,61 @@ void Page::writeBlank() {
     for (std::size_t i = 0; i < last; ++i) *out_ += indents_[i].rest;
     *out_ += indents_[last].restTrimmed;
   }
-  *out_ += '\n';
+  endLine(kNoSource);
 }
 
-void Page::writePrefix() {
+int Page::writePrefix() {
+  int columns = 0;
   for (Indent& indent : indents_) {
     if (!indent.firstUsed) {
       *out_ += indent.first;
+      columns += indent.firstWidth;
       indent.firstUsed = true;
     } else {
       *out_ += indent.rest;
+      columns += indent.restWidth;
+    }
+  }
+  return columns;
+}
+
+void Page::endLine(std::size_t source) {
+  *out_ += '\n';
+  if (notes_) {
+    // Places never fall, so that a place can be looked for among the lines.
+    const std::size_t place = std::max(source == kNoSource ? blockSource_ : source, lastPlace_);
+    notes_->places.push_back(static_cast<SourcePlace>(
+        std::min<std::size_t>(place, std::numeric_limits<SourcePlace>::max())));
+    lastPlace_ = place;
+  }
+  ++lines_;
+}
+
+void Page::text(std::string_view text) {
+  for (const char c : text) {
+    if (c == '\n') {
+      endLine(kNoSource);
+    } else {
+      *out_ += c;
     }
   }
 }
 
 void Page::line(const Line& line) {
-  this->line(std::string_view(line.text));
+  write(line.text, line.source, line.links);
 }
 
 void Page::line(std::string_view styledText) {
+  write(styledText, kNoSource, {});
+}
+
+void Page::write(std::string_view styledText, std::size_t source, std::span<const LinkMark> links) {
   if (blankPending_) {
     writeBlank();
     blankPending_ = false;
   }
   const std::size_t start = out_->size();
-  writePrefix();
+  const int indent = writePrefix();
   if (styledText.empty()) {
     // No trailing spaces on a line without text.
     std::string prefix = trimTrailingSpaces(std::string_view(*out_).substr(start));
@@ -107,7 +140,13 @@ void Page::line(std::string_view styledText) {
   } else {
     *out_ += styledText;
   }
-  *out_ += '\n';
+  if (notes_) {
+    for (const LinkMark& mark : links) {
+      notes_->cells.push_back(
+          {mark.link - 1, static_cast<std::uint32_t>(lines_), indent + mark.column, mark.width});
+    }
+  }
+  endLine(source);
   fresh_ = false;
 }
 

@@ -3,9 +3,11 @@
 // requests merge, so a block never starts or ends a container with an empty line.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "termrender/termrender.h"
 #include "termrender/wrap.h"
 
 namespace pyx::termrender {
@@ -15,6 +17,13 @@ class Page {
   // Where the lines go from now on; the page's state (open indentations, a blank line asked
   // for) carries over, so a text written into several outputs reads as one.
   void setOutput(std::string& out) { out_ = &out; }
+  // Where the lines' places and link cells are recorded; none records nothing.
+  void setNotes(RenderNotes* notes) { notes_ = notes; }
+  // The place of lines that say none of their own: the start of the block being written.
+  void setBlockSource(std::size_t offset) { blockSource_ = offset; }
+
+  // Writes text outside every indentation (the document's opening and closing line ends).
+  void text(std::string_view text);
 
   // Opens an indentation: `first` goes before the next line written, `rest` before every line
   // after it. Both are styled text of the same width in columns.
@@ -28,17 +37,29 @@ class Page {
   // Asks for one blank line before the next line written.
   void separate();
 
+  // The number of the next line with text, counted from the first written.
+  std::size_t nextLine() const { return lines_ + (blankPending_ ? 1 : 0); }
+
  private:
   struct Indent {
     std::string first, rest;
     std::string firstTrimmed, restTrimmed;  // without trailing spaces, for lines with no text
+    int firstWidth = 0, restWidth = 0;      // columns
     bool firstUsed = false;
   };
 
-  void writePrefix();
+  void write(std::string_view styledText, std::size_t source, std::span<const LinkMark> links);
+  // Writes the indentation of a line and returns its columns.
+  int writePrefix();
   void writeBlank();
+  // Ends a line whose text came from `source` (or from the block, with kNoSource).
+  void endLine(std::size_t source);
 
   std::string* out_ = nullptr;
+  RenderNotes* notes_ = nullptr;
+  std::size_t lines_ = 0;  // lines written so far, by every output
+  std::size_t blockSource_ = 0;
+  std::size_t lastPlace_ = 0;
   std::vector<Indent> indents_;
   bool fresh_ = true;  // nothing written since the innermost indentation opened
   bool blankPending_ = false;

@@ -1,6 +1,7 @@
-// Tables: box-drawing borders around cells whose columns shrink to fit the width, with cell
-// text wrapped inside its column. A table too wide for even one column per cell is shown row by
-// row as "header: value" lines instead.
+// Tables: box-drawing borders around cells whose columns share the width by their content, with
+// cell text wrapped inside its column: every column keeps room for its longest word when the
+// width allows, and what is left goes to the columns with the most text to wrap. A table too
+// wide for even one column per cell is shown row by row as "header: value" lines instead.
 #include <algorithm>
 
 #include "termrender/context.h"
@@ -57,6 +58,39 @@ std::vector<int> fitColumns(const std::vector<int>& natural, int room) {
   return widths;
 }
 
+// Column widths within `room` when the longest words fit: each column gets its longest word,
+// and the rest of the room is shared out by how much more each column's text would take.
+std::vector<int> shareByContent(const std::vector<int>& natural, const std::vector<int>& words,
+                                int room) {
+  std::vector<int> widths = words;
+  int left = room;
+  long long slack = 0;
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    left -= widths[c];
+    slack += natural[c] - words[c];
+  }
+  if (slack <= 0 || left <= 0) return widths;
+  const int shared = left;
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    const auto share =
+        static_cast<int>(shared * static_cast<long long>(natural[c] - words[c]) / slack);
+    widths[c] += share;
+    left -= share;
+  }
+  // What rounding left over goes one column at a time to those still short of their text.
+  for (bool gave = true; left > 0 && gave;) {
+    gave = false;
+    for (std::size_t c = 0; c < widths.size() && left > 0; ++c) {
+      if (widths[c] < natural[c]) {
+        ++widths[c];
+        --left;
+        gave = true;
+      }
+    }
+  }
+  return widths;
+}
+
 std::string repeat(std::string_view piece, int times) {
   std::string result;
   result.reserve(piece.size() * static_cast<std::size_t>(std::max(times, 0)));
@@ -75,10 +109,17 @@ class TableDrawing {
         out_(out) {}
 
   void draw() {
+    // Rows that take several lines are told apart by a rule between every two rows.
+    std::vector<std::vector<std::vector<Line>>> cells;
+    bool wraps = false;
+    for (const Row& row : rows_) {
+      cells.push_back(wrapRow(row));
+      for (const std::vector<Line>& lines : cells.back()) wraps = wraps || lines.size() > 1;
+    }
     rule("┌", "┬", "┐");
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-      row(rows_[r]);
-      if (rows_[r].header && r + 1 < rows_.size()) rule("├", "┼", "┤");
+      row(cells[r]);
+      if ((rows_[r].header || wraps) && r + 1 < rows_.size()) rule("├", "┼", "┤");
     }
     rule("└", "┴", "┘");
   }
@@ -99,22 +140,26 @@ class TableDrawing {
     out_.push_back({context_.styled(text), width + 1});
   }
 
-  void row(const Row& row) {
+  std::vector<std::vector<Line>> wrapRow(const Row& row) const {
     std::vector<std::vector<Line>> cellLines(widths_.size());
-    std::size_t height = 1;
-    for (std::size_t c = 0; c < widths_.size(); ++c) {
-      if (c < row.cells.size()) {
-        wrapSpans(row.cells[c].spans, widths_[c], context_.mode, cellLines[c]);
-      }
-      height = std::max(height, cellLines[c].size());
+    for (std::size_t c = 0; c < widths_.size() && c < row.cells.size(); ++c) {
+      wrapSpans(row.cells[c].spans, widths_[c], context_.mode, cellLines[c]);
     }
+    return cellLines;
+  }
+
+  void row(const std::vector<std::vector<Line>>& cellLines) {
+    std::size_t height = 1;
+    for (const std::vector<Line>& lines : cellLines) height = std::max(height, lines.size());
     const std::string first = context_.styled("│ ");
     const std::string between = context_.styled(" │ ");
     const std::string last = context_.styled(" │");
     for (std::size_t k = 0; k < height; ++k) {
       Line line;
+      int column = 0;  // where the next cell's text starts
       for (std::size_t c = 0; c < widths_.size(); ++c) {
         line.text += c == 0 ? first : between;
+        column += c == 0 ? 2 : 3;
         const Line empty;
         const Line& cell = k < cellLines[c].size() ? cellLines[c][k] : empty;
         const int pad = std::max(widths_[c] - cell.width, 0);
@@ -133,6 +178,11 @@ class TableDrawing {
         line.text.append(static_cast<std::size_t>(before), ' ');
         line.text += cell.text;
         line.text.append(static_cast<std::size_t>(pad - before), ' ');
+        if (line.source == kNoSource) line.source = cell.source;
+        for (const LinkMark& mark : cell.links) {
+          line.links.push_back({mark.link, column + before + mark.column, mark.width});
+        }
+        column += widths_[c];
       }
       line.text += last;
       int width = 1;
@@ -192,9 +242,11 @@ void tableLines(const md::Node* table, int width, Context& context, std::vector<
   if (columns == 0) return;
 
   std::vector<int> natural(columns, kMinColumnWidth);
+  std::vector<int> words(columns, kMinColumnWidth);
   for (const Row& row : rows) {
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
       natural[c] = std::max(natural[c], naturalWidth(row.cells[c].spans));
+      words[c] = std::max(words[c], longestWord(row.cells[c].spans));
     }
   }
   const int overhead = kCellOverhead * static_cast<int>(columns) + 1;
@@ -203,9 +255,14 @@ void tableLines(const md::Node* table, int width, Context& context, std::vector<
     stackedRows(rows, width, context, out);
     return;
   }
-  int total = 0;
-  for (int w : natural) total += w;
-  std::vector<int> widths = total <= room ? natural : fitColumns(natural, room);
+  int total = 0, wordTotal = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    total += natural[c];
+    wordTotal += words[c];
+  }
+  std::vector<int> widths = total <= room       ? natural
+                            : wordTotal <= room ? shareByContent(natural, words, room)
+                                                : fitColumns(natural, room);
   TableDrawing(rows, std::move(widths), std::move(aligns), context, out).draw();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "markdown/node.h"
 #include "sys/error.h"
@@ -20,6 +21,73 @@
 namespace pyx::termrender {
 
 struct Style;
+
+// The links a rendering shows, by where they lead: escapes resolved and a relative target
+// joined to the base directory (when there is one); images not inside a link lead to themselves.
+// The targets sit end to end in one string, since a long document has many.
+class LinkTargets {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(start, ends_[i] - start);
+  }
+  void add(std::string_view target) {
+    text_ += target;
+    ends_.push_back(text_.size());
+  }
+  // Adds the other's targets after these.
+  void append(const LinkTargets& more) {
+    const std::size_t base = text_.size();
+    text_ += more.text_;
+    for (const std::size_t end : more.ends_) ends_.push_back(base + end);
+  }
+  void clear() {
+    text_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+// The cells of one line that show a link. Small, since a long document has many.
+struct LinkCell {
+  std::uint32_t link = 0;  // index into the links recorded, counted from the rendering's first
+  std::uint32_t line = 0;  // counted from the rendering's first line
+  std::int32_t column = 0;
+  std::int32_t width = 0;
+};
+
+// Where a line's text is in the source, as a byte offset. Documents stay far below 4 GiB; a
+// place beyond is held at the largest.
+using SourcePlace = std::uint32_t;
+
+// A heading as a rendering shows it: its text, without looks, and its first line.
+struct Heading {
+  std::string text;
+  std::size_t line = 0;
+};
+
+// What a rendering records beside its text, for callers that follow links or keep a reading
+// place. Lines are counted as lines() splits the text.
+struct RenderNotes {
+  // For each line: where in the Markdown its text comes from, as a byte offset; a line without
+  // text of its own (blank lines, borders) has the place of the text before it. Never falls.
+  std::vector<SourcePlace> places;
+  LinkTargets links;              // in the order they are shown
+  std::vector<LinkCell> cells;    // by line, then column
+  std::vector<Heading> headings;  // in order
+
+  void clear() {
+    places.clear();
+    links.clear();
+    cells.clear();
+    headings.clear();
+  }
+};
 
 // The text of one parsed document, a top-level block per call, in order. Joined, the pieces
 // are exactly what Renderer::render returns for the same Markdown.
@@ -32,6 +100,10 @@ class BlockRendering {
   // Appends the next top-level block's text; the document's opening text comes with the first
   // piece and its closing text with the last. False, appending nothing, once all is written.
   bool next(std::string& out);
+
+  // Moves what was recorded since the last call into `into`, after what it holds; nothing unless
+  // the renderer records.
+  void takeNotes(RenderNotes& into);
 
   // Source bytes rendered so far, and the source's size: how far the rendering has come.
   std::size_t sourceDone() const;
@@ -59,6 +131,11 @@ class Renderer {
   // Columns to wrap at; 0 (or less) turns wrapping off.
   void setWordWrap(std::int64_t columns);
   void setColourMode(ColourMode mode) { mode_ = mode; }
+  // Records links and the source places of lines (BlockRendering::takeNotes).
+  void setRecording(bool record) { record_ = record; }
+  // Shows relative link targets as written rather than joined to the base: for terminals where
+  // the link itself carries the joined address.
+  void setTargetsAsWritten(bool asWritten) { asWritten_ = asWritten; }
 
   std::string render(std::string_view markdown) const;
 
@@ -74,6 +151,8 @@ class Renderer {
   std::string base_;
   int wrap_ = kDefaultWrap;
   ColourMode mode_ = ColourMode::Palette256;
+  bool record_ = false;
+  bool asWritten_ = false;
 
   // Columns a renderer wraps at until told otherwise.
   static constexpr int kDefaultWrap = 80;

@@ -1,5 +1,6 @@
 #include "termrender/wrap.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "sys/utf8.h"
@@ -40,6 +41,18 @@ class LineBuilder {
     if (!active_ || !(*active_ == span.style)) {
       appendStyle(line_.text, span.style, mode_);
       active_ = &span.style;
+    }
+    if (line_.source == kNoSource && span.source != kNoSource) {
+      line_.source = span.source + piece.begin;
+    }
+    if (span.link != 0 && piece.width > 0) {
+      std::vector<LinkMark>& links = line_.links;
+      if (!links.empty() && links.back().link == span.link &&
+          links.back().column + links.back().width == line_.width) {
+        links.back().width += piece.width;
+      } else {
+        links.push_back({span.link, line_.width, piece.width});
+      }
     }
     line_.text.append(span.text, piece.begin, piece.end - piece.begin);
     line_.width += piece.width;
@@ -94,6 +107,18 @@ class Wrapper {
           spaceWidth_ += 1;
           afterWide_ = false;
           ++i;
+          continue;
+        }
+        if (c > ' ' && c < 0x7f) {
+          // A run of printable ASCII joins the word at once.
+          std::size_t end = i + 1;
+          while (end < text.size() && text[end] > ' ' && text[end] < 0x7f) ++end;
+          if (afterWide_ && !word_.empty()) flushWord();
+          afterWide_ = false;
+          const auto width = static_cast<int>(end - i);
+          add(word_, s, i, end, width);
+          wordWidth_ += width;
+          i = end;
           continue;
         }
         const Char ch = charAt(text, i);
@@ -169,13 +194,14 @@ class Wrapper {
 }  // namespace
 
 void appendSpan(std::vector<Span>& spans, const TextStyle& style, std::string_view text,
-                bool keepSpaces) {
+                bool keepSpaces, std::uint32_t link) {
   if (text.empty()) return;
-  if (!spans.empty() && spans.back().style == style && spans.back().keepSpaces == keepSpaces) {
+  if (!spans.empty() && spans.back().style == style && spans.back().keepSpaces == keepSpaces &&
+      spans.back().link == link) {
     spans.back().text += text;
     return;
   }
-  spans.push_back({style, std::string(text), keepSpaces});
+  spans.push_back({style, std::string(text), keepSpaces, link});
 }
 
 void wrapSpans(std::span<const Span> spans, int width, ColourMode mode, std::vector<Line>& out) {
@@ -200,6 +226,29 @@ int naturalWidth(std::span<const Span> spans) {
     }
   }
   return widest;
+}
+
+int longestWord(std::span<const Span> spans) {
+  int longest = 0, word = 0;
+  for (const Span& span : spans) {
+    const std::string_view text = span.text;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      if (c == '\n' || (c == ' ' && !span.keepSpaces)) {
+        word = 0;
+        ++i;
+        continue;
+      }
+      const Char ch = charAt(text, i);
+      // Wide characters break on both sides, as the wrapping does.
+      word = ch.width == 2 ? 2 : word + ch.width;
+      longest = std::max(longest, word);
+      if (ch.width == 2) word = 0;
+      i += ch.length;
+    }
+  }
+  return longest;
 }
 
 void splitPreformatted(std::span<const Span> spans, int width, ColourMode mode,

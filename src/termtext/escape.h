@@ -13,11 +13,21 @@ namespace pyx::termtext {
 
 struct EscapeSequence {
   std::size_t length = 0;  // bytes; 0 when the text does not start with ESC
-  bool style = false;      // a colour and style (SGR) sequence, the only kind a line may keep
+  bool style = false;      // a colour and style (SGR) sequence, which a line may keep
+  // A hyperlink's start or end (OSC 8) of printable ASCII only, which a line may keep too.
+  bool hyperlink = false;
 };
 
 // The escape sequence at the start of `text`.
 EscapeSequence scanEscape(std::string_view text);
+
+// What starts a hyperlink (OSC 8) to `uri`; empty when the address holds anything but printable
+// ASCII, since a terminal would act on it. kHyperlinkEnd ends it.
+std::string hyperlinkStart(std::string_view uri);
+inline constexpr std::string_view kHyperlinkEnd = "\x1b]8;;\x1b\\";
+
+// Whether a hyperlink sequence ends a hyperlink: one to the empty address.
+bool endsHyperlink(std::string_view sequence);
 
 // `text` with every escape sequence removed.
 std::string stripEscapes(std::string_view text);

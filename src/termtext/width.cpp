@@ -17,24 +17,34 @@ bool isC1(char32_t codePoint) {
   return codePoint >= 0x80 && codePoint < 0xA0;
 }
 
+bool printableASCII(char c) {
+  return c >= 0x20 && c < 0x7f;
+}
+
 // Walks a line as a terminal would show it: onText(bytes, columns) for each character shown
-// (a tab as spaces, a malformed byte as U+FFFD), onStyle(sequence) for each SGR sequence;
-// everything else takes no room and is skipped. Stops when onText returns false.
-template <class Text, class Style>
+// (a tab as spaces, a malformed byte as U+FFFD), onStyle(sequence, kind) for each SGR sequence
+// and hyperlink; everything else takes no room and is skipped. Stops when onText returns false.
+// With `Runs`, a run of printable ASCII comes as one piece of one column per byte, which callers
+// that only copy or count take much faster than a character at a time.
+template <bool Runs = false, class Text, class Style>
 void walkLine(std::string_view s, Text onText, Style onStyle) {
   std::size_t column = 0;
   std::size_t i = 0;
   while (i < s.size()) {
     const auto byte = static_cast<unsigned char>(s[i]);
     if (byte >= 0x20 && byte < 0x7f) {
-      if (!onText(s.substr(i, 1), 1)) return;
-      ++column;
-      ++i;
+      std::size_t end = i + 1;
+      if constexpr (Runs) {
+        while (end < s.size() && printableASCII(s[end])) ++end;
+      }
+      if (!onText(s.substr(i, end - i), end - i)) return;
+      column += end - i;
+      i = end;
       continue;
     }
     if (byte == static_cast<unsigned char>(kEsc)) {
       const EscapeSequence escape = scanEscape(s.substr(i));
-      if (escape.style) onStyle(s.substr(i, escape.length));
+      if (escape.style || escape.hyperlink) onStyle(s.substr(i, escape.length), escape);
       i += escape.length;
       continue;
     }
@@ -74,13 +84,13 @@ int charWidth(char32_t codePoint) {
 
 std::size_t displayWidth(std::string_view text) {
   std::size_t columns = 0;
-  walkLine(
+  walkLine<true>(
       text,
       [&](std::string_view, std::size_t width) {
         columns += width;
         return true;
       },
-      [](std::string_view) {});
+      [](std::string_view, const EscapeSequence&) {});
   return columns;
 }
 
@@ -88,15 +98,70 @@ std::string fitLine(std::string_view line, std::size_t width) {
   std::string out;
   out.reserve(line.size());
   std::size_t columns = 0;
-  walkLine(
+  bool linked = false;  // a hyperlink is open
+  walkLine<true>(
       line,
       [&](std::string_view bytes, std::size_t columnsTaken) {
-        if (columns + columnsTaken > width) return false;
+        if (columns + columnsTaken > width) {
+          // Of a run of ASCII, the part that fits.
+          if (columnsTaken > 1 && bytes.size() == columnsTaken && printableASCII(bytes[0])) {
+            out.append(bytes.substr(0, width - columns));
+          }
+          return false;
+        }
         out.append(bytes);
         columns += columnsTaken;
         return true;
       },
-      [&](std::string_view sequence) { out.append(sequence); });
+      [&](std::string_view sequence, const EscapeSequence& kind) {
+        out.append(sequence);
+        if (kind.hyperlink) linked = !endsHyperlink(sequence);
+      });
+  if (linked) out.append(kHyperlinkEnd);
+  return out;
+}
+
+std::string decorate(std::string_view line, std::span<const Decoration> decorations) {
+  if (decorations.empty()) return std::string(line);
+  std::string out;
+  out.reserve(line.size() + decorations.size() * 16);
+  std::string_view lineStyle;  // the line's own style where the walk is
+  std::size_t column = 0;
+  std::size_t next = 0;  // the decoration not yet ended
+  bool inside = false;
+  const auto endDecoration = [&] {
+    const Decoration& d = decorations[next];
+    out.append(d.end);
+    if (d.styled) out.append(lineStyle);
+    inside = false;
+    ++next;
+  };
+  walkLine(
+      line,
+      [&](std::string_view bytes, std::size_t columns) {
+        // A character of no width belongs with the one before it.
+        if (columns > 0) {
+          while (!inside && next < decorations.size() &&
+                 column >= decorations[next].column + decorations[next].width) {
+            ++next;
+          }
+          if (!inside && next < decorations.size() && column >= decorations[next].column) {
+            out.append(decorations[next].start);
+            inside = true;
+          }
+        }
+        out.append(bytes);
+        column += columns;
+        if (inside && column >= decorations[next].column + decorations[next].width) endDecoration();
+        return true;
+      },
+      [&](std::string_view sequence, const EscapeSequence& kind) {
+        out.append(sequence);
+        if (!kind.style) return;
+        lineStyle = sequence;
+        if (inside && decorations[next].styled) out.append(decorations[next].start);
+      });
+  if (inside) endDecoration();
   return out;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,24 @@ int charWidth(char32_t codePoint);
 std::size_t displayWidth(std::string_view text);
 
 // One line made safe to print and cut to at most `width` columns. Colour and style (SGR)
-// sequences are kept; every other escape sequence and control character is dropped, since a
-// line must never move the cursor or change the terminal's modes. Tabs become spaces; bytes
-// that are not UTF-8 become U+FFFD.
+// sequences and hyperlinks are kept (a hyperlink the cut leaves open is ended); every other
+// escape sequence and control character is dropped, since a line must never move the cursor or
+// change the terminal's modes. Tabs become spaces; bytes that are not UTF-8 become U+FFFD.
 std::string fitLine(std::string_view line, std::size_t width);
+
+// Columns of a line marked with sequences of their own: a hyperlink around them, or a look laid
+// over the line's own (a search hit).
+struct Decoration {
+  std::size_t column = 0;
+  std::size_t width = 0;
+  std::string_view start;  // written before the first column
+  std::string_view end;    // written after the last
+  // A look over the line's: written again after each of the line's own style changes inside,
+  // and the line's style written again after `end`.
+  bool styled = false;
+};
+
+// `line` with the decorations (in order of column, apart from each other) written into it.
+std::string decorate(std::string_view line, std::span<const Decoration> decorations);
 
 }  // namespace pyx::termtext

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <map>
 
+#include "termtext/escape.h"
+
 namespace pyx::termui {
 
 namespace {
@@ -313,6 +315,14 @@ size_t KeyDecoder::decodeEscape(std::string_view b, std::vector<InputEvent>& out
   if (const auto* hit = matchSequence(b)) {
     out.emplace_back(hit->second);
     return hit->first.size();
+  }
+  if (b[1] == ']' || b[1] == 'P' || b[1] == '_' || b[1] == '^' || b[1] == 'X') {
+    // A string a terminal sends unasked or late (an answer to a query) is no key. Unfinished,
+    // it waits for its end, until the wait gives up: then it was Alt with that key.
+    const std::size_t length = termtext::scanEscape(b).length;
+    const std::string_view string = b.substr(0, length);
+    if (string.size() > 2 && (string.back() == '\a' || string.ends_with("\x1b\\"))) return length;
+    if (!final) return 0;
   }
   if (!final && startsSequence(b)) return 0;
   if (b[1] == '[') {

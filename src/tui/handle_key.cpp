@@ -1,4 +1,5 @@
 // What every key does in each of the viewer's four states.
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -6,6 +7,13 @@
 #include "tui/text.h"
 
 namespace pyx::tui {
+
+namespace {
+
+// Counts stop growing here: more lines than any document has.
+constexpr std::int64_t kMaxCount = 1'000'000'000'000;
+
+}  // namespace
 
 termui::Command Model::handleKey(const termui::KeyMsg& key) {
   if (key.name == "ctrl+c") {
@@ -65,7 +73,18 @@ void Model::handleListKey(const std::string& name) {
   }
 }
 
+std::int64_t Model::takeCount(std::int64_t fallback) {
+  const std::int64_t count = count_.value_or(fallback);
+  count_.reset();
+  return count;
+}
+
 termui::Command Model::handleNormalKey(const std::string& name) {
+  // Digits make the count of the key after them ("50G", "5j", "30%").
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+    count_ = std::min(count_.value_or(0) * 10 + (name[0] - '0'), kMaxCount);
+    return {};
+  }
   // Most keys only change the model; the few that reach outside it answer with a command.
   using Action = termui::Command (*)(Model&);
   using Change = void (*)(Model&);
@@ -82,27 +101,39 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     const auto bindCommand = [&t](std::initializer_list<std::string_view> keys, Action a) {
       for (std::string_view k : keys) t.emplace(k, Binding{a, nullptr});
     };
-    bind({"j", "down"}, [](Model& m) { m.moveTo(m.top_ + 1); });
-    bind({"k", "up"}, [](Model& m) { m.moveTo(m.top_ - 1); });
-    bind({" ", "f", "pgdown"}, [](Model& m) { m.moveTo(m.top_ + m.pageSize()); });
-    bind({"b", "pgup"}, [](Model& m) { m.moveTo(m.top_ - m.pageSize()); });
-    bind({"d"}, [](Model& m) { m.moveTo(m.top_ + m.pageSize() / 2); });
-    bind({"u"}, [](Model& m) { m.moveTo(m.top_ - m.pageSize() / 2); });
-    bind({"g", "home"}, [](Model& m) { m.moveTo(0); });
+    bind({"j", "down"}, [](Model& m) { m.moveTo(m.top_ + m.takeCount(1)); });
+    bind({"k", "up"}, [](Model& m) { m.moveTo(m.top_ - m.takeCount(1)); });
+    bind({" ", "f", "pgdown", "ctrl+f"}, [](Model& m) { m.moveTo(m.top_ + m.pageSize()); });
+    bind({"b", "pgup", "ctrl+b"}, [](Model& m) { m.moveTo(m.top_ - m.pageSize()); });
+    bind({"d", "ctrl+d"}, [](Model& m) { m.moveTo(m.top_ + m.pageSize() / 2); });
+    bind({"u", "ctrl+u"}, [](Model& m) { m.moveTo(m.top_ - m.pageSize() / 2); });
+    // With a count, both go to that line.
+    bind({"g", "home"}, [](Model& m) { m.moveTo(m.takeCount(1) - 1); });
     // Past the end on purpose: clamp turns it into the scroll limit, which keeps up with a
     // rendering that is still growing.
     bind({"G", "end"}, [](Model& m) {
+      if (m.count_) {
+        m.moveTo(m.takeCount(1) - 1);
+        return;
+      }
       m.anchor_ = Anchor::End;
       m.scrollTo(static_cast<std::int64_t>(m.raw().size()));
+    });
+    bind({"%"}, [](Model& m) {
+      const std::int64_t percent = std::min<std::int64_t>(m.takeCount(0), 100);
+      m.moveTo(static_cast<std::int64_t>(m.raw().size()) * percent / 100);
     });
     bind({"/"}, [](Model& m) {
       m.search_ = SearchState{};
       m.search_.active = true;
     });
-    bind({"n"}, [](Model& m) { m.stepHit(1); });
-    bind({"N"}, [](Model& m) { m.stepHit(-1); });
+    bind({"n"}, [](Model& m) { m.stepHit(m.takeCount(1)); });
+    bind({"N"}, [](Model& m) { m.stepHit(-m.takeCount(1)); });
     bind({"]", "l"}, [](Model& m) { m.switchDoc(1); });
     bind({"[", "h"}, [](Model& m) { m.switchDoc(-1); });
+    bind({"tab"}, [](Model& m) { m.selectLink(1); });
+    bind({"shift+tab"}, [](Model& m) { m.selectLink(-1); });
+    bind({"backspace", "B"}, [](Model& m) { m.goBack(); });
     bind({"T"}, [](Model& m) {
       m.list_ = true;
       m.listCursor_ = m.idx_;
@@ -111,26 +142,39 @@ termui::Command Model::handleNormalKey(const std::string& name) {
     bindCommand({"o"}, [](Model& m) { return m.openWindow(); });
     bind({"r"}, [](Model& m) {
       // A reload that failed keeps its error instead of claiming success.
-      if (m.load()) m.msg_ = "reloaded";
+      if (m.reload()) m.msg_ = "reloaded";
     });
     bindCommand({"q"}, [](Model& m) {
       m.quitting_ = true;
       return termui::Command::quit();
     });
     bind({"?"}, [](Model& m) { m.help_ = true; });
+    // For a terminal whose background the automatic choice got wrong.
+    bind({"t"}, [](Model& m) {
+      m.theme_ = m.theme_ == "light" ? "dark" : "light";
+      if (m.reload()) m.msg_ = m.theme_ + " style";
+    });
     bind({"esc"}, [](Model& m) {
       m.search_.query.clear();
       m.search_.hits.clear();
       m.wantedHit_.reset();
+      m.selected_.reset();
       if (m.anchor_ == Anchor::Hit) m.anchor_ = Anchor::Free;
     });
     return t;
   }();
   const auto it = kBindings.find(name);
-  if (it == kBindings.end()) return {};
-  if (it->second.act) return it->second.act(*this);
-  it->second.change(*this);
-  return {};
+  termui::Command command;
+  if (it != kBindings.end()) {
+    if (it->second.act) {
+      command = it->second.act(*this);
+    } else {
+      it->second.change(*this);
+    }
+  }
+  // A count belongs to the key right after it, whatever that key was.
+  count_.reset();
+  return command;
 }
 
 }  // namespace pyx::tui

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "doc/text.h"
+#include "sys/utf8.h"
 #include "termtext/escape.h"
+#include "termtext/width.h"
 
 namespace pyx::tui {
 
@@ -57,6 +59,37 @@ void LineSearch::find(const ScreenLines& lines, std::size_t from, std::string_vi
       hits.push_back(static_cast<std::int64_t>(i));
     }
   }
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> matchColumns(std::string_view plain,
+                                                              std::string_view loweredQuery) {
+  std::vector<std::pair<std::size_t, std::size_t>> matches;
+  if (loweredQuery.empty()) return matches;
+  // The line lowered a character at a time, with the column where each lowered byte's
+  // character starts and ends.
+  std::string lowered;
+  std::vector<std::size_t> starts, ends;
+  std::size_t column = 0;
+  std::size_t i = 0;
+  while (i < plain.size()) {
+    const sys::DecodedChar decoded = sys::decodeUTF8(plain.substr(i));
+    const std::string one = doc::lowerText(plain.substr(i, decoded.length));
+    const std::size_t width =
+        decoded.valid ? static_cast<std::size_t>(termtext::charWidth(decoded.codePoint)) : 1;
+    lowered += one;
+    starts.insert(starts.end(), one.size(), column);
+    column += width;
+    ends.insert(ends.end(), one.size(), column);
+    i += decoded.length;
+  }
+  std::size_t at = 0;
+  while ((at = lowered.find(loweredQuery, at)) != std::string::npos) {
+    const std::size_t first = starts[at];
+    const std::size_t last = ends[at + loweredQuery.size() - 1];
+    if (last > first) matches.emplace_back(first, last - first);
+    at += loweredQuery.size();
+  }
+  return matches;
 }
 
 void LineSearch::clear() {

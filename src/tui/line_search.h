@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tui/lines.h"
@@ -28,5 +29,10 @@ class LineSearch {
   std::size_t scanned_ = 0;           // lines looked at for non-ASCII characters so far
   std::string folded_;                // the line being searched, folded
 };
+
+// Where `loweredQuery` shows in a line without escape sequences, matched as LineSearch matches
+// it: each match's first column and its width in columns, in order, apart from each other.
+std::vector<std::pair<std::size_t, std::size_t>> matchColumns(std::string_view plain,
+                                                              std::string_view loweredQuery);
 
 }  // namespace pyx::tui

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <string_view>
 
 #include "docs/docs.h"
 #include "sys/path.h"
+#include "termrender/ansi.h"
 #include "termtext/escape.h"
 #include "termtext/visible.h"
 #include "tui/text.h"
@@ -39,36 +41,10 @@ constexpr std::int64_t kDefaultRows = 24;
 // Narrower than this the text would be unreadable, so it is rendered for kNarrowFallback.
 constexpr std::int64_t kMinContentWidth = 20;
 constexpr std::int64_t kNarrowFallback = 80;
-// Columns the renderer's wrapping leaves free on the right.
-constexpr std::int64_t kWrapMargin = 2;
 // Empty rows the end of a document can be scrolled up past its last line.
 constexpr std::int64_t kBottomSlack = 2;
 // Lines one step of the mouse wheel scrolls.
 constexpr std::int64_t kWheelStep = 3;
-// The rendering's share shown while it is not done.
-constexpr int kMaxBusyPercent = 99;
-
-constexpr std::string_view kReverse = "\x1b[7m";
-constexpr std::string_view kReset = "\x1b[0m";
-
-constexpr std::array<std::string_view, 16> kHelpLines = {
-    "pyx keys",
-    "",
-    "  j k / arrows   line down / up",
-    "  space b        page down / up",
-    "  d u            half page",
-    "  g G            top / bottom",
-    "  /              search, enter to accept, esc to cancel",
-    "  n N            next / previous hit",
-    "  [ ]            previous / next document",
-    "  T              document list (enter opens, esc closes)",
-    "  enter          open URL on this line, or a .md it names",
-    "  o              open this document in a window",
-    "  r              reload",
-    "  q              quit",
-    "",
-    "  press any key to return",
-};
 
 // What the viewer's own tasks report back.
 struct StepDue {
@@ -161,10 +137,16 @@ termui::Command Model::withEffects(termui::Command command) {
 
 termui::Command Model::handle(const termui::Msg& msg) {
   if (const auto* size = std::get_if<termui::SizeMsg>(&msg)) {
-    if (size->width != width_ || size->height != height_ || !shown_) {
-      width_ = size->width;
-      height_ = size->height;
+    const std::int64_t wrap = wrapWidth();
+    width_ = size->width;
+    height_ = size->height;
+    if (!shown_) {
       load();
+    } else if (wrapWidth() != wrap) {
+      reload();
+    } else {
+      // Only the height changed: the lines stay as they are.
+      clamp();
     }
   } else if (const auto* key = std::get_if<termui::KeyMsg>(&msg)) {
     return handleKey(*key);
@@ -205,6 +187,10 @@ std::int64_t Model::pageSize() const {
   return std::max<std::int64_t>(height_ - 1, 1);
 }
 
+std::int64_t Model::wrapWidth() const {
+  return termrender::terminalWrapWidth(contentWidth());
+}
+
 std::int64_t Model::contentWidth() const {
   std::int64_t w = width_;
   if (maxWidth_ > 0 && maxWidth_ < w) w = maxWidth_;
@@ -238,6 +224,9 @@ void Model::dropDocument() {
   pendingText_.reset();
   shown_ = false;
   lines_.clear();
+  notes_.clear();
+  selected_.reset();
+  wantedPlace_.reset();
   stopRendering();
   parsed_.reset();
   lineSearch_.clear();
@@ -253,9 +242,60 @@ void Model::stopRendering() {
   awaitingParse_ = false;
   previewing_ = false;
   pending_.clear();
+  pendingNotes_.clear();
 }
 
-bool Model::load() {
+bool Model::reload() {
+  // A view still on its way to where a load puts it goes there again; any other stays where the
+  // reader is, and the end stays the end.
+  std::optional<ReadingPlace> place;
+  if (anchor_ != Anchor::End && !(anchor_ == Anchor::Load && busy())) place = readingPlace();
+  if (anchor_ == Anchor::Place && !place) place = wantedPlace_;
+  const bool atEnd = anchor_ == Anchor::End;
+  const bool loaded = load(place);
+  if (loaded && atEnd) {
+    anchor_ = Anchor::End;
+    scrollTo(static_cast<std::int64_t>(lines_.size()));
+  }
+  return loaded;
+}
+
+std::optional<ReadingPlace> Model::readingPlace() const {
+  const std::vector<termrender::SourcePlace>& places = notes_.places;
+  if (previewing_ || top_ < 0 || static_cast<std::size_t>(top_) >= places.size()) {
+    return std::nullopt;
+  }
+  const std::size_t source = places[static_cast<std::size_t>(top_)];
+  const auto first = std::lower_bound(places.begin(), places.end(), source);
+  return ReadingPlace{source, top_ - static_cast<std::int64_t>(first - places.begin())};
+}
+
+std::optional<std::int64_t> Model::lineOf(const ReadingPlace& place) const {
+  const std::vector<termrender::SourcePlace>& places = notes_.places;
+  // The last line that starts at or before the place: the one that holds it.
+  const auto after = std::upper_bound(places.begin(), places.end(), place.source);
+  // Lines still to come may start at the place too, or hold it.
+  if (after == places.end() && busy()) return std::nullopt;
+  if (after == places.begin()) return 0;
+  const auto holder = std::prev(after);
+  if (*holder != place.source) return static_cast<std::int64_t>(holder - places.begin());
+  // Several lines from the same place: the one as far down among them as before.
+  const auto first = std::lower_bound(places.begin(), after, place.source);
+  return static_cast<std::int64_t>(first - places.begin()) +
+         std::min(place.within, static_cast<std::int64_t>(after - first) - 1);
+}
+
+void Model::takeNotes(Rendering& rendering, termrender::RenderNotes& into,
+                      std::size_t placeOffset) {
+  const std::size_t places = into.places.size();
+  rendering.takeNotes(into);
+  for (std::size_t i = places; i < into.places.size(); ++i) {
+    into.places[i] += static_cast<termrender::SourcePlace>(placeOffset);
+  }
+}
+
+bool Model::load(std::optional<ReadingPlace> place) {
+  wantedPlace_ = place;
   if (docs_.empty()) return false;
   if (docs_[static_cast<size_t>(idx_)] != path_) {
     // Another document: the last one's parse cannot serve it, and it is the largest thing held.
@@ -326,6 +366,8 @@ void Model::readStdin() {
 void Model::begin() {
   shown_ = true;
   lines_.clear();
+  notes_.clear();
+  selected_.reset();
   lineSearch_.clear();
   search_.hits.clear();
   // The hit the reader was at comes back once the rendering has reached it.
@@ -333,7 +375,7 @@ void Model::begin() {
   if (!search_.query.empty() && search_.cur > 0) wantedHit_ = search_.cur;
   search_.cur = 0;
   top_ = 0;
-  anchor_ = Anchor::Load;
+  anchor_ = wantedPlace_ ? Anchor::Place : Anchor::Load;
 }
 
 void Model::show(std::shared_ptr<const std::string> source) {
@@ -374,11 +416,12 @@ void Model::preview(std::string_view text, std::int64_t jumpLine) {
   const std::string_view window = text.substr(from, to - from);
 
   auto part = std::make_shared<const std::string>(window);
-  std::unique_ptr<Rendering> quick = services_.render(
-      services_.parse(part), contentWidth() - kWrapMargin, theme_, true, docs::baseDir(path_));
+  std::unique_ptr<Rendering> quick =
+      services_.render(services_.parse(part), wrapWidth(), theme_, true, docs::baseDir(path_));
   piece_.clear();
   while (quick->next(piece_)) {
     lines_.append(piece_);
+    takeNotes(*quick, notes_, from);
     piece_.clear();
   }
   lines_.finish();
@@ -486,30 +529,33 @@ void Model::failRendering(const std::string& error) {
 
 void Model::startRendering() {
   awaitingParse_ = false;
-  rendering_ =
-      services_.render(parsed_, contentWidth() - kWrapMargin, theme_, true, docs::baseDir(path_));
+  rendering_ = services_.render(parsed_, wrapWidth(), theme_, true, docs::baseDir(path_));
   const bool whole = textPrint_ && textPrint_->size <= services_.pacing.syncBytes;
   renderSome(whole ? std::numeric_limits<std::size_t>::max() : services_.pacing.stepBytes);
 }
 
 void Model::renderSome(std::size_t budget) {
   ScreenLines& into = previewing_ ? pending_ : lines_;
+  termrender::RenderNotes& notes = previewing_ ? pendingNotes_ : notes_;
   const std::size_t before = into.size();
   std::size_t produced = 0;
   while (produced < budget) {
     piece_.clear();
     if (!rendering_->next(piece_)) {
       into.finish();
+      takeNotes(*rendering_, notes, 0);
       renderingDone(before);
       return;
     }
     produced += piece_.size();
     into.append(piece_);
+    takeNotes(*rendering_, notes, 0);
   }
   if (previewing_ && previewFromStart_ && pending_.size() >= lines_.size()) {
     // The real lines have caught up with the preview: from here on they are shown.
     lines_ = std::move(pending_);
     pending_.clear();
+    showPendingNotes();
     previewing_ = false;
     lineSearch_.clear();
     search_.hits.clear();
@@ -533,6 +579,7 @@ void Model::renderingDone(std::size_t before) {
   const std::int64_t moved = top_ - previewTop_;
   lines_ = std::move(pending_);
   pending_.clear();
+  showPendingNotes();
   previewing_ = false;
   lineSearch_.clear();
   search_.hits.clear();
@@ -540,6 +587,12 @@ void Model::renderingDone(std::size_t before) {
     top_ = jumpTop(lines_.size()) + moved;
   }
   grew(0);
+}
+
+void Model::showPendingNotes() {
+  notes_ = std::move(pendingNotes_);
+  pendingNotes_.clear();
+  selected_.reset();
 }
 
 std::int64_t Model::jumpTop(std::size_t lineCount) const {
@@ -577,89 +630,19 @@ void Model::grew(std::size_t from) {
       break;
     case Anchor::Free:
       break;
+    case Anchor::Place:
+      // Found once its lines are there; from then on the reader's.
+      if (!previewing_ && wantedPlace_) {
+        if (const auto line = lineOf(*wantedPlace_)) {
+          top_ = *line;
+          anchor_ = Anchor::Free;
+          wantedPlace_.reset();
+        }
+      }
+      break;
   }
   clamp();
   if (toHit) jumpToHit();
-}
-
-std::string Model::activity() const {
-  if (path_ == "-" && readingStdin_ && !stdinText_) return "reading stdin";
-  if (awaitingText_ || awaitingParse_) return "rendering 0%";
-  if (!rendering_) return "";
-  const int percent = std::min(static_cast<int>(rendering_->progress() * 100.0), kMaxBusyPercent);
-  return "rendering " + std::to_string(std::max(percent, 0)) + "%";
-}
-
-std::string Model::statusLine() const {
-  const auto counts = [this] {
-    const auto total = static_cast<std::int64_t>(search_.hits.size());
-    return " /" + termtext::visible(search_.query) + "  " +
-           std::to_string(total > 0 ? search_.cur + 1 : 0) + "/" + std::to_string(total);
-  };
-  std::string status;
-  if (search_.active) {
-    status = counts();
-  } else if (!msg_.empty()) {
-    status = ' ';
-    status += termtext::visible(msg_);
-  } else if (!search_.query.empty()) {
-    status = counts();
-  }
-  if (const std::string doing = activity(); !doing.empty()) status += "   " + doing;
-  return status;
-}
-
-std::string Model::view() const {
-  if (quitting_) return "";
-  if (help_) {
-    std::string out;
-    for (std::string_view line : kHelpLines) out.append(line).append("\n");
-    return out;
-  }
-  if (list_) return listScreen();
-  if (lines_.empty()) {
-    std::string out;
-    if (!msg_.empty()) out.append(termtext::visible(msg_)).append("\n");
-    if (const std::string doing = activity(); !doing.empty()) out.append(doing).append("\n");
-    return out;
-  }
-  return documentScreen();
-}
-
-std::string Model::listScreen() const {
-  std::string out = "documents\n\n";
-  for (size_t i = 0; i < docs_.size(); ++i) {
-    out.append(static_cast<std::int64_t>(i) == listCursor_ ? "> " : "  ");
-    // A name is shown, never obeyed: its controls (a line feed too) are made visible.
-    termtext::appendVisible(out, sys::baseName(docs_[i]));
-    out.append("   ");
-    termtext::appendVisible(out, sys::dirName(docs_[i]));
-    out.append("\n");
-  }
-  out.append("\n  enter open   esc close\n");
-  return out;
-}
-
-std::string Model::documentScreen() const {
-  const std::string status = statusLine();
-  const std::int64_t rows = std::max<std::int64_t>(status.empty() ? height_ : height_ - 1, 1);
-  const bool mark = search_.active && !search_.hits.empty();
-  const std::int64_t marked = mark ? search_.hits[static_cast<size_t>(search_.cur)] : -1;
-  std::string out;
-  for (std::int64_t r = 0; r < rows; ++r) {
-    const std::int64_t i = top_ + r;
-    if (i >= 0 && i < static_cast<std::int64_t>(lines_.size())) {
-      const std::string_view line = lines_[static_cast<size_t>(i)];
-      if (i == marked) {
-        out.append(kReverse).append(line).append(kReset);
-      } else {
-        out.append(line);
-      }
-    }
-    out.push_back('\n');
-  }
-  out.append(status);
-  return out;
 }
 
 }  // namespace pyx::tui

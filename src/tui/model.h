@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "sys/error.h"
+#include "termrender/termrender.h"
 #include "termui/termui.h"
 #include "tui/file_start.h"
 #include "tui/line_search.h"
@@ -55,6 +56,9 @@ class Rendering {
   virtual bool next(std::string& out) = 0;
   // How far it has come: 0 at the start, 1 when done.
   virtual double progress() const = 0;
+  // Moves the links and line places recorded since the last call into `into`, lines and links
+  // counted from the rendering's first. One that records nothing leaves it alone.
+  virtual void takeNotes(termrender::RenderNotes& into) { (void)into; }
 };
 
 // A document parsed for rendering: what takes long, done once for a text whatever the width.
@@ -89,16 +93,37 @@ struct Services {
   std::function<sys::Result<std::string>(const std::string& path)> readFile;
   std::function<sys::Result<void>(const std::string&)> openExternally;  // the browser
   Pacing pacing;
+  // The terminal shows hyperlinks: links are drawn as such (file:// addresses on `host`), and
+  // the renderer shows relative targets as written.
+  bool hyperlinks = false;
+  std::string host;
 };
 
-// The renderer, standard input, files and browser of the real program.
+// The renderer, standard input, files and browser of the real program, on the terminal it runs
+// on: hyperlinks unless TERM says the terminal takes nothing but text.
 Services defaultServices();
+// The same for a terminal that shows hyperlinks or not.
+Services terminalServices(bool hyperlinks);
 
 struct SearchState {
   bool active = false;  // the prompt is open and typed characters go to the query
   std::string query;
   std::vector<std::int64_t> hits;  // indexes into plain of lines that contain the query
   std::int64_t cur = 0;            // index into hits of the current hit
+};
+
+// Where the reader is in a document, in terms that survive a new rendering: the source place of
+// the top line, and how many lines above it come from the same place.
+struct ReadingPlace {
+  std::size_t source = 0;
+  std::int64_t within = 0;
+};
+
+// A document the reader left by following a link, and the place they left it at.
+struct Visited {
+  std::string path;
+  std::optional<ReadingPlace> place;  // none when the rendering said nothing of places
+  std::int64_t top = 0;
 };
 
 // The rendered lines without their escape sequences, made when asked for.
@@ -148,16 +173,22 @@ class Model : public termui::Model {
   std::int64_t listCursor() const { return listCursor_; }
   const SearchState& search() const { return search_; }
   bool quitting() const { return quitting_; }
+  // What the rendering recorded of the lines shown: their places and links.
+  const termrender::RenderNotes& notes() const { return notes_; }
+  // The link chosen with Tab (an index into notes().links), if any.
+  std::optional<std::size_t> selectedLink() const { return selected_; }
+  const std::vector<Visited>& history() const { return history_; }
   // Whether the shown document is still being read or rendered.
   bool busy() const;
 
  private:
   // What the view stays with while the rendering grows.
   enum class Anchor : std::uint8_t {
-    Load,  // where a load puts it: the start or the -line position, then the current hit
-    Hit,   // the current search hit
-    End,   // the scroll limit
-    Free,  // where the reader scrolled it
+    Load,   // where a load puts it: the start or the -line position, then the current hit
+    Hit,    // the current search hit
+    End,    // the scroll limit
+    Free,   // where the reader scrolled it
+    Place,  // the reading place kept through a new rendering (wantedPlace_)
   };
 
   termui::Command handle(const termui::Msg& msg);
@@ -165,9 +196,16 @@ class Model : public termui::Model {
   termui::Command withEffects(termui::Command command);
   void handleCustom(const termui::CustomMsg& msg);
 
-  // Loads and renders docs[idx]; false when it could not (msg then says why, and no document
-  // is shown) or when standard input is still arriving.
-  bool load();
+  // Loads and renders docs[idx], at `place` when given; false when it could not (msg then says
+  // why, and no document is shown) or when standard input is still arriving.
+  bool load(std::optional<ReadingPlace> place = std::nullopt);
+  // load() for the same document, staying at the reading place.
+  bool reload();
+  // The reading place of the top line; none without places.
+  std::optional<ReadingPlace> readingPlace() const;
+  // The line of a reading place among the lines so far; none while it is not rendered yet.
+  std::optional<std::int64_t> lineOf(const ReadingPlace& place) const;
+  std::int64_t wrapWidth() const;
   void readStdin();
   void dropDocument();
   void stopRendering();
@@ -193,6 +231,8 @@ class Model : public termui::Model {
 
   termui::Command handleKey(const termui::KeyMsg& key);
   termui::Command handleNormalKey(const std::string& name);
+  // The count typed before a key, or `fallback` without one; typing one is over.
+  std::int64_t takeCount(std::int64_t fallback);
   void handleSearchKey(const termui::KeyMsg& key);
   void handleListKey(const std::string& name);
   void runSearch();
@@ -201,7 +241,25 @@ class Model : public termui::Model {
   void jumpToHit();
   void switchDoc(std::int64_t delta);
   termui::Command openCurrentLine();
+  // Follows a link's target: a web address in the browser, a Markdown file in the viewer (the
+  // place left is kept for going back), any other local file with the browser's program.
+  termui::Command openTarget(const std::string& target);
   void openPath(const std::string& p);
+  // Scrolls to the heading a fragment ("#usage") names, as web pages make their anchors;
+  // false when none does.
+  bool jumpToAnchor(std::string_view fragment);
+  void goBack();
+  void selectLink(int direction);
+  // The links with a cell on the lines [from, to), in order.
+  std::vector<std::size_t> linksOn(std::int64_t from, std::int64_t to) const;
+  // The first and last line a link shows on; none when it shows nowhere (yet).
+  std::optional<std::pair<std::int64_t, std::int64_t>> linkLines(std::size_t link) const;
+  void takeNotes(Rendering& rendering, termrender::RenderNotes& into, std::size_t placeOffset);
+  // The notes of the lines that replace the preview become the shown ones.
+  void showPendingNotes();
+  // Appends one row of the document screen with its hyperlinks, hits and chosen link drawn in.
+  void appendRow(std::string& out, std::int64_t line) const;
+  std::int64_t contentRows() const;
   termui::Command openWindow();
   void stepHit(std::int64_t delta);
   std::string documentScreen() const;
@@ -252,6 +310,14 @@ class Model : public termui::Model {
   std::optional<std::int64_t> wantedHit_;  // a hit number a reload kept, not yet rendered
 
   LineSearch lineSearch_;
+
+  // What the rendering recorded: places and links of lines_, and of pending_ while previewing.
+  termrender::RenderNotes notes_;
+  termrender::RenderNotes pendingNotes_;
+  std::optional<std::size_t> selected_;  // the link chosen with Tab
+  std::optional<ReadingPlace> wantedPlace_;
+  std::vector<Visited> history_;       // documents left by following links, the last one last
+  std::optional<std::int64_t> count_;  // digits typed before a key
 
   std::vector<termui::Command> effects_;  // commands a load asked for, returned with the update
 };

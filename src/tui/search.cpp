@@ -34,7 +34,7 @@ void Model::stepHit(std::int64_t delta) {
   if (count == 0) return;
   wantedHit_.reset();
   anchor_ = Anchor::Hit;
-  search_.cur = (search_.cur + delta + count) % count;
+  search_.cur = ((search_.cur + delta) % count + count) % count;
   jumpToHit();
   msg_ = "match " + std::to_string(search_.cur + 1) + "/" + std::to_string(count);
 }

@@ -5,6 +5,8 @@
 #include "sys/browser.h"
 #include "sys/fs.h"
 #include "termrender/ansi.h"
+#include "termrender/hyperlinks.h"
+#include "termui/terminal_query.h"
 #include "tui/model.h"
 
 namespace pyx::tui {
@@ -26,12 +28,13 @@ struct TerminalParsed : Parsed {
 // Keeps the parsed document alive as long as its rendering.
 class TerminalRendering : public Rendering {
  public:
-  TerminalRendering(std::shared_ptr<const TerminalParsed> parsed, std::int64_t width,
-                    std::string_view theme, bool colour, std::string_view baseDir)
-      : parsed_(std::move(parsed)), rendering_(parsed_->document, width, theme, colour, baseDir) {}
+  TerminalRendering(std::shared_ptr<const TerminalParsed> parsed,
+                    const termrender::AnsiOptions& options)
+      : parsed_(std::move(parsed)), rendering_(parsed_->document, options) {}
 
   bool next(std::string& out) override { return rendering_.next(out); }
   double progress() const override { return rendering_.progress(); }
+  void takeNotes(termrender::RenderNotes& into) override { rendering_.takeNotes(into); }
 
  private:
   std::shared_ptr<const TerminalParsed> parsed_;
@@ -41,16 +44,29 @@ class TerminalRendering : public Rendering {
 }  // namespace
 
 Services defaultServices() {
+  return terminalServices(!termui::dumbTerminal());
+}
+
+Services terminalServices(bool hyperlinks) {
   Services services;
+  services.hyperlinks = hyperlinks;
+  if (hyperlinks) services.host = termrender::hyperlinkHost();
   services.parse = [](std::shared_ptr<const std::string> source) -> std::shared_ptr<const Parsed> {
     return std::make_shared<const TerminalParsed>(std::move(source));
   };
-  services.render = [](std::shared_ptr<const Parsed> parsed, std::int64_t width,
-                       std::string_view theme, bool colour,
-                       std::string_view baseDir) -> std::unique_ptr<Rendering> {
+  services.render = [hyperlinks = services.hyperlinks](
+                        std::shared_ptr<const Parsed> parsed, std::int64_t width,
+                        std::string_view theme, bool colour,
+                        std::string_view baseDir) -> std::unique_ptr<Rendering> {
+    termrender::AnsiOptions options;
+    options.width = width;
+    options.theme = theme;
+    options.colour = colour;
+    options.baseDir = baseDir;
+    options.hyperlinks = hyperlinks;
+    options.record = true;
     return std::make_unique<TerminalRendering>(
-        std::static_pointer_cast<const TerminalParsed>(std::move(parsed)), width, theme, colour,
-        baseDir);
+        std::static_pointer_cast<const TerminalParsed>(std::move(parsed)), options);
   };
   services.readStdin = readStdin;
   services.readStart = readFileStart;

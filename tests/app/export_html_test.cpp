@@ -67,12 +67,11 @@ TEST(ExportHTML, TitleComesFromTheFirstLevelOneHeadingOrTheFileName) {
   dir.write("odd.md", "# A < B & C\n");
   dir.write("meant.md", "# Tom &amp; Jerry \\*&copy;\n");  // the title shows what is meant
   dir.write("a&amp;b.md", "no heading\n");                 // a file name is taken as it is
-  const std::pair<std::string, std::string> cases[] = {
-      {"guide.md", "Guide"},
-      {"plain.md", "plain.md"},
-      {"odd.md", "A &lt; B &amp; C"},
-      {"meant.md", "Tom &amp; Jerry *\xC2\xA9"},
-      {"a&amp;b.md", "a&amp;amp;b.md"}};
+  const std::pair<std::string, std::string> cases[] = {{"guide.md", "Guide"},
+                                                       {"plain.md", "plain.md"},
+                                                       {"odd.md", "A &lt; B &amp; C"},
+                                                       {"meant.md", "Tom &amp; Jerry *\xC2\xA9"},
+                                                       {"a&amp;b.md", "a&amp;amp;b.md"}};
   for (const auto& [doc, title] : cases) {
     ASSERT_TRUE(exportHTML({dir / doc}, exportTo("out.html"), "v")) << doc;
     EXPECT_EQ(titleOf(readFile("out.html")), title) << doc;

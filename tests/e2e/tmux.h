@@ -1,6 +1,7 @@
 // Drives a program inside a private tmux server: a pane of a given size runs it under a small
 // shell wrapper that records the terminal's settings before and after it and prints its exit
-// status, so tests can type keys, read the screen and check what the program left behind.
+// status, so tests can type keys, read the screen and check what the program left behind. The
+// server takes UTF-8 whatever the caller's locale, so wide characters show as they are.
 #pragma once
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/run_process.h"
 
@@ -38,12 +41,20 @@ class Tmux {
 
   // Key names as tmux knows them ("j", "Enter", "Escape", "C-c", "PageDown"), one at a time.
   void keys(std::initializer_list<std::string> names) {
-    for (const std::string& n : names) tmux({"send-keys", "-t", "0", n});
+    for (const std::string& n : names) {
+      const ProcessResult sent = tmux({"send-keys", "-t", "0", n});
+      EXPECT_EQ(sent.status, 0) << "tmux did not send " << n << ": " << sent.err;
+    }
   }
   // Text sent as it is, byte by byte.
-  void literal(const std::string& text) { tmux({"send-keys", "-t", "0", "-l", text}); }
+  void literal(const std::string& text) {
+    const ProcessResult sent = tmux({"send-keys", "-t", "0", "-l", text});
+    EXPECT_EQ(sent.status, 0) << "tmux did not send " << text << ": " << sent.err;
+  }
 
   std::string screen() { return tmux({"capture-pane", "-p", "-t", "0"}).out; }
+  // The screen with the colours and attributes of its cells as escape sequences.
+  std::string styledScreen() { return tmux({"capture-pane", "-p", "-e", "-t", "0"}).out; }
 
   // Waits until the screen contains `text`; returns the last screen seen.
   std::string waitFor(const std::string& text, int ms = 5000) {
@@ -71,7 +82,9 @@ class Tmux {
   }
 
   void resize(int width, int height) {
-    tmux({"resize-window", "-t", "0", "-x", std::to_string(width), "-y", std::to_string(height)});
+    const ProcessResult done = tmux(
+        {"resize-window", "-t", "0", "-x", std::to_string(width), "-y", std::to_string(height)});
+    EXPECT_EQ(done.status, 0) << "tmux did not resize: " << done.err;
   }
 
   // Whether the terminal is as the program found it: the same tty settings, the normal screen,
@@ -96,7 +109,8 @@ class Tmux {
 
  private:
   ProcessResult tmux(std::vector<std::string> args) {
-    std::vector<std::string> argv = {tmuxPath(), "-S", dir_ + "/tmux.sock", "-f", "/dev/null"};
+    std::vector<std::string> argv = {tmuxPath(),          "-u", "-S",
+                                     dir_ + "/tmux.sock", "-f", "/dev/null"};
     argv.insert(argv.end(), args.begin(), args.end());
     return runProcess(argv);
   }

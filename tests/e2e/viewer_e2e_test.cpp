@@ -4,10 +4,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/tmux.h"
 #include "support/temp_dir.h"
@@ -57,6 +61,69 @@ std::string lastRow(const std::string& screen) {
   return rows.empty() ? "" : rows.back();
 }
 
+std::string topRow(const std::string& screen) {
+  const auto rows = rowsOf(screen);
+  return rows.empty() ? "" : rows.front();
+}
+
+// The number after `label` in the status line ("rendering 42%", "lines 3-"); -1 without one.
+long numberAfter(const std::string& screen, const std::string& label) {
+  const std::string status = lastRow(screen);
+  const std::size_t at = status.find(label);
+  if (at == std::string::npos) return -1;
+  return std::strtol(status.c_str() + at + label.size(), nullptr, 10);
+}
+
+// All lines of the document as the status line counts them ("lines 1-23/403").
+long totalLines(const std::string& screen) {
+  const std::string status = lastRow(screen);
+  const std::size_t lines = status.find("lines ");
+  const std::size_t slash = status.find('/', lines);
+  if (lines == std::string::npos || slash == std::string::npos) return -1;
+  return std::strtol(status.c_str() + slash + 1, nullptr, 10);
+}
+
+// The looks laid over each occurrence of `word` in a row of capture-pane -e: "hit" for reverse
+// video, "current" for the current hit's yellow, "" for none.
+std::vector<std::string> marksOf(const std::string& styledRow, const std::string& word) {
+  std::vector<std::string> marks;
+  bool reverse = false, yellow = false;
+  std::size_t i = 0;
+  while (i < styledRow.size()) {
+    if (styledRow[i] == '\x1b' && i + 1 < styledRow.size() && styledRow[i + 1] == '[') {
+      const std::size_t end = styledRow.find_first_of("ABCDEFGHJKSTfmhlsu", i + 2);
+      if (end == std::string::npos) break;
+      if (styledRow[end] == 'm') {
+        std::vector<std::string> params;
+        std::stringstream in(styledRow.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(in, p, ';');) params.push_back(p);
+        if (params.empty()) params.push_back("0");
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          const std::string& p = params[k];
+          if (p == "0") reverse = yellow = false;
+          if (p == "7") reverse = true;
+          if (p == "27") reverse = false;
+          if (p == "103") yellow = true;
+          if (p == "49") yellow = false;
+          if (p == "38" || p == "48") {
+            if (p == "48") yellow = false;
+            k += k + 1 < params.size() && params[k + 1] == "5" ? 2 : 4;
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    if (styledRow.compare(i, word.size(), word) == 0) {
+      marks.push_back(yellow ? "current" : reverse ? "hit" : "");
+      i += word.size();
+      continue;
+    }
+    ++i;
+  }
+  return marks;
+}
+
 class ViewerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,16 +151,48 @@ class ViewerE2E : public ::testing::Test {
     ASSERT_NE(screen_.find(expect), std::string::npos) << screen_;
   }
 
-  // Scrolls down a line at a time until the top row shows `text`.
+  // Scrolls down until the top row shows `text`, which the screen shows now: a count and "j",
+  // then a wait for the row to arrive at the top.
   void scrollToTop(const std::string& text) {
-    for (int i = 0; i < 20; ++i) {
-      screen_ = tmux_->screen();
-      if (!rowsOf(screen_).empty() && rowsOf(screen_)[0].find(text) != std::string::npos) return;
-      const std::string before = screen_;
+    screen_ = tmux_->screen();
+    const auto rows = rowsOf(screen_);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) {
+      return r.find(text) != std::string::npos;
+    });
+    ASSERT_NE(row, rows.end()) << text << " is not on the screen:\n" << screen_;
+    const auto down = row - rows.begin();
+    if (down > 0) {
+      for (const char digit : std::to_string(down)) tmux_->keys({std::string(1, digit)});
       tmux_->keys({"j"});
-      screen_ = tmux_->waitUntil([&](const std::string& s) { return s != before; }, 1000);
     }
-    FAIL() << "never reached the top: " << text << "\n" << screen_;
+    screen_ = tmux_->waitUntil(
+        [&](const std::string& s) { return topRow(s).find(text) != std::string::npos; });
+    ASSERT_NE(topRow(screen_).find(text), std::string::npos) << screen_;
+  }
+
+  // Searches for `query` and ends the search where it went. Keys typed next do not follow the
+  // Escape before the status line shows it was taken, since an Escape with a key right behind it
+  // reads as Alt and that key.
+  void searchAndStay(const std::string& query) {
+    tmux_->keys({"/"});
+    tmux_->literal(query);
+    tmux_->keys({"Enter"});
+    screen_ = tmux_->waitFor(" match 1/");
+    ASSERT_NE(lastRow(screen_).find(" match 1/"), std::string::npos) << screen_;
+    tmux_->keys({"Escape"});
+    screen_ = tmux_->waitUntil([](const std::string& s) {
+      const std::string status = lastRow(s);
+      return status.find("  lines ") != std::string::npos && status.find(" /") == std::string::npos;
+    });
+  }
+
+  // The viewer's process, which the wrapper wrote down.
+  pid_t viewerPid() {
+    std::ifstream pidFile(dir_ / "viewer.pid");
+    pid_t pid = 0;
+    pidFile >> pid;
+    EXPECT_GT(pid, 0);
+    return pid;
   }
 
   // Quits with `keys` and checks the exit status and that the terminal is back to normal.
@@ -223,7 +322,7 @@ TEST_F(ViewerE2E, ReadsTheDocumentFromStandardInput) {
   tmux_->waitFor("para 200");
   tmux_->keys({"r"});
   screen_ = tmux_->waitFor(" reloaded");
-  EXPECT_NE(screen_.find("para 001"), std::string::npos);  // the same text, from the start
+  EXPECT_NE(screen_.find("para 200"), std::string::npos);  // the same text, at the same place
   quitWith({"q"});
 }
 
@@ -251,35 +350,45 @@ TEST_F(ViewerE2E, HandsTheTerminalToTheWindowAndTakesItBack) {
 TEST_F(ViewerE2E, KeysSearchAndGWorkWhileALargeDocumentRenders) {
   dir_.write("large.md", largeDocument(12));
   OPEN("large.md", "Large", 100, 30);
-  const auto rendering = [](const std::string& s) {
-    return lastRow(s).find("rendering") != std::string::npos;
+  const auto rendering = [](const std::string& s) { return numberAfter(s, "rendering "); };
+  screen_ = tmux_->waitUntil([&](const std::string& s) { return rendering(s) >= 0; });
+  const pid_t pid = viewerPid();
+  ASSERT_GT(pid, 0);
+  // Keys typed while the viewer is held still are handled before it renders any further, so a
+  // held screen that says a good part is still to render proves the keys met a rendering in
+  // progress, however fast the machine.
+  const auto whileHeld = [&](std::initializer_list<std::string> keys) {
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    // Held, it draws nothing more: the screen settles on its last frame.
+    std::string held = tmux_->screen();
+    for (std::string again; again != held;) {
+      again = held;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      held = tmux_->screen();
+    }
+    const long percent = rendering(held);
+    EXPECT_TRUE(percent >= 0 && percent <= 90) << held;
+    tmux_->keys(keys);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
   };
-  if (!rendering(tmux_->screen())) GTEST_SKIP() << "rendered before the keys could be tried";
 
-  // Scrolling moves the view at once, while the rest is still being rendered.
-  tmux_->keys({"j"});
-  screen_ = tmux_->waitUntil([](const std::string& s) { return rowsOf(s)[0].find("Large") != 0; });
-  const bool scrolledWhileRendering = rendering(screen_);
+  // Scrolling moves the view.
+  whileHeld({"j"});
+  screen_ = tmux_->waitUntil([](const std::string& s) { return topRow(s).find("Large") != 0; });
+  EXPECT_EQ(numberAfter(screen_, "lines "), 2) << screen_;
 
   // The search counts what is there so far and keeps counting.
-  tmux_->keys({"/"});
-  tmux_->literal("follows");
+  whileHeld({"/", "f", "o", "l", "l", "o", "w", "s"});
   screen_ = tmux_->waitFor(" /follows  1/");
-  const bool searchedWhileRendering = rendering(screen_);
-  tmux_->keys({"Enter"});
-  tmux_->waitFor(" match 1/");
+  ASSERT_NE(screen_.find(" /follows  1/"), std::string::npos) << screen_;
 
   // "G" goes to the end of what is there, and keeps up until the very end.
-  tmux_->keys({"G"});
-  screen_ = tmux_->waitGone(" match 1/");
-  const bool endedWhileRendering = rendering(screen_);
+  whileHeld({"Enter", "G"});
   screen_ = tmux_->waitFor("This is the very end.", 60000);
   EXPECT_NE(screen_.find("This is the very end."), std::string::npos) << screen_;
-  screen_ = tmux_->waitUntil([&](const std::string& s) { return !rendering(s); }, 60000);
-  EXPECT_FALSE(rendering(screen_)) << screen_;
+  screen_ = tmux_->waitUntil([&](const std::string& s) { return rendering(s) < 0; }, 60000);
+  EXPECT_LT(rendering(screen_), 0) << screen_;
   EXPECT_NE(screen_.find("This is the very end."), std::string::npos) << screen_;
-  EXPECT_TRUE(scrolledWhileRendering && searchedWhileRendering && endedWhileRendering)
-      << "keys were tried only after rendering had finished";
 
   // Done, the search knows every hit: "N" from the first goes to the last.
   tmux_->keys({"g", "N"});
@@ -287,6 +396,203 @@ TEST_F(ViewerE2E, KeysSearchAndGWorkWhileALargeDocumentRenders) {
   const std::string status = lastRow(screen_);
   const std::string count = status.substr(status.find('/') + 1);
   EXPECT_EQ(status, " match " + count + "/" + count) << screen_;
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, SearchHitsAreMarkedOnTheTextOfStyledLines) {
+  dir_.write("hits.md",
+             "# The alpha heading\n\nPlain alpha, **bold alpha**, `alpha` in code and "
+             "[a link to alpha](https://example.com).\n\nAnother alpha here.\n");
+  OPEN("hits.md", "Another alpha");
+  tmux_->keys({"/", "a", "l", "p", "h", "a"});
+  screen_ = tmux_->waitFor(" /alpha  1/3");
+  const std::vector<std::string> rows = rowsOf(tmux_->styledScreen());
+  const auto rowWith = [&](const std::string& text) {
+    for (const std::string& row : rows) {
+      if (row.find(text) != std::string::npos) return row;
+    }
+    return std::string();
+  };
+  // The current hit's line: each of them yellow, through bold, code and link looks.
+  EXPECT_EQ(marksOf(rowWith("heading"), "alpha"), std::vector<std::string>{"current"});
+  EXPECT_EQ(marksOf(rowWith("Plain"), "alpha"),
+            (std::vector<std::string>{"hit", "hit", "hit", "hit"}));
+  EXPECT_EQ(marksOf(rowWith("Another"), "alpha"), std::vector<std::string>{"hit"});
+  // After the prompt, while the search lasts, the marks stay; n moves the current one.
+  tmux_->keys({"Enter", "n"});
+  screen_ = tmux_->waitFor(" match 2/3");
+  EXPECT_EQ(marksOf(rowsOf(tmux_->styledScreen())[0], "alpha").size(), 0u);
+  bool current = false;
+  for (const std::string& row : rowsOf(tmux_->styledScreen())) {
+    if (row.find("Plain") == std::string::npos) continue;
+    current = marksOf(row, "alpha") ==
+              std::vector<std::string>{"current", "current", "current", "current"};
+  }
+  EXPECT_TRUE(current) << tmux_->styledScreen();
+  tmux_->keys({"Escape"});
+  screen_ = tmux_->waitFor(" hits.md  lines ");
+  for (const std::string& row : rowsOf(tmux_->styledScreen())) {
+    for (const std::string& mark : marksOf(row, "alpha")) EXPECT_EQ(mark, "") << row;
+  }
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, TheStatusLineShowsTheNameAndHowFarDown) {
+  OPEN("long.md", "para 001");
+  screen_ = tmux_->waitFor("lines 1-23/");
+  const long total = totalLines(screen_);
+  ASSERT_GT(total, 300);
+  EXPECT_EQ(lastRow(screen_), " long.md  lines 1-23/" + std::to_string(total) + "  " +
+                                  std::to_string(23L * 100 / total) + "%");
+  tmux_->keys({"Space"});
+  screen_ = tmux_->waitFor("lines 24-46/");
+  EXPECT_NE(lastRow(screen_).find("  " + std::to_string(46L * 100 / total) + "%"),
+            std::string::npos)
+      << screen_;
+  tmux_->keys({"G"});
+  screen_ = tmux_->waitFor("/" + std::to_string(total) + "  100%");
+  EXPECT_NE(lastRow(screen_).find(" long.md  lines "), std::string::npos) << screen_;
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, CountsAndControlKeysMoveAsSaid) {
+  OPEN("long.md", "para 001");
+  screen_ = tmux_->waitFor("lines 1-23/");
+  const long total = totalLines(screen_);
+  const struct {
+    std::vector<std::string> keys;
+    long top;
+  } steps[] = {{{"5", "0", "G"}, 50},
+               {{"5", "j"}, 55},
+               {{"C-d"}, 66},
+               {{"C-u"}, 55},
+               {{"C-f"}, 78},
+               {{"C-b"}, 55},
+               {{"3", "k"}, 52},
+               {{"1", "0", "g"}, 10},
+               {{"3", "0", "%"}, total * 30 / 100 + 1},
+               {{"g"}, 1}};
+  for (const auto& step : steps) {
+    for (const std::string& k : step.keys) tmux_->keys({k});
+    const std::string want = "lines " + std::to_string(step.top) + "-";
+    screen_ = tmux_->waitFor(want);
+    EXPECT_NE(lastRow(screen_).find(want), std::string::npos) << step.keys.front() << screen_;
+  }
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, TheSameWordsStayAtTheTopThroughAResizeAndAReload) {
+  // Short paragraphs between long ones that wrap differently at each width.
+  std::string doc = "# Place\n\n";
+  for (int i = 1; i <= 120; ++i) {
+    doc += "p" + std::to_string(i) + " short\n\n";
+    if (i % 5 == 0) {
+      for (int w = 0; w < 40; ++w) doc += "w" + std::to_string(i) + "x" + std::to_string(w) + " ";
+      doc += "\n\n";
+    }
+  }
+  dir_.write("place.md", doc);
+  OPEN("place.md", "p1 short", 100, 24);
+  searchAndStay("p61");
+  if (HasFatalFailure()) return;
+  scrollToTop("p61 short");
+  if (HasFatalFailure()) return;
+  const long wide = totalLines(screen_);
+
+  tmux_->resize(60, 24);
+  screen_ = tmux_->waitUntil([&](const std::string& s) {
+    return totalLines(s) > wide && lastRow(s).find("rendering") == std::string::npos;
+  });
+  ASSERT_GT(totalLines(screen_), wide) << screen_;
+  EXPECT_EQ(topRow(screen_), "  p61 short") << screen_;
+
+  tmux_->keys({"r"});
+  screen_ = tmux_->waitFor(" reloaded");
+  EXPECT_EQ(topRow(screen_), "  p61 short") << screen_;
+
+  // In the middle of a long paragraph, the word at the top is on the top row after a resize.
+  searchAndStay("w70x20");
+  if (HasFatalFailure()) return;
+  const auto rows = rowsOf(screen_);
+  const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) {
+    return r.find("w70x20") != std::string::npos;
+  });
+  ASSERT_NE(row, rows.end());
+  const std::string first = row->substr(row->find_first_not_of(' '), row->find(' ', 2) - 2);
+  scrollToTop(first);
+  if (HasFatalFailure()) return;
+  const long narrow = totalLines(screen_);
+  tmux_->resize(90, 24);
+  screen_ = tmux_->waitUntil([&](const std::string& s) {
+    return totalLines(s) < narrow && lastRow(s).find("rendering") == std::string::npos;
+  });
+  EXPECT_NE(topRow(screen_).find(first), std::string::npos) << first << "\n" << screen_;
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, TabThenEnterStartsTheBrowserWithTheWholeAddress) {
+  const std::string address =
+      "https://example.com/a/very/long/address/that/wraps/over/the/edge/of/the/screen";
+  dir_.write("web.md", "# Web\n\nSee <" + address + "> for more.\n");
+  dir_.write("browser.sh",
+             "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened.tmp\"\n"
+             "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened.txt\"\n");
+  ASSERT_EQ(::chmod((dir_ / "browser.sh").c_str(), 0755), 0);
+  OPEN("web.md", "for more", 40, 12, "",
+       "env BROWSER=" + (dir_ / "browser.sh") + " " PYX_TUI_BINARY);
+  // The address wraps over three rows; the link is still one.
+  EXPECT_EQ(screen_.find(address), std::string::npos) << screen_;
+  tmux_->keys({"Tab"});
+  screen_ = tmux_->waitFor(" " + address.substr(0, 30));
+  tmux_->keys({"Enter"});
+  screen_ = tmux_->waitFor(" opened https://");
+  for (int i = 0; i < 200 && !std::filesystem::exists(dir_ / "opened.txt"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_EQ(dir_.read("opened.txt"), address);
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, FollowingAMarkdownLinkAndBackspaceComeBackToTheSamePlace) {
+  std::string doc = "# Start\n\n";
+  for (int i = 1; i <= 40; ++i) {
+    doc += "Paragraph " + std::to_string(i) + ".\n\n";
+    if (i == 25) doc += "Read [the other document](other.md) now.\n\n";
+  }
+  dir_.write("start.md", doc);
+  OPEN("start.md", "Paragraph 1.");
+  searchAndStay("now");
+  if (HasFatalFailure()) return;
+  scrollToTop("Paragraph 24.");
+  if (HasFatalFailure()) return;
+  tmux_->keys({"Tab"});
+  screen_ = tmux_->waitFor(dir_ / "other.md");
+  tmux_->keys({"Enter"});
+  screen_ = tmux_->waitFor("The other document");
+  EXPECT_NE(lastRow(screen_).find(" other.md"), std::string::npos) << screen_;
+  tmux_->keys({"BSpace"});
+  screen_ = tmux_->waitUntil(
+      [](const std::string& s) { return topRow(s).find("Paragraph 24.") != std::string::npos; });
+  EXPECT_NE(topRow(screen_).find("Paragraph 24."), std::string::npos) << screen_;
+  // And "B" the same way.
+  tmux_->keys({"Tab", "Enter"});
+  screen_ = tmux_->waitFor("The other document");
+  tmux_->keys({"B"});
+  screen_ = tmux_->waitUntil(
+      [](const std::string& s) { return topRow(s).find("Paragraph 24.") != std::string::npos; });
+  EXPECT_NE(topRow(screen_).find("Paragraph 24."), std::string::npos) << screen_;
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, WideCharactersAndNamesWithoutALocale) {
+  dir_.write("wide-ü.md",
+             "# 日本語の見出し\n\n中文段落，包含宽字符。 Ünïcödé and 😀 here.\n\n"
+             "| 名前 | 説明 |\n|---|---|\n| a | 速い |\n");
+  OPEN("wide-ü.md", "見出し", 60, 14, "", "env -u LANG LC_ALL=C " PYX_TUI_BINARY);
+  EXPECT_NE(screen_.find("中文段落，包含宽字符。 Ünïcödé and 😀 here."), std::string::npos)
+      << screen_;
+  EXPECT_NE(screen_.find("│ 名前 │ 説明 │"), std::string::npos) << screen_;
+  EXPECT_NE(lastRow(screen_).find(" wide-ü.md  lines "), std::string::npos) << screen_;
   quitWith({"q"});
 }
 

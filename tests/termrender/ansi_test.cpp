@@ -80,22 +80,22 @@ TEST(Preprocess, ReferencesAndDefinitions) {
 
 TEST(Preprocess, NumbersAndListsNotesByFirstReference) {
   // b is referenced first, so it is note 1 and heads the list whatever the definition order;
-  // a note nobody refers to comes last, and an undefined reference is numbered after the list.
+  // a note nobody refers to comes last, and an undefined reference stays as written.
   EXPECT_EQ(preprocess("First[^b] then[^a], missing[^z], b again[^b].\n\n"
                        "[^a]: Note a.\n[^c]: Unused.\n[^b]: Note b.\n"),
-            "First[1] then[2], missing[4], b again[1].\n"
+            "First[1] then[2], missing[^z], b again[1].\n"
             "\n---\n\n**Footnotes**\n\n"
             "1. Note b.\n2. Note a.\n3. Unused.\n");
 }
 
 TEST(Preprocess, LeavesCodeAndIndentedDefinitionsAlone) {
-  // Undefined references are numbered; with no definition nothing is appended.
-  EXPECT_EQ(preprocess("x[^nope] y[^other] z[^nope]"), "x[1] y[2] z[1]");
+  // Undefined references stay literal; with no definition nothing is appended.
+  EXPECT_EQ(preprocess("x[^nope] y[^other] z[^nope]"), "x[^nope] y[^other] z[^nope]");
   EXPECT_EQ(preprocess("```\n[^a]: in fence [^a]\n```\n [^b]: indented\n"),
-            "```\n[^a]: in fence [^a]\n```\n [1]: indented\n");
+            "```\n[^a]: in fence [^a]\n```\n [^b]: indented\n");
   // Code is whatever the parser calls code: spans, indented blocks, a fence to its real end.
-  EXPECT_EQ(preprocess("`[^x]` and ``a [^x] b`` but [^x]\n\n    [^x] code\n"),
-            "`[^x]` and ``a [^x] b`` but [1]\n\n    [^x] code\n");
+  EXPECT_EQ(preprocess("`[^x]` and ``a [^x] b`` but [^x]\n\n    [^x] code\n\n[^x]: n\n"),
+            "`[^x]` and ``a [^x] b`` but [1]\n\n    [^x] code\n\n---\n\n**Footnotes**\n\n1. n\n");
   EXPECT_EQ(preprocess("```\n~~~\n[^a]\n"), "```\n~~~\n[^a]\n");
   // A definition text is not searched for references; CR stays part of a line.
   EXPECT_EQ(preprocess("t[^x]\r\n[^x]: see [^y]\r\n"),

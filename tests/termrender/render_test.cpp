@@ -142,6 +142,35 @@ TEST(Render, NarrowTablesWrapCells) {
             "\n");
 }
 
+TEST(Render, TableColumnsKeepTheirWordsAndRowsThatWrapAreRuledApart) {
+  const std::string table =
+      "| Option | DIRECTORY | Meaning |\n|---|---|---|\n"
+      "| `-C` | `/srv/www` | Change to this directory before doing anything else at all. |\n"
+      "| `-v` | `.` | Verbose. |\n";
+  // Short identifiers stay whole; the prose column takes what is left and wraps.
+  EXPECT_EQ(plain(table, 48),
+            "\n"
+            "  ┌────────┬────────────┬────────────────────┐\n"
+            "  │ Option │ DIRECTORY  │ Meaning            │\n"
+            "  ├────────┼────────────┼────────────────────┤\n"
+            "  │  -C    │  /srv/www  │ Change to this     │\n"
+            "  │        │            │ directory before   │\n"
+            "  │        │            │ doing anything     │\n"
+            "  │        │            │ else at all.       │\n"
+            "  ├────────┼────────────┼────────────────────┤\n"
+            "  │  -v    │  .         │ Verbose.           │\n"
+            "  └────────┴────────────┴────────────────────┘\n"
+            "\n");
+  // With room for all of it, no row wraps and none is ruled off.
+  const std::string wide = plain(table, 120);
+  EXPECT_EQ(std::count(wide.begin(), wide.end(), '\n'), 8) << wide;
+  EXPECT_EQ(wide.find("├", wide.find("├") + 1), std::string::npos) << wide;
+  // Wide characters are words of their own: a Chinese column still wraps.
+  const std::string cjk =
+      plain("| 名前 | 説明 |\n|---|---|\n| pyx | 速いマークダウンの読み手です |\n", 24);
+  EXPECT_NE(cjk.find("│ pyx  │ 速いマー  │\n  │      │ クダウン  │"), std::string::npos) << cjk;
+}
+
 TEST(Render, CodeBlocksAreHighlighted) {
   const std::string source = "```go\nfunc main() {\n\treturn\n}\n```";
   const std::string out = render(source, "dark");

@@ -62,6 +62,40 @@ TEST(Width, FitLineCutsByColumnsAndKeepsOnlyStyles) {
   for (const Case& c : cases) EXPECT_EQ(fitLine(c.line, c.width), c.fitted) << c.line;
 }
 
+TEST(Width, FitLineKeepsHyperlinksAndEndsOneItCuts) {
+  const std::string start = hyperlinkStart("https://x.org/a");
+  EXPECT_EQ(start, "\x1b]8;;https://x.org/a\x1b\\");
+  const std::string link = "see " + start + "the page" + std::string(kHyperlinkEnd) + " now";
+  EXPECT_EQ(fitLine(link, 80), link);
+  EXPECT_EQ(fitLine(link, 7), "see " + start + "the" + std::string(kHyperlinkEnd));
+  EXPECT_EQ(displayWidth(link), 16u);
+  // An address a terminal would act on is no hyperlink: never made, never kept.
+  EXPECT_EQ(hyperlinkStart("https://x.org/\x1b[2J"), "");
+  EXPECT_EQ(hyperlinkStart("https://x.org/\xc2\x9b"), "");
+  EXPECT_EQ(hyperlinkStart(""), "");
+  EXPECT_EQ(fitLine("a\x1b]8;;http://x/\x01y\x1b\\b", 10), "ab");
+  EXPECT_EQ(fitLine("a\x1b]8;;http://x/\abc\x1b]8;;\a", 10), "a\x1b]8;;http://x/\abc\x1b]8;;\a");
+  EXPECT_EQ(fitLine("a\x1b]7;file://x\x1b\\b", 10), "ab");  // other strings still go
+}
+
+TEST(Width, DecorateMarksColumnsThroughTheLinesOwnStyles) {
+  const std::vector<Decoration> hit = {{2, 4, "<", ">", true}};
+  EXPECT_EQ(decorate("\x1b[0;31mab\x1b[0;1mcdef\x1b[0mgh", hit),
+            "\x1b[0;31mab\x1b[0;1m<cdef>\x1b[0;1m\x1b[0mgh");
+  // The mark is written again after a style change inside it, and the line's style after it.
+  const std::vector<Decoration> across = {{1, 3, "<", ">", true}};
+  EXPECT_EQ(decorate("\x1b[0;31mab\x1b[0mcd", across), "\x1b[0;31ma<b\x1b[0m<cd>\x1b[0m");
+  // Columns, not bytes: a wide character counts two, a combining mark none.
+  const std::vector<Decoration> wide = {{2, 2, "<", ">", false}};
+  EXPECT_EQ(decorate("\xe4\xb8\xad\xe6\x96\x87x", wide), "\xe4\xb8\xad<\xe6\x96\x87>x");
+  const std::vector<Decoration> accent = {{0, 1, "<", ">", false}, {1, 1, "[", "]", false}};
+  EXPECT_EQ(decorate("e\xcc\x81z", accent), "<e>\xcc\x81[z]");
+  // Several marks, one running to the end of the line; plain marks leave styles alone.
+  const std::vector<Decoration> two = {{0, 1, "<", ">", false}, {3, 9, "[", "]", false}};
+  EXPECT_EQ(decorate("ab\x1b[1mcde", two), "<a>b\x1b[1mc[de]");
+  EXPECT_EQ(decorate("abc", {}), "abc");
+}
+
 TEST(Escape, StripsEverySequenceKind) {
   EXPECT_EQ(stripEscapes("\x1b[0;1;38;5;39mhi\x1b[0m \x1b]8;;u\x07link\x1b(B!\x1b[?25h"),
             "hi link!");

@@ -137,6 +137,19 @@ TEST(KeyDecoder, TimeoutDecodesWhatIsHeldAsItStands) {
   }
 }
 
+TEST(KeyDecoder, AnswersOfTheTerminalAreNoKeys) {
+  // A late answer to a query, whole or in pieces, leaves the keys around it alone.
+  EXPECT_EQ(decodeAll("j\x1b]11;rgb:ffff/ffff/ffff\x1b\\k\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\q"),
+            (std::vector<std::string>{"text:j", "text:k", "text:q"}));
+  KeyDecoder d;
+  EXPECT_TRUE(d.feed("\x1b]11;rgb:00").empty());
+  EXPECT_TRUE(d.feed("00/0000/0000").empty());
+  EXPECT_EQ(describeAll(d.feed("\aj")), std::vector<std::string>{"text:j"});
+  // Alt with the key that starts one, left alone, is still that key.
+  EXPECT_EQ(decodeAll("\x1b]"), std::vector<std::string>{"text:alt+](alt)"});
+  EXPECT_EQ(decodeAll("\x1bPj"), (std::vector<std::string>{"text:alt+P(alt)", "text:j"}));
+}
+
 TEST(KeyDecoder, PasteWaitsForItsEndAcrossReadsAndTimeouts) {
   KeyDecoder d;
   EXPECT_TRUE(d.feed("\x1b[200~first ").empty());

@@ -15,6 +15,8 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "sys/fs.h"
+#include "termtext/escape.h"
+#include "termtext/width.h"
 #include "termui/keys.h"
 #include "termui/screen.h"
 #include "tui/text.h"
@@ -69,6 +71,8 @@ class EchoRendering : public Rendering {
     std::size_t end = source_.find('\n', at_);
     end = end == std::string_view::npos ? source_.size() : end + 1;
     std::string_view line = std::string_view(source_).substr(at_, end - at_);
+    // Each line comes from where its source line starts.
+    places_.insert(places_.end(), static_cast<std::size_t>(repeat_), at_);
     at_ = end;
     if (repeat_ == 1) {
       out.append(line);
@@ -78,6 +82,10 @@ class EchoRendering : public Rendering {
     for (int i = 0; i < repeat_; ++i) out.append(line).append("\n");
     return true;
   }
+  void takeNotes(termrender::RenderNotes& into) override {
+    into.places.insert(into.places.end(), places_.begin(), places_.end());
+    places_.clear();
+  }
   double progress() const override {
     return source_.empty() ? 1.0 : static_cast<double>(at_) / static_cast<double>(source_.size());
   }
@@ -86,7 +94,14 @@ class EchoRendering : public Rendering {
   std::string source_;
   int repeat_;
   std::size_t at_ = 0;
+  std::vector<std::size_t> places_;
 };
+
+// The status line as the screen shows it: reversed across the width.
+std::string bar(const std::string& status, std::size_t width = 80) {
+  return "\x1b[0;7m" + status + std::string(width - termtext::displayWidth(status), ' ') +
+         "\x1b[0m";
+}
 
 class ViewerTest : public ::testing::Test {
  protected:
@@ -128,7 +143,25 @@ class ViewerTest : public ::testing::Test {
       return {};
     };
     s.pacing = pacing_;
+    if (realRenderer_) {
+      const Services real = terminalServices(hyperlinks_);
+      s.parse = real.parse;
+      s.render = [this, render = real.render](std::shared_ptr<const Parsed> parsed,
+                                              std::int64_t width, std::string_view theme,
+                                              bool colour, std::string_view baseDir) {
+        calls_.push_back({"", width, std::string(theme), colour, std::string(baseDir)});
+        return render(std::move(parsed), width, theme, colour, baseDir);
+      };
+      s.hyperlinks = hyperlinks_;
+      s.host = "box";
+    }
     return s;
+  }
+
+  // The real renderer instead of the echo, for what only it records: links.
+  void useRealRenderer(bool hyperlinks = false) {
+    realRenderer_ = true;
+    hyperlinks_ = hyperlinks;
   }
 
   Model& start(std::vector<std::string> docs, std::int64_t width = 80, std::int64_t height = 24,
@@ -227,6 +260,8 @@ class ViewerTest : public ::testing::Test {
   std::optional<std::string> stdinText_;
   std::vector<std::string> opened_;
   std::string browserError_;
+  bool realRenderer_ = false;
+  bool hyperlinks_ = false;
 };
 
 TEST_F(ViewerTest, SizeComesFromTheEnvironmentUntilTheTerminalReportsIt) {
@@ -324,28 +359,42 @@ TEST_F(ViewerTest, JumpLineOpensAtTheSameFractionOfTheRendering) {
   EXPECT_EQ(model_->top(), 0);
 }
 
-TEST_F(ViewerTest, ANewSizeRendersAgainFromTheStart) {
+TEST_F(ViewerTest, ANewSizeRendersAgainAtTheReadingPlace) {
   dir_.write("a.md", numbered(100));
+  repeat_ = 2;
   start({dir_ / "a.md"});
-  press({"G"});
+  press({"9", "1", "G"});  // the second line of source line 45
+  EXPECT_EQ(model_->top(), 90);
   const size_t renders = calls_.size();
   model_->update(termui::SizeMsg{80, 24});  // unchanged: nothing happens
+  model_->update(termui::SizeMsg{80, 40});  // only taller: the lines stay as they are
   EXPECT_EQ(calls_.size(), renders);
-  EXPECT_EQ(model_->top(), 79);
+  EXPECT_EQ(model_->top(), 90);
   model_->update(termui::SizeMsg{100, 30});
   EXPECT_EQ(calls_.size(), renders + 1);
   EXPECT_EQ(calls_.back().width, 98);
-  EXPECT_EQ(model_->top(), 0);
+  EXPECT_EQ(model_->top(), 90);
+  EXPECT_EQ(rows()[0], "line 45");
+
+  // A reload stays too, and so does the end; a place the text no longer has gives its end.
+  press({"r"});
+  EXPECT_EQ(model_->top(), 90);
+  press({"G", "r"});
+  EXPECT_EQ(model_->top(), 200 - 29 + 2);
+  press({"g", "1", "5", "0", "G"});
+  dir_.write("a.md", numbered(40));
+  press({"r"});
+  EXPECT_EQ(model_->top(), 80 - 29 + 2);
 }
 
 TEST_F(ViewerTest, DocumentScreenShowsRowsThenTheStatusLine) {
   dir_.write("a.md", "one\n\x1b[1mtwo\x1b[0m\nthree\n");
   start({dir_ / "a.md"}, 80, 5);
-  EXPECT_EQ(model_->view(), "one\n\x1b[1mtwo\x1b[0m\nthree\n\n\n");
+  EXPECT_EQ(model_->view(), "one\n\x1b[1mtwo\x1b[0m\nthree\n\n" + bar(" a.md  lines 1-3/3  100%"));
   EXPECT_EQ(model_->plain()[1], "two");
 
   press({"]"});  // a message takes the last row
-  EXPECT_EQ(model_->view(), "one\n\x1b[1mtwo\x1b[0m\nthree\n\n only one document");
+  EXPECT_EQ(model_->view(), "one\n\x1b[1mtwo\x1b[0m\nthree\n\n" + bar(" only one document"));
 }
 
 TEST_F(ViewerTest, AFileThatCannotBeReadShowsOnlyItsError) {
@@ -360,7 +409,7 @@ TEST_F(ViewerTest, ReloadShowsTheNewTextOrKeepsTheError) {
   start({dir_ / "a.md"}, 80, 3);
   dir_.write("a.md", "new\n");
   press({"r"});
-  EXPECT_EQ(model_->view(), "new\n\n reloaded");
+  EXPECT_EQ(model_->view(), "new\n\n" + bar(" reloaded"));
 
   ::unlink((dir_ / "a.md").c_str());
   press({"r"});
@@ -397,7 +446,7 @@ TEST_F(ViewerTest, StandardInputIsReadOnceAndKeptForReloads) {
   press({"r", "r"});
   EXPECT_EQ(stdinReads_, 1);
   EXPECT_EQ(calls_.back().baseDir, "");
-  EXPECT_EQ(model_->view(), "from a pipe\n\n reloaded");
+  EXPECT_EQ(model_->view(), "from a pipe\n\n" + bar(" reloaded"));
 
   stdinText_.reset();
   stdinReads_ = 0;
@@ -411,23 +460,15 @@ TEST_F(ViewerTest, HelpOverlayShowsTheKeysAndAnyKeyCloses) {
   dir_.write("a.md");
   start({dir_ / "a.md"});
   press({"?"});
-  EXPECT_EQ(model_->view(),
-            "pyx keys\n"
-            "\n"
-            "  j k / arrows   line down / up\n"
-            "  space b        page down / up\n"
-            "  d u            half page\n"
-            "  g G            top / bottom\n"
-            "  /              search, enter to accept, esc to cancel\n"
-            "  n N            next / previous hit\n"
-            "  [ ]            previous / next document\n"
-            "  T              document list (enter opens, esc closes)\n"
-            "  enter          open URL on this line, or a .md it names\n"
-            "  o              open this document in a window\n"
-            "  r              reload\n"
-            "  q              quit\n"
-            "\n"
-            "  press any key to return\n");
+  const std::string help = model_->view();
+  EXPECT_TRUE(help.starts_with("pyx keys\n\n")) << help;
+  EXPECT_TRUE(help.ends_with("\n  press any key to return\n")) << help;
+  for (const std::string keys :
+       {"  j k / arrows ", "  space b ", "ctrl+f, ctrl+b", "ctrl+d, ctrl+u", "50G", "  30% ",
+        "  / ", "  n N ", "  tab ", "shift+tab", "  enter ", "  backspace B ", "  [ ] ", "  T ",
+        "  o ", "  r ", "  ? ", "  q "}) {
+    EXPECT_NE(help.find(keys), std::string::npos) << keys;
+  }
   EXPECT_TRUE(press({"q"}).empty());  // closes, does not quit
   EXPECT_FALSE(model_->help());
   press({"?"});
@@ -448,7 +489,7 @@ TEST_F(ViewerTest, DocumentListMovesWithinBoundsAndOpens) {
   press({"up", "x", "enter"});
   EXPECT_FALSE(model_->list());
   EXPECT_EQ(model_->idx(), 1);
-  EXPECT_EQ(model_->view(), "B\n\n\n");
+  EXPECT_EQ(model_->view(), "B\n\n" + bar(" b.md  lines 1-1/1  100%"));
 
   press({"T", "esc"});
   EXPECT_FALSE(model_->list());
@@ -467,8 +508,8 @@ TEST_F(ViewerTest, SearchIsIncrementalCaseBlindAndSteps) {
   press({"0"});
   EXPECT_EQ(model_->statusLine(), " /40  1/1");
   EXPECT_EQ(model_->top(), 40 - 23 / 3);
-  // The current hit is shown in reverse video while the prompt is open.
-  EXPECT_EQ(rows()[7], "\x1b[7mline 40\x1b[0m");
+  // The current hit is marked on the matched text.
+  EXPECT_EQ(rows()[7], "line \x1b[30;103m40\x1b[0m");
   press({"backspace", "backspace"});
   EXPECT_EQ(model_->search().query, "");
   EXPECT_TRUE(model_->search().hits.empty());
@@ -482,7 +523,10 @@ TEST_F(ViewerTest, SearchIsIncrementalCaseBlindAndSteps) {
   press({"e", "n", "d", "enter"});
   EXPECT_FALSE(model_->search().active);
   EXPECT_EQ(model_->msg(), "match 1/1");
-  EXPECT_EQ(rows()[61 - model_->top()], "the END");  // no reverse video after the prompt closed
+  // The hit stays marked after the prompt closed, as long as the search lasts.
+  EXPECT_EQ(rows()[61 - model_->top()], "the \x1b[30;103mEND\x1b[0m");
+  press({"esc"});
+  EXPECT_EQ(rows()[61 - model_->top()], "the END");
 }
 
 TEST_F(ViewerTest, StepsThroughHitsWrappingAround) {
@@ -500,9 +544,9 @@ TEST_F(ViewerTest, StepsThroughHitsWrappingAround) {
   // The message wins over the query; the next key clears it and the counts return.
   EXPECT_EQ(model_->statusLine(), " match 3/3");
   press({"j"});
-  EXPECT_EQ(model_->statusLine(), " /x  3/3");
+  EXPECT_EQ(model_->statusLine(), " a.md  lines 1-5/5  100%   /x  3/3");
   press({"esc"});
-  EXPECT_EQ(model_->statusLine(), "");
+  EXPECT_EQ(model_->statusLine(), " a.md  lines 1-5/5  100%");
   press({"n"});
   EXPECT_EQ(model_->msg(), "");
 }
@@ -521,7 +565,7 @@ TEST_F(ViewerTest, PromptTakesLettersAsTextAndIgnoresOtherKeys) {
   press({"esc"});
   EXPECT_FALSE(model_->search().active);
   EXPECT_EQ(model_->search().query, "");
-  EXPECT_EQ(model_->statusLine(), "");
+  EXPECT_EQ(model_->statusLine(), " a.md  lines 1-1/1  100%");
 
   press({"/"});
   model_->update(termui::textKey("zzz"));  // several characters in one text key
@@ -542,7 +586,7 @@ TEST_F(ViewerTest, SearchRunsAgainAfterEveryLoad) {
   EXPECT_EQ(model_->msg(), "b.md");
   EXPECT_EQ(model_->statusLine(), " b.md");
   press({"j"});
-  EXPECT_EQ(model_->statusLine(), " /app  1/2");
+  EXPECT_EQ(model_->statusLine(), " b.md  lines 1-3/3  100%   /app  1/2");
 }
 
 TEST_F(ViewerTest, SwitchingWrapsAroundAndNamesTheDocument) {
@@ -667,7 +711,7 @@ TEST_F(LargeDocumentTest, ShowsTheFirstScreenAtOnceAndRendersTheRestInSteps) {
   EXPECT_EQ(spawned_.size(), 1u);  // the whole text's read, once, though the size came later
   EXPECT_EQ(rows()[0], "line 0");
   EXPECT_LT(model_->raw().size(), 20u);
-  EXPECT_EQ(model_->statusLine(), "   rendering 0%");
+  EXPECT_TRUE(model_->statusLine().ends_with("%   rendering 0%")) << model_->statusLine();
   EXPECT_TRUE(model_->busy());
 
   const int parses = parses_;
@@ -676,7 +720,10 @@ TEST_F(LargeDocumentTest, ShowsTheFirstScreenAtOnceAndRendersTheRestInSteps) {
   step();
   step();
   const std::string status = model_->statusLine();
-  EXPECT_TRUE(status.starts_with("   rendering ") && status != "   rendering 0%") << status;
+  EXPECT_TRUE(status.starts_with(" big.md  lines 1-9/") &&
+              status.find("   rendering ") != std::string::npos &&
+              !status.ends_with("rendering 0%"))
+      << status;
   EXPECT_LT(model_->raw().size(), 100u);
 
   // Keys work meanwhile, on what is there so far; "G" keeps up with the end as it grows.
@@ -692,7 +739,7 @@ TEST_F(LargeDocumentTest, ShowsTheFirstScreenAtOnceAndRendersTheRestInSteps) {
   // Done: exactly the lines and the screen of a rendering at once.
   EXPECT_FALSE(model_->busy());
   EXPECT_EQ(shownLines(), wholeLines());
-  EXPECT_EQ(model_->statusLine(), "");
+  EXPECT_EQ(model_->statusLine(), " big.md  lines 94-100/100  100%");
   press({"g"});
   EXPECT_EQ(rows()[0], "line 0");
 }
@@ -807,7 +854,7 @@ TEST_F(ViewerTest, StandardInputArrivingLateLeavesKeysWorking) {
   press({"j", "G", "/", "x", "esc", "?", "x"});
   EXPECT_EQ(stdinReads_, 0);
   finishThreads();
-  EXPECT_EQ(model_->view(), "late text\n\n\n\n\n");
+  EXPECT_EQ(model_->view(), "late text\n\n\n\n" + bar(" stdin  lines 1-1/1  100%"));
   EXPECT_TRUE(press({"q"}).quits());
 
   // Quitting does not wait for the input either.
@@ -857,6 +904,238 @@ TEST_F(ViewerTest, QuitEndsWithAnEmptyScreen) {
   EXPECT_TRUE(press({"q"}).quits());
   EXPECT_TRUE(model_->quitting());
   EXPECT_EQ(model_->view(), "");
+}
+
+TEST_F(ViewerTest, CountsAndControlKeysMoveAsAPagerDoes) {
+  dir_.write("a.md", numbered(100));
+  start({dir_ / "a.md"});  // 24 rows: a page of 23
+  struct Step {
+    std::vector<std::string> keys;
+    std::int64_t top;
+  };
+  for (const Step& s :
+       {Step{{"5", "j"}, 5}, Step{{"3", "k"}, 2}, Step{{"down"}, 3}, Step{{"5", "0", "G"}, 49},
+        Step{{"g"}, 0}, Step{{"1", "0", "g"}, 9}, Step{{"3", "0", "%"}, 30}, Step{{"%"}, 0},
+        Step{{"ctrl+d"}, 11}, Step{{"ctrl+u"}, 0}, Step{{"ctrl+f"}, 23}, Step{{"ctrl+b"}, 0},
+        Step{{"9", "9", "9", "G"}, 79}, Step{{"2", "0", "0", "%"}, 79}, Step{{"G"}, 79},
+        Step{{"1", "2", "ctrl+u"}, 68}}) {
+    for (const std::string& k : s.keys) model_->update(key(k));
+    EXPECT_EQ(model_->top(), s.top) << s.keys.front() << s.keys.back();
+  }
+  // A count shows while it is typed; any key ends it, escape without doing anything.
+  press({"g", "4", "2"});
+  EXPECT_EQ(model_->statusLine(), " :42");
+  press({"esc", "j"});
+  EXPECT_EQ(model_->top(), 1);
+  EXPECT_EQ(model_->statusLine(), " a.md  lines 2-24/100  24%");
+  // Far more digits than any document has lines still go to the end.
+  press({"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "j"});
+  EXPECT_EQ(model_->top(), 79);
+
+  // A count steps through that many hits.
+  press({"g", "/", "1", "enter", "3", "n"});
+  EXPECT_EQ(model_->msg(), "match 4/19");  // lines 1, 10 to 19, 21, ..., 91
+  press({"5", "N"});
+  EXPECT_EQ(model_->msg(), "match 18/19");
+}
+
+TEST_F(ViewerTest, TheStyleSwitchesAtTheSamePlace) {
+  dir_.write("a.md", numbered(100));
+  start({dir_ / "a.md"});
+  press({"4", "0", "G", "t"});
+  EXPECT_EQ(calls_.back().theme, "light");
+  EXPECT_EQ(model_->msg(), "light style");
+  EXPECT_EQ(model_->top(), 39);
+  press({"t"});
+  EXPECT_EQ(calls_.back().theme, "dark");
+  EXPECT_EQ(model_->top(), 39);
+}
+
+TEST_F(ViewerTest, TheStatusLineSaysWhereTheReaderIs) {
+  dir_.write("a.md", numbered(100));
+  start({dir_ / "a.md"});
+  EXPECT_EQ(model_->statusLine(), " a.md  lines 1-23/100  23%");
+  press({" "});
+  EXPECT_EQ(model_->statusLine(), " a.md  lines 24-46/100  46%");
+  press({"G"});
+  EXPECT_EQ(model_->statusLine(), " a.md  lines 80-100/100  100%");
+  // A name too long for the width gives way to the numbers.
+  const std::string name = std::string(70, 'n') + ".md";
+  dir_.write(name, numbered(10));
+  start({dir_ / name}, 40, 5);
+  EXPECT_EQ(model_->statusLine(), " " + std::string(19, 'n') + "…  lines 1-4/10  40%");
+}
+
+TEST_F(ViewerTest, SearchMarksEveryMatchOnTheScreenThroughTheLinesOwnStyles) {
+  dir_.write("a.md", "xab ab\n\x1b[0;31ma\x1b[0;1mb\x1b[0m c\n");
+  start({dir_ / "a.md"}, 80, 5);
+  press({"/", "a", "b"});
+  const std::string current = "\x1b[30;103m", hit = "\x1b[7m", end = "\x1b[0m";
+  EXPECT_EQ(rows()[0], "x" + current + "ab" + end + " " + current + "ab" + end);
+  // Each reset inside a match is followed by the mark again; after it the line's style returns.
+  EXPECT_EQ(rows()[1],
+            "\x1b[0;31m" + hit + "a\x1b[0;1m" + hit + "b" + end + "\x1b[0;1m" + "\x1b[0m c");
+  press({"enter", "n"});
+  EXPECT_EQ(rows()[0], "x" + hit + "ab" + end + " " + hit + "ab" + end);
+}
+
+// A document whose links the real renderer records: one that wraps on a narrow screen, a local
+// Markdown file, a picture, and one far below the first screen.
+class LinkTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    useRealRenderer();
+    std::string doc =
+        "# Links\n\n"
+        "Intro [first](https://example.com/first) and "
+        "<https://example.com/a/very/long/address/that/wraps/over/the/edge>.\n\n"
+        "Next [other](other.md) file and ![pic](pic.png).\n\n";
+    for (int i = 0; i < 30; ++i) doc += "Filler " + std::to_string(i) + ".\n\n";
+    doc += "Last [bottom](https://example.com/bottom).\n";
+    dir_.write("doc.md", doc);
+    dir_.write("pic.png", "png");
+    std::string other = "# Other\n\n";
+    for (int i = 0; i < 30; ++i) other += "Other " + std::to_string(i) + ".\n\n";
+    dir_.write("other.md", other);
+  }
+  // The targets of the links on the screen, in order.
+  std::vector<std::string> targets() const {
+    std::vector<std::string> out;
+    const termrender::LinkTargets& links = model_->notes().links;
+    for (std::size_t i = 0; i < links.size(); ++i) out.emplace_back(links[i]);
+    return out;
+  }
+};
+
+TEST_F(LinkTest, TabChoosesLinksOnTheScreenAndEnterOpensTheWholeTarget) {
+  start({dir_ / "doc.md"}, 40, 12);
+  const std::string longAddress =
+      "https://example.com/a/very/long/address/that/wraps/over/the/edge";
+  EXPECT_EQ(targets(),
+            (std::vector<std::string>{"https://example.com/first", longAddress, dir_ / "other.md",
+                                      dir_ / "pic.png", "https://example.com/bottom"}));
+  press({"tab"});
+  EXPECT_EQ(model_->selectedLink(), 0u);
+  EXPECT_EQ(model_->msg(), "https://example.com/first");
+  // The chosen link's cells are marked.
+  const std::string screen = model_->view();
+  EXPECT_NE(screen.find("\x1b[4;30;106mfirst"), std::string::npos) << screen;
+  press({"tab"});
+  EXPECT_EQ(model_->selectedLink(), 1u);
+  perform(press({"enter"}));
+  EXPECT_EQ(opened_, std::vector<std::string>{longAddress});  // whole, though it wraps
+  EXPECT_EQ(model_->msg(), "opened " + longAddress);
+
+  // The picture opens with the desktop's program; the last link is below: Tab scrolls to it,
+  // and after it comes round to the first.
+  press({"tab", "tab"});
+  perform(press({"enter"}));
+  EXPECT_EQ(opened_.back(), dir_ / "pic.png");
+  EXPECT_LT(model_->top(), 3);
+  press({"tab"});
+  EXPECT_EQ(model_->selectedLink(), 4u);
+  EXPECT_GT(model_->top(), 0);
+  EXPECT_NE(model_->view().find("bottom"), std::string::npos);
+  press({"tab"});
+  EXPECT_EQ(model_->selectedLink(), 0u);
+  EXPECT_NE(rows()[0].find("first"), std::string::npos);  // scrolled as little as it takes
+  press({"shift+tab"});
+  EXPECT_EQ(model_->selectedLink(), 4u);
+  press({"shift+tab"});
+  EXPECT_EQ(model_->selectedLink(), 3u);
+
+  // Escape lets go; Enter then opens the first link on the top line.
+  press({"esc", "g"});
+  for (int i = 0; i < 10 && model_->plain()[static_cast<std::size_t>(model_->top())].find(
+                                "Intro") == std::string::npos;
+       ++i) {
+    press({"j"});
+  }
+  EXPECT_FALSE(model_->selectedLink());
+  perform(press({"enter"}));
+  EXPECT_EQ(opened_.back(), "https://example.com/first");
+}
+
+TEST_F(LinkTest, FollowingAMarkdownLinkAndComingBack) {
+  start({dir_ / "doc.md"}, 40, 12);
+  press({"tab", "tab", "tab"});
+  ASSERT_EQ(model_->selectedLink(), 2u);
+  press({"j"});
+  const std::int64_t top = model_->top();
+  press({"enter"});
+  EXPECT_EQ(model_->path(), dir_ / "other.md");
+  EXPECT_EQ(model_->docs(), (std::vector<std::string>{dir_ / "doc.md", dir_ / "other.md"}));
+  press({"G"});
+  press({"backspace"});
+  EXPECT_EQ(model_->path(), dir_ / "doc.md");
+  EXPECT_EQ(model_->top(), top);
+  press({"backspace"});
+  EXPECT_EQ(model_->msg(), "no previous document");
+
+  // "B" too, and the place is kept through the other document's own moves.
+  press({"tab", "tab", "tab", "enter", "1", "0", "j", "B"});
+  EXPECT_EQ(model_->path(), dir_ / "doc.md");
+  EXPECT_EQ(model_->top(), top);
+}
+
+TEST_F(LinkTest, TargetsThatCannotBeOpenedSaySo) {
+  dir_.write("odd.md",
+             "[gone](missing.md) [js](javascript:alert(1)) [ctl](<https://a.org/&#7;>) "
+             "[top](#links) [spaced](my%20notes.md)\n");
+  dir_.write("my notes.md", "# Notes\n");
+  start({dir_ / "odd.md"});
+  const std::vector<std::pair<int, std::string>> cases = {
+      {1, "no such file: " + dir_ / "missing.md"},
+      {2, "not opened: javascript:alert(1)"},
+      {3, "not opened: https://a.org/␇"},
+      {4, "no such place: #links"},
+  };
+  for (const auto& [tabs, message] : cases) {
+    press({"esc"});
+    for (int i = 0; i < tabs; ++i) press({"tab"});
+    perform(press({"enter"}));
+    EXPECT_EQ(model_->msg(), message) << tabs;
+  }
+  EXPECT_TRUE(opened_.empty());
+  press({"esc", "tab", "tab", "tab", "tab", "tab", "enter"});  // %20 read as a space
+  EXPECT_EQ(model_->path(), dir_ / "my notes.md");
+}
+
+TEST_F(LinkTest, AFragmentGoesToItsHeading) {
+  std::string doc = "# Guide\n\n[Usage](#usage), [again](#usage-1), [there](other.md#other).\n\n";
+  for (int i = 0; i < 30; ++i) doc += "Filler " + std::to_string(i) + ".\n\n";
+  doc += "## Usage\n\nOnce.\n\n";
+  for (int i = 0; i < 30; ++i) doc += "More " + std::to_string(i) + ".\n\n";
+  doc += "## Usage\n\nTwice.\n\n";
+  for (int i = 0; i < 10; ++i) doc += "End " + std::to_string(i) + ".\n\n";
+  dir_.write("guide.md", doc);
+  start({dir_ / "guide.md"}, 80, 12);
+  const auto topLine = [this](int below = 0) {
+    return model_->plain()[static_cast<std::size_t>(model_->top() + below)];
+  };
+  press({"tab", "enter"});
+  EXPECT_EQ(topLine(), "  ## Usage");
+  EXPECT_EQ(topLine(2), "  Once.");
+  // The second heading of a name is its name and "-1".
+  press({"g", "esc", "tab", "tab", "enter"});
+  EXPECT_EQ(topLine(2), "  Twice.");
+  // In another document, once it is shown.
+  press({"g", "esc", "tab", "tab", "tab", "enter"});
+  EXPECT_EQ(model_->path(), dir_ / "other.md");
+  EXPECT_EQ(topLine(), "   Other ");
+}
+
+TEST_F(LinkTest, HyperlinksAreDrawnWhenTheTerminalTakesThem) {
+  useRealRenderer(true);
+  start({dir_ / "doc.md"}, 40, 12);
+  const std::string screen = model_->view();
+  EXPECT_NE(screen.find("\x1b]8;;https://example.com/first\x1b\\"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\x1b]8;;file://box" + dir_ / "other.md\x1b\\"), std::string::npos);
+  // Relative targets show as written; the hyperlink carries where they lead.
+  EXPECT_NE(termtext::stripEscapes(screen).find("other other.md"), std::string::npos) << screen;
+  useRealRenderer(false);
+  start({dir_ / "doc.md"}, 40, 12);
+  EXPECT_EQ(model_->view().find("\x1b]8"), std::string::npos);
 }
 
 TEST(ViewerText, LowerCaseStripAndBackspace) {
