@@ -36,6 +36,7 @@ class CodeBody final : public toolkit::Container {
   CodeBody(std::string lang, std::string code, const highlight::Style& style, Palette& pal);
 
   bool highlighted() const { return highlighted_; }
+  const std::string& code() const { return code_; }
   // Gives the lines their token colours, once; drawing does it when the body comes into view.
   void highlight();
 

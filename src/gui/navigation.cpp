@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "doc/text.h"
-#include "gui/block_renderer.h"
 #include "gui/document_blocks.h"
 #include "gui/document_scroll.h"
 #include "gui/viewer.h"
@@ -80,7 +79,8 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   }
   // Nothing of the viewer has changed up to here.
   idx_ = i;
-  doc_ = std::make_shared<const doc::Doc>(std::move(preloaded->doc));
+  doc_ = std::move(preloaded->doc);
+  parts_ = std::move(preloaded->parts);
   codePoints_ = std::move(preloaded->codePoints);
   curPath_.store(std::make_shared<const std::string>(path));
   if (preloaded->modified) lastMod_ = *preloaded->modified;
@@ -90,13 +90,13 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
   markQuery_.clear();
   showBlocks();
 
-  toc_ = doc_->toc;
+  toc_ = parts_->toc;
   readingEntry_.reset();
   tocList_->refresh();
   if (toc_.empty()) sidebar_->hide();
 
   const std::string name = sys::baseName(path);
-  title_ = (doc_->title.empty() ? name : doc_->title) + " \xE2\x80\x94 pyx";
+  title_ = (parts_->title.empty() ? name : parts_->title) + " \xE2\x80\x94 pyx";
   if (win_) win_->setTitle(title_);
   nameLabel_->setText(name);
   syncingSelect_ = true;
@@ -115,7 +115,8 @@ sys::Result<void> Viewer::setDoc(std::int64_t i, std::optional<LoadedDoc> preloa
 // Blocks are made as they come into view: a long document shows as fast as a short one.
 void Viewer::showBlocks() {
   auto source = std::make_shared<DocumentBlocks>(
-      doc_, *pal_, win_, [this](const std::string& url) { openLink(url); }, zoom_);
+      doc_, parts_, *pal_, [this](const std::string& url) { openLink(url); },
+      [this](const std::string& text) { clipboard().setContent(text); }, zoom_);
   source->setTextScale(zoom_->factor());
   source->setOnMade([this](std::size_t index) {
     if (sel_ || !markQuery_.empty()) paintBlock(index);
@@ -151,28 +152,19 @@ void Viewer::prepareFonts(bool sizesChanged) {
   gui::prepareFonts(tk::textMeasurer(), *doc_, codePoints_, TextSizes::of(*zoom_), sizesChanged);
 }
 
-namespace {
-
-std::string blockKey(const doc::Block& b) {
-  std::string key(1, static_cast<char>('0' + static_cast<int>(b.kind)));
-  key += b.src;
-  key += '\0';
-  key += searchText(b);
-  return key;
-}
-
-}  // namespace
-
 Viewer::Place Viewer::place() const {
   Place p;
   p.anchor = scroll_->pinned().value_or(scroll_->anchorAtTop().value_or(Anchor{}));
   p.parts = content_->children().size();
-  if (doc_ && p.anchor.block < doc_->blocks.size()) p.key = blockKey(doc_->blocks[p.anchor.block]);
+  if (doc_ && p.anchor.block < parts_->firstFootnote) {
+    const Part& part = parts_->parts[p.anchor.block];
+    p.key = std::string(1, static_cast<char>(part.node->kind)) + std::string(sourceOf(part, *doc_));
+  }
   return p;
 }
 
-// The block that says what the kept one said, the nearest such to where it was (text above it
-// may have come or gone); else the block at the same place, or in the footnote section the
+// The part that says what the kept one said, the nearest such to where it was (text above it
+// may have come or gone); else the part at the same place, or in the footnote section the
 // part as far from the end as it was.
 void Viewer::restorePlace(const Place& p) {
   std::size_t parts = content_->children().size();
@@ -181,10 +173,15 @@ void Viewer::restorePlace(const Place& p) {
   if (!p.key.empty()) {
     std::size_t best = std::string::npos;
     std::size_t bestDistance = 0;
-    for (std::size_t i = 0; i < doc_->blocks.size(); ++i) {
+    for (std::size_t i = 0; i < parts_->firstFootnote; ++i) {
       std::size_t distance = i > p.anchor.block ? i - p.anchor.block : p.anchor.block - i;
       if (best != std::string::npos && distance >= bestDistance) continue;
-      if (blockKey(doc_->blocks[i]) != p.key) continue;
+      const Part& part = parts_->parts[i];
+      std::string_view text = sourceOf(part, *doc_);
+      if (p.key.size() != text.size() + 1 || p.key[0] != static_cast<char>(part.node->kind) ||
+          std::string_view(p.key).substr(1) != text) {
+        continue;
+      }
       best = i;
       bestDistance = distance;
     }
@@ -234,9 +231,9 @@ void Viewer::scrollToBlock(std::int64_t index) {
 
 void Viewer::scrollToSourceLine(std::int64_t line) {
   std::int64_t found = 0;
-  if (doc_) {
-    for (std::size_t i = 0; i < doc_->blocks.size(); ++i) {
-      std::int64_t l = doc_->blocks[i].line;
+  if (parts_) {
+    for (std::size_t i = 0; i < parts_->firstFootnote; ++i) {
+      std::int64_t l = parts_->parts[i].line;
       if (l > 0 && l <= line) found = static_cast<std::int64_t>(i);
     }
   }
@@ -277,18 +274,31 @@ struct FontUse {
   bool emphasisInHeading[2] = {};
   bool languageLabel = false;
 
-  void add(const doc::Block& b) {
-    if (b.kind == doc::Kind::Heading && b.level >= 1 && b.level <= 3) {
-      int size = b.level == 1 ? 0 : 1;
-      heading[size] = true;
-      codeInHeading[size] |= b.src.find('`') != std::string::npos;
-      emphasisInHeading[size] |= b.src.find_first_of("*_") != std::string::npos;
-    }
-    if (b.kind == doc::Kind::Code && !doc::trimSpace(b.lang).empty()) languageLabel = true;
-    for (const doc::Block& child : b.children) add(child);
-    for (const doc::Item& item : b.items) {
-      for (const doc::Block& child : item.blocks) add(child);
-    }
+  explicit FontUse(const md::Node* root) {
+    int size = -1;  // of the heading being walked, or -1
+    md::walk(root, [&](const md::Node* n, bool entering) {
+      switch (n->kind) {
+        case md::NodeKind::Heading:
+          size = entering && n->level() <= 3 ? (n->level() == 1 ? 0 : 1) : -1;
+          if (size >= 0) heading[size] = true;
+          return true;
+        case md::NodeKind::CodeSpan:
+          if (entering && size >= 0) codeInHeading[size] = true;
+          return false;
+        case md::NodeKind::Emphasis:
+          if (entering && size >= 0) emphasisInHeading[size] = true;
+          return true;
+        case md::NodeKind::FencedCode:
+          if (entering && !doc::trimSpace(n->language()).empty()) languageLabel = true;
+          return false;
+        case md::NodeKind::IndentedCode:
+        case md::NodeKind::HTMLBlock:
+        case md::NodeKind::Text:
+          return false;
+        default:
+          return true;
+      }
+    });
   }
 };
 
@@ -298,18 +308,17 @@ struct FontUse {
 // the body size (emphasis, strong and code nest in any way), code and captions, and the
 // headings' faces for the heading sizes the document has. A face first met while scrolling
 // would build the atlas again mid-scroll.
-void prepareFonts(tk::TextMeasurer& fonts, const doc::Doc& doc,
+void prepareFonts(tk::TextMeasurer& fonts, const doc::ParsedDoc& doc,
                   std::span<const char32_t> codePoints, const TextSizes& sizes, bool forgetOthers) {
   using tk::FontFace;
   std::vector<tk::FontKey> keys = {
       {FontFace::Sans, sizes.text},       {FontFace::SansBold, sizes.text},
       {FontFace::SansItalic, sizes.text}, {FontFace::SansBoldItalic, sizes.text},
       {FontFace::Mono, sizes.text},       {FontFace::MonoBold, sizes.text},
-      {FontFace::MonoItalic, sizes.text}, {FontFace::Mono, sizes.helper},
+      {FontFace::MonoItalic, sizes.text}, {FontFace::MonoBoldItalic, sizes.text},
+      {FontFace::Mono, sizes.helper},     {FontFace::Sans, sizes.helper},
   };
-  FontUse use;
-  for (const doc::Block& b : doc.blocks) use.add(b);
-  for (const doc::Block& b : doc.footnotes) use.add(b);
+  FontUse use(doc.tree.root());
   if (use.languageLabel) keys.push_back({FontFace::Mono, sizes.caption});
   const float headingSizes[2] = {sizes.heading, sizes.subHeading};
   for (int i = 0; i < 2; ++i) {

@@ -30,7 +30,7 @@ sys::Result<Session> start(const Options& opts) {
   auto window = s.app->createWindow("pyx", [&](toolkit::TextMeasurer& fonts) {
     loaded = first.get();
     if (loaded) {
-      prepareFonts(fonts, loaded->doc, loaded->codePoints, TextSizes::of(*toolkit::defaultTheme()),
+      prepareFonts(fonts, *loaded->doc, loaded->codePoints, TextSizes::of(*toolkit::defaultTheme()),
                    false);
     }
   });

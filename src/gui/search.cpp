@@ -1,48 +1,13 @@
-// Searching the shown document: whole top-level blocks whose text holds the query, compared in
-// lower case.
+// Searching the shown document: whole top-level blocks whose text, as they show it, holds the
+// query, compared in lower case.
+#include <algorithm>
+
 #include "doc/text.h"
+#include "gui/document_blocks.h"
 #include "gui/viewer.h"
 #include "sys/quote.h"
 
 namespace pyx::gui {
-
-namespace {
-
-void appendSearchText(const doc::Block& b, std::string& out) {
-  out += b.text;
-  out += ' ';
-  out += b.code;
-  for (const std::string& h : b.header) {
-    out += ' ';
-    out += h;
-  }
-  for (const auto& row : b.rows) {
-    for (const std::string& cell : row) {
-      out += ' ';
-      out += cell;
-    }
-  }
-  for (const doc::Item& item : b.items) {
-    out += ' ';
-    out += item.src;
-    for (const doc::Block& nested : item.blocks) {
-      out += ' ';
-      appendSearchText(nested, out);
-    }
-  }
-  for (const doc::Block& child : b.children) {
-    out += ' ';
-    appendSearchText(child, out);
-  }
-}
-
-}  // namespace
-
-std::string searchText(const doc::Block& block) {
-  std::string out;
-  appendSearchText(block, out);
-  return out;
-}
 
 void Viewer::find(std::string_view query) {
   std::string_view q = doc::trimSpace(query);
@@ -56,9 +21,13 @@ void Viewer::find(std::string_view query) {
     return;
   }
   std::string lowered = doc::lowerText(q);
-  // Footnotes are not searched: only the top-level blocks.
-  for (std::size_t i = 0; i < doc_->blocks.size(); ++i) {
-    if (doc::lowerText(searchText(doc_->blocks[i])).find(lowered) != std::string::npos) {
+  // Footnotes are not searched: only the top-level blocks, in the words they show.
+  // Cells and lines are joined by tabs and line ends when copied; a query's space matches them.
+  for (std::size_t i = 0; i < parts_->firstFootnote; ++i) {
+    std::string text = doc::lowerText(source_->text(i));
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
+    if (text.find(lowered) != std::string::npos) {
       hits_.push_back(static_cast<std::int64_t>(i));
     }
   }

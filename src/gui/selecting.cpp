@@ -98,8 +98,8 @@ std::string Viewer::selectedText() {
     tk::Widget* w = madeBlock(b);
     std::string text;
     if (fromStart && toEnd && !w) {
-      // Not made: the model says the same, without making its widgets.
-      if (const doc::Block* block = source_->blockOf(b)) text = blockText(*block);
+      // Not made: the walk gives the same text without making its widgets.
+      text = source_->text(b);
     } else {
       std::unique_ptr<tk::Widget> made;
       if (!w) {

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "doc/model.h"
 #include "toolkit/rich_text.h"
 #include "toolkit/widget.h"
 
@@ -61,8 +60,5 @@ std::pair<std::uint32_t, std::uint32_t> wordAround(std::string_view text, std::u
 // is copied from its start.
 std::string piecesText(const std::vector<toolkit::RichText*>& pieces, std::size_t fromPiece,
                        std::uint32_t fromOffset, std::size_t toPiece, std::uint32_t toOffset);
-
-// A block as copied plain text, from the model, as the pieces of its widgets would copy.
-std::string blockText(const doc::Block& block);
 
 }  // namespace pyx::gui

@@ -1,10 +1,11 @@
 // The viewer's widget tree, its handlers and the pop-up menu.
 #include "gui/viewer.h"
 
-#include "gui/block_renderer.h"
+#include "gui/document_blocks.h"
 #include "gui/document_scroll.h"
 #include "gui/layouts.h"
 #include "gui/links.h"
+#include "gui/part_widgets.h"
 #include "sys/fs.h"
 #include "sys/path.h"
 #include "sys/utf8.h"
@@ -65,7 +66,10 @@ std::vector<char32_t> codePointsOf(std::string_view text) {
 sys::Result<LoadedDoc> loadDoc(const std::string& path) {
   auto bytes = sys::readFile(path);
   if (!bytes) return std::unexpected(bytes.error());
-  LoadedDoc out{doc::parse(path, *bytes), std::nullopt, codePointsOf(*bytes)};
+  LoadedDoc out;
+  out.codePoints = codePointsOf(*bytes);
+  out.doc = doc::parseDoc(path, std::move(*bytes));
+  out.parts = std::make_shared<const Parts>(partsOf(*out.doc));
   if (auto st = sys::fileStatus(path)) {
     out.modified = static_cast<std::int64_t>(st->st_mtim.tv_sec) * 1'000'000'000 +
                    static_cast<std::int64_t>(st->st_mtim.tv_nsec);
@@ -90,7 +94,7 @@ Viewer::~Viewer() {
 }
 
 void Viewer::build(const sys::Result<LoadedDoc>* first) {
-  if (first && *first) toc_ = (*first)->doc.toc;
+  if (first && *first) toc_ = (*first)->parts->toc;
 
   auto column = std::make_unique<DocumentColumn>();
   content_ = column.get();
@@ -266,12 +270,9 @@ void Viewer::openLink(const std::string& url) {
       return;
     case LinkTarget::Kind::Anchor:
       if (doc_) {
-        for (std::size_t i = 0; i < doc_->blocks.size(); ++i) {
-          const doc::Block& b = doc_->blocks[i];
-          if (b.kind == doc::Kind::Heading && b.anchor == target.value) {
-            scrollToBlock(static_cast<std::int64_t>(i));
-            return;
-          }
+        if (auto part = partOfAnchor(*parts_, *doc_, target.value)) {
+          scrollToBlock(static_cast<std::int64_t>(*part));
+          return;
         }
       }
       setStatus("open: #" + target.value + ": no such heading");

@@ -22,13 +22,14 @@
 #include <thread>
 #include <vector>
 
-#include "doc/model.h"
+#include "doc/parsed.h"
 #include "gui/document_column.h"
 #include "gui/document_scroll.h"
 #include "gui/highlight_theme.h"
 #include "gui/hop.h"
 #include "gui/options.h"
 #include "gui/palette.h"
+#include "gui/parts.h"
 #include "gui/selection.h"
 #include "gui/zoom_theme.h"
 #include "sys/error.h"
@@ -58,10 +59,11 @@ namespace pyx::gui {
 class DocumentBlocks;
 struct TextSizes;
 
-// A document read from disk and parsed, with the file's modification time and every code point
-// it holds (so that the window's fonts can be made for it before it is laid out).
+// A document read from disk and parsed, with its parts, the file's modification time and every
+// code point it holds (so that the window's fonts can be made for it before it is laid out).
 struct LoadedDoc {
-  doc::Doc doc;
+  std::shared_ptr<const doc::ParsedDoc> doc;
+  std::shared_ptr<const Parts> parts;
   std::optional<std::int64_t> modified;  // nanoseconds since the epoch; none when unknown
   std::vector<char32_t> codePoints;      // distinct, ascending
 };
@@ -75,16 +77,12 @@ sys::Result<LoadedDoc> loadDoc(const std::string& path);
 // Tells the fonts every character the document view will draw of a document, in every face and
 // size it uses, so that they are built once before the first layout. `forgetOthers` lets go
 // of the sizes used so far (after a zoom).
-void prepareFonts(toolkit::TextMeasurer& fonts, const doc::Doc& doc,
+void prepareFonts(toolkit::TextMeasurer& fonts, const doc::ParsedDoc& doc,
                   std::span<const char32_t> codePoints, const TextSizes& sizes, bool forgetOthers);
 
 // Sets the application's theme for a mode: "dark", "light", or anything else for the
 // default theme, which follows the desktop's preference.
 void applyThemeMode(toolkit::Settings& settings, std::string_view mode);
-
-// The text search looks in: the block's plain text, code, table cells, list items and their
-// blocks, and quoted blocks, each after one space.
-std::string searchText(const doc::Block& block);
 
 // The keys dialog's text, and the About dialog's message for a number of documents.
 std::string keysText();
@@ -157,7 +155,8 @@ class Viewer {
   toolkit::Widget& root() const { return *root_; }
   std::int64_t idx() const { return idx_; }
   const std::vector<std::string>& docs() const { return docs_; }
-  const doc::Doc* doc() const { return doc_.get(); }
+  const doc::ParsedDoc* doc() const { return doc_.get(); }
+  const Parts* parts() const { return parts_.get(); }
   const std::string& title() const { return title_; }
   std::string status() const;
   bool statusShown() const;
@@ -214,7 +213,8 @@ class Viewer {
   std::int64_t idx_ = 0;
   toolkit::App* app_;
   toolkit::Window* win_;
-  std::shared_ptr<const doc::Doc> doc_;
+  std::shared_ptr<const doc::ParsedDoc> doc_;
+  std::shared_ptr<const Parts> parts_;
   std::vector<char32_t> codePoints_;  // of the shown document
   std::shared_ptr<Palette> pal_;
   Hop* hop_ = nullptr;

@@ -195,6 +195,19 @@ void RichText::setTruncation(Truncation truncation) {
 
 void RichText::invalidate() {
   cache_.clear();
+  widthRange_.reset();
+}
+
+WidthRange RichText::widthRange() {
+  syncCaches();
+  if (!widthRange_) {
+    TextLayoutOptions options;
+    options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
+    WidthRange r = toolkit::widthRange(segments_, options, theme(), textMeasurer());
+    float inset = 2 * insets().x;
+    widthRange_ = WidthRange{r.min + inset, r.max + inset};
+  }
+  return *widthRange_;
 }
 
 Point RichText::insets() const {
@@ -280,7 +293,7 @@ bool RichText::leadingOnly() const {
     } else if (const auto* h = s->as<HyperlinkSegment>()) {
       if (h->style.alignment != Alignment::Leading) return false;
     } else {
-      return false;  // images, lists and separators take the width
+      return false;  // pictures shrink to the width
     }
   }
   return true;
@@ -307,75 +320,145 @@ detail::ImageHandle* RichText::imageFor(const ImageSegment& image) {
   return handle.get();
 }
 
+namespace {
+
+// What a placeholder says of a picture it stands for: its description and its file name.
+std::string captionOf(const ImageSegment& image) {
+  std::string_view name = image.source;
+  if (std::size_t slash = name.find_last_of('/'); slash != std::string_view::npos) {
+    name.remove_prefix(slash + 1);
+  }
+  std::string out = image.alternative;
+  if (!name.empty()) {
+    if (!out.empty()) out += "\n";
+    out += name;
+  }
+  return out;
+}
+
+}  // namespace
+
+void RichText::drawPicture(DrawContext& ctx, const ImageBox& box, Point at) {
+  Rect r{at + box.rect.origin, box.rect.size};
+  const ImageSegment& image = *box.segment;
+  detail::ImageHandle* handle = imageFor(image);
+  std::uintptr_t texture = handle && !box.placeholder ? handle->texture() : 0;
+  if (texture != 0) {
+    ctx.image(texture, r);
+    return;
+  }
+  float radius = ctx.themeSize("inputRadius");
+  ctx.fillRect(r, ctx.color("inputBackground"), radius);
+  ctx.strokeRect(r, ctx.color("separator"), 1, radius);
+  bool failed = !handle || handle->state() == detail::ImageHandle::State::Failed;
+  if (!failed) return;  // still loading
+  // A picture sign, and under it what the picture was.
+  Color sign = ctx.color("disabled");
+  float cx = r.left() + r.size.width / 2;
+  float s = std::min(12.0f, std::min(r.size.width, r.size.height) / 6);
+  float cy = r.top() + std::min(r.size.height / 2, 4 * s);
+  ctx.strokeRect({{cx - s, cy - s * 0.75f}, {2 * s, 1.5f * s}}, sign, 1.5f, 2);
+  ctx.triangle({cx - s * 0.8f, cy + s * 0.6f}, {cx - s * 0.2f, cy - s * 0.1f},
+               {cx + s * 0.4f, cy + s * 0.6f}, sign);
+  Segments caption;
+  TextStyle style;
+  style.colorName = "disabled";
+  style.sizeName = "helperText";
+  style.alignment = Alignment::Center;
+  caption.push_back(std::make_unique<TextSegment>(captionOf(image), style));
+  TextLayoutOptions options;
+  options.width = std::max(0.0f, r.size.width - 16);
+  TextLayout text = layoutSegments(caption, options, ctx.theme(), textMeasurer());
+  ctx.pushClip(r);
+  ctx.text(text, {r.left() + 8, cy + s + 6});
+  ctx.popClip();
+}
+
+// Backgrounds behind styled text (inline code) come first, lines through struck text after the
+// text.
+void RichText::drawDecorations(DrawContext& ctx, const TextLayout& layout, Point at) const {
+  for (const TextLine& line : layout.lines) {
+    for (std::uint32_t i = 0; i < line.runCount; ++i) {
+      const GlyphRun& run = layout.runs[line.firstRun + i];
+      if (!run.segment) continue;
+      const TextStyle* style = nullptr;
+      if (const auto* t = run.segment->as<TextSegment>()) style = &t->style;
+      if (const auto* h = run.segment->as<HyperlinkSegment>()) style = &h->style;
+      if (!style || style->background.empty()) continue;
+      float pad = std::max(1.0f, run.font.size * 0.15f);
+      ctx.fillRect({{at.x + run.x - pad, at.y + line.top}, {run.width + 2 * pad, line.height}},
+                   ctx.color(style->background), ctx.themeSize("selectionRadius"));
+    }
+  }
+}
+
 void RichText::draw(DrawContext& ctx) {
   const TextLayout& layout = layoutFor(size().width);
   Point at = textOrigin(layout);
-  for (const BlockBox& box : layout.boxes) {
+  for (const ImageBox& box : layout.images) {
     Rect r{at + box.rect.origin, box.rect.size};
-    if (!Rect{ctx.origin() + r.origin, r.size}.intersects(ctx.clip())) continue;
-    if (box.kind == BoxKind::Separator) {
-      ctx.fillRect(r, ctx.color("separator"));
-      continue;
-    }
-    const auto& image = *box.segment->as<ImageSegment>();
-    detail::ImageHandle* handle = imageFor(image);
-    std::uintptr_t texture = handle ? handle->texture() : 0;
-    if (texture != 0) {
-      ctx.image(texture, r);
-    } else {
-      float radius = ctx.themeSize("inputRadius");
-      ctx.fillRect(r, ctx.color("inputBackground"), radius);
-      ctx.strokeRect(r, ctx.color("separator"), 1, radius);
-    }
+    if (Rect{ctx.origin() + r.origin, r.size}.intersects(ctx.clip())) drawPicture(ctx, box, at);
   }
+  drawDecorations(ctx, layout, at);
   if (!marks_.empty()) drawMarks(ctx, layout, at);
   ctx.text(layout, at);
-  if (const HyperlinkSegment* link = [&]() -> const HyperlinkSegment* {
-        auto mouse = ctx.localMouse();
-        return mouse ? linkAt(*mouse) : nullptr;
-      }()) {
-    Color c = ctx.color(link->style.colorName);
-    for (const GlyphRun& run : layout.runs) {
-      if (run.segment != link) continue;
+  const Segment* hovered = nullptr;
+  if (auto mouse = ctx.localMouse()) hovered = linkAt(*mouse).first;
+  for (const GlyphRun& run : layout.runs) {
+    const TextStyle* style = nullptr;
+    if (const auto* t = run.segment ? run.segment->as<TextSegment>() : nullptr) style = &t->style;
+    const auto* link = run.segment ? run.segment->as<HyperlinkSegment>() : nullptr;
+    if (link) style = &link->style;
+    if (!style) continue;
+    Color c = ctx.color(style->colorName);
+    if (style->strike) {
+      float y = at.y + run.baseline - run.font.size * 0.3f;
+      ctx.line({at.x + run.x, y}, {at.x + run.x + run.width, y}, c, 1);
+    }
+    // The whole link under the mouse is underlined, however many pieces it is in.
+    const auto* over = hovered ? hovered->as<HyperlinkSegment>() : nullptr;
+    if (link && over && link->url == over->url) {
       float y = at.y + run.baseline + std::max(1.0f, run.font.size * 0.12f);
       ctx.line({at.x + run.x, y}, {at.x + run.x + run.width, y}, c, 1);
     }
   }
 }
 
-const HyperlinkSegment* RichText::linkAt(Point local) const {
-  if (cache_.empty()) return nullptr;
+std::pair<const Segment*, std::string_view> RichText::linkAt(Point local) const {
+  if (cache_.empty()) return {};
   const TextLayout& layout = cache_.front().layout;
-  Point at = textOrigin(layout);
-  Point p = local - at;
+  Point p = local - textOrigin(layout);
+  for (const ImageBox& box : layout.images) {
+    if (!box.segment->link.empty() && box.rect.contains(p)) return {box.segment, box.segment->link};
+  }
   auto line = std::partition_point(layout.lines.begin(), layout.lines.end(),
                                    [&](const TextLine& l) { return l.top + l.height <= p.y; });
-  if (line == layout.lines.end() || line->top > p.y) return nullptr;
+  if (line == layout.lines.end() || line->top > p.y) return {};
   for (std::uint32_t i = 0; i < line->runCount; ++i) {
     const GlyphRun& run = layout.runs[line->firstRun + i];
     if (p.x >= run.x && p.x < run.x + run.width && run.segment) {
-      if (const auto* link = run.segment->as<HyperlinkSegment>()) return link;
+      if (const auto* link = run.segment->as<HyperlinkSegment>()) return {link, link->url};
     }
   }
-  return nullptr;
+  return {};
 }
 
 bool RichText::clickable(Point local) const {
-  return linkAt(local) != nullptr;
+  return linkAt(local).first != nullptr;
 }
 
 bool RichText::mouseDown(const MouseEvent& event) {
-  pressedLink_ = linkAt(event.position - absolutePosition());
+  pressedLink_ = linkAt(event.position - absolutePosition()).first;
   return pressedLink_ != nullptr;
 }
 
 void RichText::mouseUp(const MouseEvent& event) {
-  const HyperlinkSegment* link = linkAt(event.position - absolutePosition());
-  const HyperlinkSegment* pressed = pressedLink_;
+  auto [link, url] = linkAt(event.position - absolutePosition());
+  const Segment* pressed = pressedLink_;
   pressedLink_ = nullptr;
-  if (link && link == pressed && link->onTapped) {
+  if (link && link == pressed && onLink_) {
     // The callback may replace this widget: it gets copies of what it needs.
-    detail::runSoon([fn = link->onTapped, url = link->url] { fn(url); });
+    detail::runSoon([fn = onLink_, address = std::string(url)] { fn(address); });
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "gui/document_scroll.h"
 #include "gui/lazy_block.h"
+#include "gui/part_text.h"
 #include "gui/selection.h"
 #include "gui/widget_probe.h"
 #include "support/temp_dir.h"
@@ -385,20 +386,6 @@ TEST_F(ViewerTest, ThreeMatchesCycle) {
   EXPECT_EQ(v.status(), "match 3/3");
 }
 
-TEST(SearchText, JoinsTheFieldsWithSpaces) {
-  doc::Block table;
-  table.kind = doc::Kind::Table;
-  table.header = {"a", "b"};
-  table.rows = {{"c"}};
-  EXPECT_EQ(searchText(table), "  a b c");
-  doc::Block list;
-  list.kind = doc::Kind::List;
-  doc::Block nested;
-  nested.text = "n";
-  list.items = {{"first", -1, {nested}}};
-  EXPECT_EQ(searchText(list), "  first n ");
-}
-
 // ---- themes and dialogs --------------------------------------------------------------------
 
 // ---- selecting and copying ------------------------------------------------------------------
@@ -523,7 +510,7 @@ TEST_F(ViewerTest, SelectAllCopiesTheModelWhereNoWidgetsAreMade) {
   EXPECT_EQ(made,
             "Title\n\nFirst paragraph with words.\n\nA\tB\n1\t2\n\ncode line 1\n\n  code line 3\n"
             "\n\xE2\x80\xA2 one\n\xE2\x80\xA2 two bold\n\nquoted text\n\n1. first\n"
-            "\xE2\x80\xA2 nested\n\nEnd[n].\n\nFootnotes\n\nThe note.");
+            "\xE2\x80\xA2 nested\n\nEnd[1].\n\nFootnotes\n\n1. The note. \xE2\x86\xA9");
   for (const auto& child : v.content().children()) {
     if (auto* lazy = dynamic_cast<LazyBlock*>(child.get())) lazy->release();
   }
@@ -584,8 +571,8 @@ TEST_F(ViewerTest, ThemeChangesKeepThePlaceAndDropTheMatches) {
   EXPECT_FALSE(v.statusShown());
   press({"n"});
   EXPECT_EQ(v.offset(), 400);
-  EXPECT_EQ(v.content().children().size(), v.doc()->blocks.size());
-  EXPECT_EQ(v.doc()->blocks.back().text, "Added later.");
+  EXPECT_EQ(v.content().children().size(), v.parts()->parts.size());
+  EXPECT_EQ(partText(v.parts()->parts.back(), {v.doc()->source, ""}), "Added later.");
 
   v.setThemeMode("light");
   EXPECT_EQ(tk::settings().theme(), tk::lightTheme());
@@ -647,12 +634,12 @@ TEST_F(ViewerTest, ReloadKeepsThePlace) {
   settle();
   EXPECT_EQ(v.status(), "reloaded a.md");
   EXPECT_EQ(v.offset(), 300);
-  EXPECT_EQ(v.doc()->blocks.size(), 71u);
+  EXPECT_EQ(v.parts()->parts.size(), 71u);
 
   std::filesystem::rename(dir_ / "a.md", dir_ / "moved.md");
   v.reloadCurrent();
   EXPECT_EQ(v.status().rfind("reload: ", 0), 0u) << v.status();
-  EXPECT_EQ(v.doc()->blocks.size(), 71u);
+  EXPECT_EQ(v.parts()->parts.size(), 71u);
 }
 
 // The place at the top of the view; block 0 at 0 when there is none.
@@ -668,7 +655,7 @@ TEST_F(ViewerTest, AReloadThatAddsTextAboveKeepsTheSameWordsAtTheTop) {
   v.scrollBy(610);
   settle();
   Anchor before = topOf(v);
-  std::string words = v.doc()->blocks[before.block].text;
+  std::string words = partText(v.parts()->parts[before.block], {v.doc()->source, ""});
   dir_.write(
       "a.md",
       "# Long\n\nNew one.\n\nNew two, a longer paragraph.\n\n```\nnew\ncode\n```\n\n" + body);
@@ -676,7 +663,7 @@ TEST_F(ViewerTest, AReloadThatAddsTextAboveKeepsTheSameWordsAtTheTop) {
   v.reloadCurrent();
   settle();
   Anchor after = topOf(v);
-  EXPECT_EQ(v.doc()->blocks[after.block].text, words);
+  EXPECT_EQ(partText(v.parts()->parts[after.block], {v.doc()->source, ""}), words);
   EXPECT_EQ(after.block, before.block + 3);
   EXPECT_NEAR(after.within, before.within, 0.5);
   EXPECT_GT(v.offset(), 610);
@@ -690,7 +677,7 @@ TEST_F(ViewerTest, TheContentsMarkTheSectionBeingRead) {
   dir_.write("a.md", text);
   Viewer& v = start({"a.md"});
   EXPECT_EQ(v.readingEntry(), 0u);
-  v.scrollToBlock(v.doc()->toc[1].block);
+  v.scrollToBlock(v.parts()->toc[1].block);
   settle();
   EXPECT_EQ(v.readingEntry(), 1u);
   v.scrollBy(-40);  // the end of section one
@@ -788,7 +775,7 @@ TEST_F(ViewerTest, WatchingFollowsTheShownFile) {
   touch(dir_ / "a.md.tmp", 2000);
   std::filesystem::rename(dir_ / "a.md.tmp", dir_ / "a.md");
   EXPECT_EQ(waitForStatus(v, "reloaded"), "reloaded a.md");
-  EXPECT_EQ(v.doc()->blocks.size(), 2u);
+  EXPECT_EQ(v.parts()->parts.size(), 2u);
 
   // After a switch the old file is ignored and the new one followed.
   press({"]"});
@@ -798,7 +785,7 @@ TEST_F(ViewerTest, WatchingFollowsTheShownFile) {
   dir_.write("b.md", "# B\n\nchanged\n");
   touch(dir_ / "b.md", 4000);
   EXPECT_EQ(waitForStatus(v, "reloaded"), "reloaded b.md");
-  EXPECT_EQ(v.doc()->title, "B");
+  EXPECT_EQ(v.parts()->title, "B");
 
   // Deleting the shown file: no reload and no message.
   v.setStatus("");
@@ -806,7 +793,7 @@ TEST_F(ViewerTest, WatchingFollowsTheShownFile) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   tk::runPendingRefreshes();
   EXPECT_FALSE(v.statusShown()) << v.status();
-  EXPECT_EQ(v.doc()->title, "B");
+  EXPECT_EQ(v.parts()->title, "B");
 
   v.stopWatch();  // ends the task: joined here
   EXPECT_FALSE(v.watching());

@@ -81,9 +81,9 @@ int main() {
   auto link = std::make_unique<tk::HyperlinkSegment>();
   link->text = "the link";
   link->url = "https://example.com/x";
-  link->onTapped = [&](const std::string& url) { clickedUrl = url; };
   parts.push_back(std::move(link));
   auto linkText = std::make_unique<tk::RichText>(std::move(parts));
+  linkText->setOnLink([&](const std::string& url) { clickedUrl = url; });
   tk::RichText* linkWidget = linkText.get();
   std::vector<std::size_t> chosenRows;
   auto list = std::make_unique<tk::List>(

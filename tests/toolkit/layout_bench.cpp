@@ -10,7 +10,7 @@
 
 #include "toolkit/app.h"
 #include "toolkit/layouts.h"
-#include "toolkit/markdown_segments.h"
+#include "toolkit/rich_text.h"
 #include "toolkit/scroll.h"
 #include "toolkit/window.h"
 
@@ -57,7 +57,9 @@ void run(const char* label, const std::vector<std::string>& source, tk::Window* 
   tk::WidgetList widgets;
   widgets.reserve(source.size());
   for (const std::string& b : source) {
-    auto text = tk::richTextFromMarkdown(b);
+    tk::Segments one;
+    one.push_back(std::make_unique<tk::TextSegment>(b, tk::TextStyle::paragraph()));
+    auto text = std::make_unique<tk::RichText>(std::move(one));
     text->setWrapping(tk::Wrapping::Word);
     widgets.push_back(std::move(text));
   }
