@@ -21,12 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "gui/viewer.h"
+#include "gui/run.h"
 #include "sys/path.h"
-#include "toolkit/app.h"
 #include "toolkit/container.h"
+#include "toolkit/context.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
 #include "toolkit/settings.h"
-#include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
 
@@ -75,8 +76,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pyx_window_bench DOCUMENT [START_NS [first]]\n");
     return 2;
   }
-  // No desktop to ask under Xvfb: the light variant, as the window would find.
-  tk::settings().setSystemVariant(tk::Variant::Light);
   pyx::gui::Options opts;
   opts.docs = {pyx::sys::absolutePath(argv[1])};
   auto session = pyx::gui::start(opts);
@@ -86,10 +85,15 @@ int main(int argc, char** argv) {
   }
   tk::App& app = *session->app;
   pyx::gui::Viewer& viewer = *session->viewer;
+  pyx::gui::View& view = viewer.view();
+  auto send = [&](const pyx::gui::Msg& msg) { viewer.dispatch(msg); };
+  auto scrollTo = [&](float offset) {
+    view.run(pyx::gui::ScrollByCmd{offset - view.offset()}, viewer.state());
+  };
   app.step(false);
   double first = wallMs() - start;
   std::printf("document        %s: %zu blocks, %.0f units high\n", argv[1],
-              viewer.doc()->blocks.size(), viewer.content().size().height);
+              viewer.state().shown->parts.parts.size(), view.content().size().height);
   std::printf("first frame     %.1f ms after start, %.1f ms CPU\n", first, cpuMs());
   if (argc > 3 && std::string(argv[3]) == "first") return 0;
   for (int i = 0; i < 3; ++i) app.step(false);
@@ -110,16 +114,16 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i) app.step(false);
 
   // Top to bottom in even steps, one frame each.
-  viewer.scrollToEnd();
+  view.run(pyx::gui::ScrollToEndCmd{}, viewer.state());
   for (int i = 0; i < 3; ++i) app.step(false);
-  float bottom = viewer.offset();
-  viewer.scrollToBlock(0);
+  float bottom = view.offset();
+  scrollTo(0);
   app.step(false);
   constexpr int kFrames = 1500;
   wall.clear();
   cpu.clear();
   for (int i = 1; i <= kFrames; ++i) {
-    viewer.scrollBy(bottom * static_cast<float>(i) / kFrames - viewer.offset());
+    scrollTo(bottom * static_cast<float>(i) / kFrames);
     FrameTime f = frame(app);
     wall.push_back(f.wall);
     cpu.push_back(f.cpu);
@@ -136,33 +140,33 @@ int main(int argc, char** argv) {
 
   // Search: a word in nearly every block and a rare one, then the frame that shows the first
   // match with its marks.
-  viewer.scrollToBlock(0);
+  scrollTo(0);
   app.step(false);
   for (const char* query : {"the", "zebra"}) {
     double t = wallMs();
     double c = cpuMs();
-    viewer.find(query);
+    send(pyx::gui::FindMsg{query});
     double searchWall = wallMs() - t;
     double searchCpu = cpuMs() - c;
     FrameTime shown = frame(app);
     std::printf("search %-8s %.1f ms, %.1f ms CPU, %zu matching blocks; shown in %.1f ms\n", query,
-                searchWall, searchCpu, viewer.hits().size(), shown.wall);
+                searchWall, searchCpu, viewer.state().hits.size(), shown.wall);
   }
-  viewer.find("");
-  viewer.scrollToBlock(0);
+  send(pyx::gui::FindMsg{""});
+  scrollTo(0);
   app.step(false);
 
   // Selecting: a drag from the top of the view down past its bottom, one frame a move, and
   // copying the whole document.
-  tk::Point from = viewer.scroll().absolutePosition() + tk::Point{40, 20};
-  float height = viewer.scroll().size().height;
-  viewer.pressText({from, tk::MouseButton::Primary});
+  tk::Point from = view.scroll().absolutePosition() + tk::Point{40, 20};
+  float height = view.scroll().size().height;
+  view.scroll().mouseDown({from, tk::MouseButton::Primary});
   constexpr int kDragMoves = 120;
   wall.clear();
   for (int i = 1; i <= kDragMoves; ++i) {
     tk::Point to = from + tk::Point{300, height * 1.2f * static_cast<float>(i) / kDragMoves};
     double t = wallMs();
-    viewer.dragText({to, tk::MouseButton::Primary});
+    view.scroll().mouseDrag({to, tk::MouseButton::Primary});
     app.step(false);
     wall.push_back(wallMs() - t);
   }
@@ -170,10 +174,10 @@ int main(int argc, char** argv) {
               percentile(wall, 0.5), percentile(wall, 0.99), percentile(wall, 1.0), wall.size());
   {
     double t = wallMs();
-    viewer.selectAll();
-    std::size_t bytes = viewer.selectedText().size();
+    send(pyx::gui::KeyMsg{"ctrl+a"});
+    std::size_t bytes = view.selectedText(viewer.state()).size();
     std::printf("copy all        %.1f ms for %zu bytes\n", wallMs() - t, bytes);
-    viewer.clearSelection();
+    send(pyx::gui::KeyMsg{"Escape"});
   }
 
   // Idle: the event loop with nothing to do for 5 seconds.

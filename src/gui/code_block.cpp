@@ -131,9 +131,9 @@ void CodeBody::highlight() {
   }
 }
 
-void CodeBody::draw(tk::DrawContext& ctx) {
+void CodeBody::prepareView(const tk::Rect& visible) {
   highlight();
-  Container::draw(ctx);
+  Container::prepareView(visible);
 }
 
 }  // namespace detail

@@ -128,12 +128,4 @@ float DocumentBlocks::estimate(std::size_t index, float width) const {
   return estimateHeight(parts_->parts[index], width, TextSizes::of(*theme_));
 }
 
-tk::WidgetList DocumentBlocks::lazyBlocks(const std::shared_ptr<DocumentBlocks>& source) {
-  tk::WidgetList out;
-  std::size_t n = source->count();
-  out.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) out.push_back(std::make_unique<LazyBlock>(source, i));
-  return out;
-}
-
 }  // namespace pyx::gui

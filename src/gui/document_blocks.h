@@ -46,9 +46,6 @@ class DocumentBlocks final : public BlockSource {
   // The text of part `index`, as copied.
   std::string text(std::size_t index) const;
 
-  // One lazy block per part, in order: the children of the document's column.
-  static toolkit::WidgetList lazyBlocks(const std::shared_ptr<DocumentBlocks>& source);
-
  private:
   std::shared_ptr<const doc::ParsedDoc> doc_;
   std::shared_ptr<const Parts> parts_;

@@ -13,7 +13,17 @@ namespace tk = toolkit;
 DocumentColumn::DocumentColumn()
     : Container(std::make_unique<tk::BoxLayout>(tk::Orientation::Vertical)) {}
 
-void DocumentColumn::setBlocks(tk::WidgetList blocks) {
+void DocumentColumn::setSource(std::shared_ptr<BlockSource> source) {
+  std::size_t n = source ? source->count() : 0;
+  tk::WidgetList blocks;
+  blocks.reserve(n);
+  blocks_.clear();
+  blocks_.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    auto block = std::make_unique<LazyBlock>(*this, source, i);
+    blocks_.push_back(block.get());
+    blocks.push_back(std::move(block));
+  }
   setChildren(std::move(blocks));
   heights_.clear();
   tops_.clear();
@@ -32,8 +42,7 @@ void DocumentColumn::blockChanged(std::size_t index) {
 }
 
 bool DocumentColumn::made(std::size_t index) const {
-  const auto* lazy = dynamic_cast<const LazyBlock*>(children()[index].get());
-  return !lazy || lazy->realized();
+  return blocks_[index]->realized();
 }
 
 float DocumentColumn::top(std::size_t index) const {
@@ -149,7 +158,19 @@ void DocumentColumn::layout() {
   for (std::size_t i : live_) place(i);
 }
 
-void DocumentColumn::draw(tk::DrawContext& ctx) {
+void DocumentColumn::prepareView(const tk::Rect& visible) {
+  if (heights_.size() != blocks_.size()) return;
+  for (std::size_t i = indexAt(visible.top()); i < blocks_.size() && tops_[i] < visible.bottom();
+       ++i) {
+    LazyBlock& b = *blocks_[i];
+    if (!b.realized()) continue;
+    tk::Rect box{b.position(), b.size()};
+    tk::Rect inside = box.intersection(visible);
+    b.prepareView({inside.origin - b.position(), inside.size});
+  }
+}
+
+void DocumentColumn::draw(tk::DrawContext& ctx) const {
   auto blocks = children();
   if (blocks.empty() || heights_.size() != blocks.size()) return;
   float clipTop = ctx.clip().top() - ctx.origin().y;

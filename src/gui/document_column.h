@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/lazy_block.h"
 #include "toolkit/container.h"
 #include "toolkit/layouts.h"
 
@@ -20,8 +21,10 @@ class DocumentColumn final : public toolkit::Container {
  public:
   DocumentColumn();
 
-  // Replaces every block.
-  void setBlocks(toolkit::WidgetList blocks);
+  // Replaces every block: one lazy block for each of the source's.
+  void setSource(std::shared_ptr<BlockSource> source);
+  std::size_t count() const { return blocks_.size(); }
+  LazyBlock& block(std::size_t index) const { return *blocks_[index]; }
   // A block's widgets were made or let go: measure it again.
   void blockChanged(std::size_t index);
 
@@ -33,7 +36,8 @@ class DocumentColumn final : public toolkit::Container {
   std::size_t indexAt(float y) const;
 
   void layout() override;
-  void draw(toolkit::DrawContext& ctx) override;
+  void prepareView(const toolkit::Rect& visible) override;
+  void draw(toolkit::DrawContext& ctx) const override;
   toolkit::Widget* hitTest(toolkit::Point local) override;
 
  protected:
@@ -48,6 +52,7 @@ class DocumentColumn final : public toolkit::Container {
   void measure(float width);
   bool made(std::size_t index) const;
 
+  std::vector<LazyBlock*> blocks_;
   std::vector<float> heights_;
   std::vector<float> tops_;        // one more than blocks: the last is the column's height
   std::vector<std::size_t> live_;  // blocks with widgets made, or said to have changed

@@ -11,18 +11,14 @@ constexpr float kUnlaidWidth = 760;
 
 }  // namespace
 
-LazyBlock::LazyBlock(std::shared_ptr<BlockSource> source, std::size_t index)
-    : source_(std::move(source)), index_(index) {}
+LazyBlock::LazyBlock(DocumentColumn& column, std::shared_ptr<BlockSource> source, std::size_t index)
+    : column_(column), source_(std::move(source)), index_(index) {}
 
 bool LazyBlock::realize() {
   if (realized()) return false;
   source_->made(index_, addChild(source_->make(index_)));
-  tellColumn();
+  column_.blockChanged(index_);
   return true;
-}
-
-void LazyBlock::tellColumn() {
-  if (auto* column = dynamic_cast<DocumentColumn*>(parent())) column->blockChanged(index_);
 }
 
 void LazyBlock::release() {
@@ -30,7 +26,7 @@ void LazyBlock::release() {
   keptWidth_ = size().width;
   keptHeight_ = size().height;
   clearChildren();
-  tellColumn();
+  column_.blockChanged(index_);
 }
 
 void LazyBlock::layout() {

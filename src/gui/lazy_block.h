@@ -12,6 +12,8 @@
 
 namespace pyx::gui {
 
+class DocumentColumn;
+
 // Makes the widgets of the blocks of one shown document and estimates their heights.
 class BlockSource {
  public:
@@ -25,7 +27,7 @@ class BlockSource {
 
 class LazyBlock final : public toolkit::Widget {
  public:
-  LazyBlock(std::shared_ptr<BlockSource> source, std::size_t index);
+  LazyBlock(DocumentColumn& column, std::shared_ptr<BlockSource> source, std::size_t index);
 
   std::size_t index() const { return index_; }
   bool realized() const { return !children().empty(); }
@@ -43,9 +45,7 @@ class LazyBlock final : public toolkit::Widget {
   float measureHeightForWidth(float width) override;
 
  private:
-  // The column placing this block measures it again.
-  void tellColumn();
-
+  DocumentColumn& column_;
   std::shared_ptr<BlockSource> source_;
   std::size_t index_;
   float keptWidth_ = -1;

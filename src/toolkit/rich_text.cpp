@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "sys/utf8.h"
+#include "toolkit/context.h"
 #include "toolkit/draw_context.h"
-#include "toolkit/image_loader.h"
-#include "toolkit/state.h"
+#include "toolkit/images.h"
 #include "toolkit/text_measurer.h"
 
 namespace pyx::toolkit {
@@ -22,6 +22,20 @@ bool isRemote(std::string_view source) {
   std::size_t colon = source.find("://");
   return colon != std::string_view::npos && colon > 0 &&
          source.find_first_of("/?#") > colon;  // a scheme comes before any path character
+}
+
+// What a placeholder says of a picture it stands for: its description and its file name.
+std::string captionOf(const ImageSegment& image) {
+  std::string_view name = image.source;
+  if (std::size_t slash = name.find_last_of('/'); slash != std::string_view::npos) {
+    name.remove_prefix(slash + 1);
+  }
+  std::string out = image.alternative;
+  if (!name.empty()) {
+    if (!out.empty()) out += "\n";
+    out += name;
+  }
+  return out;
 }
 
 }  // namespace
@@ -195,6 +209,7 @@ void RichText::setTruncation(Truncation truncation) {
 
 void RichText::invalidate() {
   cache_.clear();
+  drawnRoom_ = -1;
   widthRange_.reset();
 }
 
@@ -244,7 +259,12 @@ const TextLayout& RichText::layoutFor(float width) {
   options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
   CachedLayout entry{room, layoutSegments(segments_, options, theme(), textMeasurer()), false};
   entry.fitsAnyWidth = leadingOnly();
-  if (cache_.size() >= kCachedWidths) cache_.pop_back();
+  if (cache_.size() >= kCachedWidths) {
+    // The lines drawn now stay; an older measurement goes.
+    auto drawn = [&](const CachedLayout& c) { return c.width == drawnRoom_; };
+    auto victim = std::find_if_not(cache_.rbegin(), cache_.rend(), drawn);
+    cache_.erase(victim == cache_.rend() ? std::prev(cache_.end()) : std::prev(victim.base()));
+  }
   cache_.insert(cache_.begin(), std::move(entry));
   return cache_.front().layout;
 }
@@ -282,6 +302,47 @@ void RichText::layout() {
     invalidateMinSize();
     if (minSize().height != size().height) remeasureParents();
   }
+  const TextLayout& layout = layoutFor(size().width);
+  drawnRoom_ = std::max(0.0f, size().width - 2 * insets().x);
+  // The boxes of pictures that cannot be shown name them.
+  captions_.clear();
+  captionSegments_.clear();
+  for (const ImageBox& box : layout.images) {
+    const ImageHandle* handle = imageOf(*box.segment);
+    bool failed = box.placeholder && handle && handle->state() == ImageHandle::State::Failed;
+    if (!failed) continue;
+    TextStyle style;
+    style.colorName = "disabled";
+    style.sizeName = "helperText";
+    style.alignment = Alignment::Center;
+    Segments one;
+    one.push_back(std::make_unique<TextSegment>(captionOf(*box.segment), style));
+    TextLayoutOptions options;
+    options.width = std::max(0.0f, box.rect.size.width - 16);
+    captions_.emplace_back(box.segment, layoutSegments(one, options, theme(), textMeasurer()));
+    // The caption's runs point into its segment: it stays as long as they do.
+    captionSegments_.push_back(std::move(one.front()));
+  }
+}
+
+const TextLayout* RichText::current() const {
+  float room = drawnRoom_;
+  for (const CachedLayout& c : cache_) {
+    bool fits = c.fitsAnyWidth && !c.layout.wrapped && c.layout.size.width <= room;
+    if (c.width == room || fits) return &c.layout;
+  }
+  return nullptr;
+}
+
+void RichText::prepareView(const Rect& visible) {
+  const TextLayout* layout = current();
+  if (!layout) return;
+  Point at = textOrigin(*layout);
+  for (const ImageBox& box : layout->images) {
+    if (Rect{at + box.rect.origin, box.rect.size}.intersects(visible)) {
+      imageFor(*box.segment, true);
+    }
+  }
 }
 
 // True when nothing is centred or right-aligned and nothing depends on the width: then a
@@ -300,48 +361,30 @@ bool RichText::leadingOnly() const {
 }
 
 Size RichText::imageSize(const ImageSegment& image) {
-  for (auto& [segment, handle] : images_) {
-    if (segment == &image && handle && handle->path() == image.source &&
-        handle->state() == detail::ImageHandle::State::Ready) {
-      return handle->pixelSize();
-    }
-  }
+  const ImageHandle* handle = imageOf(image);
+  if (handle && handle->state() == ImageHandle::State::Ready) return handle->pixelSize();
   return {};
 }
 
-detail::ImageHandle* RichText::imageFor(const ImageSegment& image) {
-  if (image.source.empty() || isRemote(image.source)) return nullptr;
-  for (auto& [segment, handle] : images_) {
+const ImageHandle* RichText::imageOf(const ImageSegment& image) const {
+  for (const auto& [segment, handle] : images_) {
     if (segment == &image && handle && handle->path() == image.source) return handle.get();
   }
-  auto handle = detail::loadImage(image.source);
+  return nullptr;
+}
+
+ImageHandle* RichText::imageFor(const ImageSegment& image, bool load) {
+  if (const ImageHandle* known = imageOf(image)) return const_cast<ImageHandle*>(known);
+  if (!load || image.source.empty() || isRemote(image.source)) return nullptr;
+  auto handle = loadImage(image.source);
   handle->setOnFinished([this] { refresh(); });
-  images_.emplace_back(&image, handle);
+  images_.emplace_back(&image, std::move(handle));
   return handle.get();
 }
 
-namespace {
-
-// What a placeholder says of a picture it stands for: its description and its file name.
-std::string captionOf(const ImageSegment& image) {
-  std::string_view name = image.source;
-  if (std::size_t slash = name.find_last_of('/'); slash != std::string_view::npos) {
-    name.remove_prefix(slash + 1);
-  }
-  std::string out = image.alternative;
-  if (!name.empty()) {
-    if (!out.empty()) out += "\n";
-    out += name;
-  }
-  return out;
-}
-
-}  // namespace
-
-void RichText::drawPicture(DrawContext& ctx, const ImageBox& box, Point at) {
+void RichText::drawPicture(DrawContext& ctx, const ImageBox& box, Point at) const {
   Rect r{at + box.rect.origin, box.rect.size};
-  const ImageSegment& image = *box.segment;
-  detail::ImageHandle* handle = imageFor(image);
+  const ImageHandle* handle = imageOf(*box.segment);
   std::uintptr_t texture = handle && !box.placeholder ? handle->texture() : 0;
   if (texture != 0) {
     ctx.image(texture, r);
@@ -350,8 +393,9 @@ void RichText::drawPicture(DrawContext& ctx, const ImageBox& box, Point at) {
   float radius = ctx.themeSize("inputRadius");
   ctx.fillRect(r, ctx.color("inputBackground"), radius);
   ctx.strokeRect(r, ctx.color("separator"), 1, radius);
-  bool failed = !handle || handle->state() == detail::ImageHandle::State::Failed;
-  if (!failed) return;  // still loading
+  auto caption = std::find_if(captions_.begin(), captions_.end(),
+                              [&](const auto& c) { return c.first == box.segment; });
+  if (caption == captions_.end()) return;  // still loading
   // A picture sign, and under it what the picture was.
   Color sign = ctx.color("disabled");
   float cx = r.left() + r.size.width / 2;
@@ -360,17 +404,10 @@ void RichText::drawPicture(DrawContext& ctx, const ImageBox& box, Point at) {
   ctx.strokeRect({{cx - s, cy - s * 0.75f}, {2 * s, 1.5f * s}}, sign, 1.5f, 2);
   ctx.triangle({cx - s * 0.8f, cy + s * 0.6f}, {cx - s * 0.2f, cy - s * 0.1f},
                {cx + s * 0.4f, cy + s * 0.6f}, sign);
-  Segments caption;
-  TextStyle style;
-  style.colorName = "disabled";
-  style.sizeName = "helperText";
-  style.alignment = Alignment::Center;
-  caption.push_back(std::make_unique<TextSegment>(captionOf(image), style));
-  TextLayoutOptions options;
-  options.width = std::max(0.0f, r.size.width - 16);
-  TextLayout text = layoutSegments(caption, options, ctx.theme(), textMeasurer());
+  ctx.triangle({cx + s * 0.1f, cy + s * 0.6f}, {cx + s * 0.45f, cy + s * 0.2f},
+               {cx + s * 0.8f, cy + s * 0.6f}, sign);
   ctx.pushClip(r);
-  ctx.text(text, {r.left() + 8, cy + s + 6});
+  ctx.text(caption->second, {r.left() + 8, cy + s + 6});
   ctx.popClip();
 }
 
@@ -392,8 +429,10 @@ void RichText::drawDecorations(DrawContext& ctx, const TextLayout& layout, Point
   }
 }
 
-void RichText::draw(DrawContext& ctx) {
-  const TextLayout& layout = layoutFor(size().width);
+void RichText::draw(DrawContext& ctx) const {
+  const TextLayout* laidOut = current();
+  if (!laidOut) return;
+  const TextLayout& layout = *laidOut;
   Point at = textOrigin(layout);
   for (const ImageBox& box : layout.images) {
     Rect r{at + box.rect.origin, box.rect.size};
@@ -425,8 +464,9 @@ void RichText::draw(DrawContext& ctx) {
 }
 
 std::pair<const Segment*, std::string_view> RichText::linkAt(Point local) const {
-  if (cache_.empty()) return {};
-  const TextLayout& layout = cache_.front().layout;
+  const TextLayout* laidOut = current();
+  if (!laidOut) return {};
+  const TextLayout& layout = *laidOut;
   Point p = local - textOrigin(layout);
   for (const ImageBox& box : layout.images) {
     if (!box.segment->link.empty() && box.rect.contains(p)) return {box.segment, box.segment->link};
@@ -458,7 +498,7 @@ void RichText::mouseUp(const MouseEvent& event) {
   pressedLink_ = nullptr;
   if (link && link == pressed && onLink_) {
     // The callback may replace this widget: it gets copies of what it needs.
-    detail::runSoon([fn = onLink_, address = std::string(url)] { fn(address); });
+    context().runSoon([fn = onLink_, address = std::string(url)] { fn(address); });
   }
 }
 

@@ -23,9 +23,7 @@
 
 namespace pyx::toolkit {
 
-namespace detail {
 class ImageHandle;
-}
 
 // A stretch of a rich text's plain text drawn on a background of a theme colour.
 struct TextMark {
@@ -75,7 +73,9 @@ class RichText : public Widget {
   const std::string& copyPrefix() const { return copyPrefix_; }
 
   void layout() override;
-  void draw(DrawContext& ctx) override;
+  // Pictures in view start loading.
+  void prepareView(const Rect& visible) override;
+  void draw(DrawContext& ctx) const override;
   bool mouseDown(const MouseEvent& event) override;
   void mouseUp(const MouseEvent& event) override;
   bool clickable(Point local) const override;
@@ -97,9 +97,13 @@ class RichText : public Widget {
   bool leadingOnly() const;
   // The link under a point: the segment (a hyperlink or a picture) and its address.
   std::pair<const Segment*, std::string_view> linkAt(Point local) const;
-  detail::ImageHandle* imageFor(const ImageSegment& segment);
+  // The handle of a picture, made when `load` and there is none yet.
+  ImageHandle* imageFor(const ImageSegment& segment, bool load);
+  const ImageHandle* imageOf(const ImageSegment& segment) const;
   Size imageSize(const ImageSegment& segment);
-  void drawPicture(DrawContext& ctx, const ImageBox& box, Point at);
+  // The layout for the current width, once layout() made it.
+  const TextLayout* current() const;
+  void drawPicture(DrawContext& ctx, const ImageBox& box, Point at) const;
   void drawDecorations(DrawContext& ctx, const TextLayout& layout, Point at) const;
   // Where each segment's text starts in plainText(), by segment index.
   std::vector<std::uint32_t> segmentStarts() const;
@@ -112,8 +116,12 @@ class RichText : public Widget {
   Truncation truncation_ = Truncation::Off;
   float measuredAtWidth_ = -1;       // the width minSize() was measured at
   std::vector<CachedLayout> cache_;  // the most recent widths first
+  float drawnRoom_ = -1;             // the room for text of the lines laid out to be drawn
   std::optional<WidthRange> widthRange_;
-  std::vector<std::pair<const ImageSegment*, std::shared_ptr<detail::ImageHandle>>> images_;
+  std::vector<std::pair<const ImageSegment*, std::shared_ptr<ImageHandle>>> images_;
+  // What the boxes of pictures that cannot be shown say, by picture.
+  std::vector<std::pair<const ImageSegment*, TextLayout>> captions_;
+  Segments captionSegments_;
   std::function<void(const std::string& url)> onLink_;
   const Segment* pressedLink_ = nullptr;
   std::vector<TextMark> marks_;

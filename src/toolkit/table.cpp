@@ -110,7 +110,7 @@ void Table::layout() {
   }
 }
 
-void Table::draw(DrawContext& ctx) {
+void Table::draw(DrawContext& ctx) const {
   if (widths_.size() != columns_ || heights_.size() != rows_) return;
   float width = sum(widths_) + kBorder * static_cast<float>(columns_ + 1);
   float height = sum(heights_) + kBorder * static_cast<float>(rows_ + 1);

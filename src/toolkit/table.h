@@ -29,7 +29,7 @@ class Table : public Widget {
   std::vector<float> columnWidths(float width);
 
   void layout() override;
-  void draw(DrawContext& ctx) override;
+  void draw(DrawContext& ctx) const override;
 
   // Room inside a cell around its text.
   static constexpr float kCellInsetX = 8;

@@ -35,18 +35,15 @@ class Blocks final : public BlockSource {
 
 struct Fixture {
   explicit Fixture(std::size_t n) {
-    auto source = std::make_shared<Blocks>(n);
-    tk::WidgetList blocks;
-    for (std::size_t i = 0; i < n; ++i) blocks.push_back(std::make_unique<LazyBlock>(source, i));
-    column.setBlocks(std::move(blocks));
+    column.setSource(std::make_shared<Blocks>(n));
     layOut();
   }
   void layOut() { column.resize({kWidth, column.heightForWidth(kWidth)}); }
-  LazyBlock& block(std::size_t i) { return static_cast<LazyBlock&>(*column.children()[i]); }
+  LazyBlock& block(std::size_t i) { return column.block(i); }
   // Every block's top from the heights the column holds, as a box would place them.
   void expectStacked() {
     float y = 0;
-    for (std::size_t i = 0; i < column.children().size(); ++i) {
+    for (std::size_t i = 0; i < column.count(); ++i) {
       EXPECT_EQ(column.top(i), y) << "block " << i;
       if (block(i).realized()) {
         EXPECT_EQ(block(i).position().y, y) << "made block " << i;

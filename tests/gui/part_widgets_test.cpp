@@ -19,6 +19,7 @@
 #include "sys/path.h"
 #include "toolkit/button.h"
 #include "toolkit/container.h"
+#include "toolkit/context.h"
 #include "toolkit/rectangle.h"
 #include "toolkit/settings.h"
 #include "toolkit/table.h"
@@ -494,14 +495,18 @@ TEST(Palette, NamesOneColourPerName) {
   EXPECT_EQ(pal.find("foreground"), std::nullopt);
 }
 
+// Palette names from the palette; every other colour from the application's theme as it is
+// now, sizes from the theme given.
 TEST(HighlightTheme, AnswersPaletteNamesAndPassesTheRestOn) {
+  tk::Context ctx;
   auto pal = std::make_shared<Palette>();
   std::string name = pal->nameFor(tk::Color{1, 2, 3, 255});
-  HighlightTheme theme(tk::darkTheme(), pal);
+  HighlightTheme theme(tk::lightTheme(), pal);
   EXPECT_EQ(theme.color(name, tk::Variant::Light), (tk::Color{1, 2, 3, 255}));
-  EXPECT_EQ(theme.color("separator", tk::Variant::Light),
-            tk::darkTheme()->color("separator", tk::Variant::Light));
-  EXPECT_EQ(theme.size("padding"), tk::darkTheme()->size("padding"));
+  ctx.settings().setTheme(tk::darkTheme());
+  EXPECT_EQ(theme.color("separator", tk::Variant::Dark),
+            tk::darkTheme()->color("separator", tk::Variant::Dark));
+  EXPECT_EQ(theme.size("padding"), tk::lightTheme()->size("padding"));
 }
 
 // ---- pictures ------------------------------------------------------------------------------

@@ -17,12 +17,12 @@
 #include "support/picture_check.h"
 #include "sys/fs.h"
 #include "sys/path.h"
-#include "toolkit/app.h"
 #include "toolkit/layouts.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
 #include "toolkit/scroll.h"
 #include "toolkit/settings.h"
 #include "toolkit/theme_override.h"
-#include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
 

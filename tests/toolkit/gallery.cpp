@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "support/picture_check.h"
-#include "toolkit/app.h"
 #include "toolkit/button.h"
 #include "toolkit/entry.h"
-#include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/layouts.h"
 #include "toolkit/list.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
 #include "toolkit/rectangle.h"
 #include "toolkit/rich_text.h"
 #include "toolkit/scroll.h"
@@ -26,7 +26,6 @@
 #include "toolkit/table.h"
 #include "toolkit/text_object.h"
 #include "toolkit/theme_override.h"
-#include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
 
@@ -262,10 +261,17 @@ std::unique_ptr<tk::Widget> build(const std::string& dir, Gallery& g) {
     cells.push_back(cell(text, header));
   }
   auto table = std::make_unique<tk::Table>(3, 1, std::move(cells));
-  auto image = std::make_unique<tk::Image>(dir + "/sample.png");
-  image->setMinSize({240, 160});
-  auto missing = std::make_unique<tk::Image>(dir + "/no-such-image.png");
-  missing->setMinSize({240, 160});
+  // A picture, and one that cannot be shown: its box names it.
+  tk::Segments pictures;
+  for (const char* name : {"sample.png", "no-such-image.png"}) {
+    auto picture = std::make_unique<tk::ImageSegment>();
+    picture->source = dir + "/" + name;
+    picture->alternative = "a picture";
+    pictures.push_back(std::move(picture));
+    pictures.push_back(std::make_unique<tk::TextSegment>(" ", tk::TextStyle::inlineText()));
+  }
+  auto images = std::make_unique<tk::RichText>(std::move(pictures));
+  images->setWrapping(tk::Wrapping::Word);
   auto rect = std::make_unique<tk::Rectangle>(tk::themeColor("inputBackground"));
   rect->setStrokeColor(tk::themeColor("primary"));
   rect->setStrokeWidth(2);
@@ -276,8 +282,7 @@ std::unique_ptr<tk::Widget> build(const std::string& dir, Gallery& g) {
   auto shapes = tk::hbox(tk::widgets(std::move(rect), std::move(lang)));
   auto column = tk::vbox(tk::widgets(tk::padded({0, 10, 0, 0}, std::move(doc)), std::move(longText),
                                      tk::padded({2, 12, 0, 0}, codePanel()), std::move(table),
-                                     tk::hbox(tk::widgets(std::move(image), std::move(missing))),
-                                     std::move(shapes)));
+                                     std::move(images), std::move(shapes)));
   auto scroll = std::make_unique<tk::Scroll>(tk::padded({8, 8, 12, 12}, std::move(column)));
   scroll->setMinSize({360, 260});
 

@@ -1,0 +1,80 @@
+#include "gui/window_host.h"
+
+#include <thread>
+
+#include "gui/links.h"
+#include "gui/theme_mode.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
+
+namespace pyx::gui {
+
+WindowHost::WindowHost(toolkit::App& app, toolkit::Window& window) : app_(app), window_(window) {}
+
+WindowHost::~WindowHost() {
+  stopWatch();
+}
+
+void WindowHost::setPreloaded(std::string path, sys::Result<std::shared_ptr<const LoadedDoc>> doc) {
+  preloaded_.emplace(std::move(path), std::move(doc));
+}
+
+void WindowHost::load(const LoadCmd& command) {
+  if (preloaded_ && preloaded_->first == command.path && !command.keep) {
+    auto doc = std::move(preloaded_->second);
+    preloaded_.reset();
+    if (doc) {
+      mailbox_(LoadedMsg{command.id, *doc, std::nullopt});
+    } else {
+      mailbox_(LoadFailedMsg{command.id, doc.error().message});
+    }
+    return;
+  }
+  // The thread owns what it uses; a result that comes too late is dropped by update().
+  std::thread([command, send = mailbox_] {
+    auto loaded = loadDoc(command.path);
+    if (!loaded) {
+      send(LoadFailedMsg{command.id, loaded.error().message});
+      return;
+    }
+    std::optional<Anchor> place;
+    if (command.keep) place = findPlace(**loaded, *command.keep);
+    send(LoadedMsg{command.id, *loaded, place});
+  }).detach();
+}
+
+void WindowHost::watch(const std::string& path) {
+  watcher_.reset();
+  auto started = Watcher::start(path, mailbox_);
+  if (!started) {
+    mailbox_(WatchFailedMsg{started.error().message});
+    return;
+  }
+  watcher_ = std::move(*started);
+}
+
+void WindowHost::stopWatch() {
+  watcher_.reset();
+}
+
+sys::Result<void> WindowHost::openWeb(const std::string& url) {
+  return openWebAddress(url);
+}
+
+void WindowHost::copy(const std::string& text) {
+  window_.clipboard().setContent(text);
+}
+
+void WindowHost::setTheme(const std::string& mode) {
+  applyThemeMode(app_.settings(), mode);
+}
+
+void WindowHost::setTitle(const std::string& title) {
+  window_.setTitle(title);
+}
+
+void WindowHost::quit() {
+  app_.quit();
+}
+
+}  // namespace pyx::gui
