@@ -1,10 +1,10 @@
-// Times the window viewer on one document, the way pyx -gui shows it: from process start to
-// the first frame drawn (reading, parsing, building the widgets and opening the window
-// included), relayout after the width changes, frame times while scrolling from top to
-// bottom, searching the document, a selection drag and copying everything, CPU used while
-// idle, and peak memory. Prints one line per figure; asserts nothing.
-// Beside wall-clock times it gives the CPU time the process used (every thread, the software
-// renderer's included), which a busy machine inflates much less.
+// Times the window viewer on one document, the way pyx -gui shows it: from process start to the
+// first frame drawn (the window opened and the top of the document shown) and to the whole
+// document shown, relayout after the width changes, frame times while scrolling from top to
+// bottom, searching, a selection drag and copying everything, the longest gap between frames
+// while the document is reloaded and while it is switched to, CPU used while idle, and peak
+// memory. Prints one line per figure, "name value unit"; asserts nothing. run.sh puts the
+// figures of several documents side by side.
 //
 // Usage: pyx_window_bench DOCUMENT [START_NS [first]]
 // START_NS is the wall clock (CLOCK_REALTIME, nanoseconds) when the process was started, so
@@ -17,19 +17,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gui/run.h"
 #include "sys/path.h"
-#include "toolkit/container.h"
 #include "toolkit/context.h"
 #include "toolkit/platform/app.h"
 #include "toolkit/platform/window.h"
-#include "toolkit/settings.h"
 
 namespace tk = pyx::toolkit;
+namespace gui = pyx::gui;
 
 namespace {
 
@@ -48,6 +49,12 @@ double cpuMs() {
   return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
+double peakMB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024;
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -55,17 +62,29 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-// Wall and CPU time of one frame.
-struct FrameTime {
-  double wall;
-  double cpu;
-};
+void figure(const char* name, double value, const char* unit) {
+  std::printf("%-22s %10.1f %s\n", name, value, unit);
+  std::fflush(stdout);
+}
 
-FrameTime frame(tk::App& app) {
+double frame(tk::App& app) {
   double t = wallMs();
-  double c = cpuMs();
   app.step(false);
-  return {wallMs() - t, cpuMs() - c};
+  return wallMs() - t;
+}
+
+// Frames, one after another, until a load in flight has come and been shown: the longest time
+// between two frames, and the time it took.
+std::pair<double, double> framesWhileLoading(tk::App& app, const gui::Viewer& viewer) {
+  double start = wallMs();
+  double longest = 0;
+  std::uint64_t generation = viewer.state().shownGeneration;
+  while (viewer.state().loading || viewer.state().shownGeneration == generation) {
+    longest = std::max(longest, frame(app));
+    if (wallMs() - start > 60'000) break;
+  }
+  longest = std::max(longest, frame(app));  // the frame that shows it
+  return {longest, wallMs() - start};
 }
 
 }  // namespace
@@ -76,83 +95,73 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pyx_window_bench DOCUMENT [START_NS [first]]\n");
     return 2;
   }
-  pyx::gui::Options opts;
-  opts.docs = {pyx::sys::absolutePath(argv[1])};
-  auto session = pyx::gui::start(opts);
+  // A second, empty document to switch away to and back from.
+  std::string other =
+      (std::filesystem::temp_directory_path() / ("pyx-bench-" + std::to_string(getpid()) + ".md"))
+          .string();
+  std::ofstream(other) << "";
+  gui::Options opts;
+  opts.docs = {pyx::sys::absolutePath(argv[1]), other};
+  auto session = gui::start(opts);
   if (!session) {
     std::fprintf(stderr, "pyx_window_bench: %s\n", session.error().message.c_str());
     return 1;
   }
   tk::App& app = *session->app;
-  pyx::gui::Viewer& viewer = *session->viewer;
-  pyx::gui::View& view = viewer.view();
-  auto send = [&](const pyx::gui::Msg& msg) { viewer.dispatch(msg); };
+  gui::Viewer& viewer = *session->viewer;
+  gui::View& view = viewer.view();
+  auto send = [&](const gui::Msg& msg) { viewer.dispatch(msg); };
   auto scrollTo = [&](float offset) {
-    view.run(pyx::gui::ScrollByCmd{offset - view.offset()}, viewer.state());
+    view.run(gui::ScrollByCmd{offset - view.offset()}, viewer.state());
   };
   app.step(false);
-  double first = wallMs() - start;
-  std::printf("document        %s: %zu blocks, %.0f units high\n", argv[1],
-              viewer.state().shown->parts.parts.size(), view.content().size().height);
-  std::printf("first frame     %.1f ms after start, %.1f ms CPU\n", first, cpuMs());
+  figure("first_frame", wallMs() - start, "ms");
+  figure("first_frame_cpu", cpuMs(), "ms");
   if (argc > 3 && std::string(argv[3]) == "first") return 0;
+  while (viewer.state().loading) app.step(false);
+  app.step(false);
+  figure("whole_shown", wallMs() - start, "ms");
+  figure("parts", static_cast<double>(viewer.state().shown->parts.parts.size()), "");
   for (int i = 0; i < 3; ++i) app.step(false);
 
   // A new width: every block wraps again.
   std::vector<double> wall;
-  std::vector<double> cpu;
   for (float width : {800.0f, 1000.0f, 900.0f, 1000.0f, 800.0f}) {
     session->window->resize({width, 780});
-    FrameTime f = frame(app);
-    wall.push_back(f.wall);
-    cpu.push_back(f.cpu);
+    wall.push_back(frame(app));
   }
-  std::printf(
-      "relayout        %.1f ms median, %.1f ms CPU, of %zu width changes (frame included)\n",
-      percentile(wall, 0.5), percentile(cpu, 0.5), wall.size());
+  figure("relayout_median", percentile(wall, 0.5), "ms");
   session->window->resize({1000, 780});
   for (int i = 0; i < 3; ++i) app.step(false);
 
   // Top to bottom in even steps, one frame each.
-  view.run(pyx::gui::ScrollToEndCmd{}, viewer.state());
+  view.run(gui::ScrollToEndCmd{}, viewer.state());
   for (int i = 0; i < 3; ++i) app.step(false);
   float bottom = view.offset();
   scrollTo(0);
   app.step(false);
   constexpr int kFrames = 1500;
   wall.clear();
-  cpu.clear();
   for (int i = 1; i <= kFrames; ++i) {
     scrollTo(bottom * static_cast<float>(i) / kFrames);
-    FrameTime f = frame(app);
-    wall.push_back(f.wall);
-    cpu.push_back(f.cpu);
+    wall.push_back(frame(app));
   }
-  std::printf("scroll frames   median %.2f ms, p99 %.2f ms, max %.2f ms over %zu frames\n",
-              percentile(wall, 0.5), percentile(wall, 0.99), percentile(wall, 1.0), wall.size());
-  std::printf("  (CPU)         median %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(cpu, 0.5),
-              percentile(cpu, 0.99), percentile(cpu, 1.0));
+  figure("scroll_median", percentile(wall, 0.5), "ms");
+  figure("scroll_p99", percentile(wall, 0.99), "ms");
+  figure("scroll_max", percentile(wall, 1.0), "ms");
+  figure("peak_after_scroll", peakMB(), "MB");
 
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
-  std::printf("peak memory     %.1f MB after scrolling\n",
-              static_cast<double>(before.ru_maxrss) / 1024);
-
-  // Search: a word in nearly every block and a rare one, then the frame that shows the first
-  // match with its marks.
+  // Search: a word in nearly every block and a rare one, then the frame that shows it.
   scrollTo(0);
   app.step(false);
   for (const char* query : {"the", "zebra"}) {
     double t = wallMs();
-    double c = cpuMs();
-    send(pyx::gui::FindMsg{query});
-    double searchWall = wallMs() - t;
-    double searchCpu = cpuMs() - c;
-    FrameTime shown = frame(app);
-    std::printf("search %-8s %.1f ms, %.1f ms CPU, %zu matching blocks; shown in %.1f ms\n", query,
-                searchWall, searchCpu, viewer.state().hits.size(), shown.wall);
+    send(gui::FindMsg{query});
+    double searched = wallMs() - t;
+    double shown = frame(app);
+    figure(std::string("search_").append(query).c_str(), searched + shown, "ms");
   }
-  send(pyx::gui::FindMsg{""});
+  send(gui::FindMsg{""});
   scrollTo(0);
   app.step(false);
 
@@ -170,15 +179,28 @@ int main(int argc, char** argv) {
     app.step(false);
     wall.push_back(wallMs() - t);
   }
-  std::printf("selection drag  median %.2f ms, p99 %.2f ms, max %.2f ms over %zu moves\n",
-              percentile(wall, 0.5), percentile(wall, 0.99), percentile(wall, 1.0), wall.size());
+  view.scroll().mouseUp({from, tk::MouseButton::Primary});
+  figure("drag_p99", percentile(wall, 0.99), "ms");
   {
     double t = wallMs();
-    send(pyx::gui::KeyMsg{"ctrl+a"});
+    send(gui::KeyMsg{"ctrl+a"});
     std::size_t bytes = view.selectedText(viewer.state()).size();
-    std::printf("copy all        %.1f ms for %zu bytes\n", wallMs() - t, bytes);
-    send(pyx::gui::KeyMsg{"Escape"});
+    figure("copy_all", wallMs() - t, "ms");
+    figure("copied", static_cast<double>(bytes) / 1e6, "MB");
+    send(gui::KeyMsg{"Escape"});
   }
+
+  // Reloading, and switching away and back: frames go on meanwhile.
+  send(gui::KeyMsg{"R"});
+  auto [reloadGap, reloadTime] = framesWhileLoading(app, viewer);
+  figure("reload_gap", reloadGap, "ms");
+  figure("reload_time", reloadTime, "ms");
+  send(gui::KeyMsg{"]"});
+  framesWhileLoading(app, viewer);
+  send(gui::KeyMsg{"["});
+  auto [switchGap, switchTime] = framesWhileLoading(app, viewer);
+  figure("switch_gap", switchGap, "ms");
+  figure("switch_time", switchTime, "ms");
 
   // Idle: the event loop with nothing to do for 5 seconds.
   for (int i = 0; i < 5; ++i) app.step(false);
@@ -189,10 +211,8 @@ int main(int argc, char** argv) {
   double idle = cpuMs();
   app.run();
   stopper.join();
-  std::printf("idle CPU        %.1f ms over 5 s\n", cpuMs() - idle);
-
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak memory     %.1f MB at the end\n", static_cast<double>(ru.ru_maxrss) / 1024);
+  figure("idle_cpu_5s", cpuMs() - idle, "ms");
+  figure("peak_at_end", peakMB(), "MB");
+  std::filesystem::remove(other);
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "gui/fonts.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "doc/text.h"
 
 namespace pyx::gui {
@@ -70,7 +73,16 @@ void prepareFonts(tk::TextMeasurer& fonts, const doc::ParsedDoc& doc,
     if (use.codeInHeading[i]) keys.push_back({FontFace::MonoBold, headingSizes[i]});
     if (use.emphasisInHeading[i]) keys.push_back({FontFace::SansBoldItalic, headingSizes[i]});
   }
-  fonts.prepare(keys, codePoints, forgetOthers);
+  // The view's own marks, which a document's bytes may not hold: list markers, task boxes, the
+  // way back from a note, the ellipsis of cut text.
+  static constexpr char32_t kMarks[] = {U'\u2022', U'\u2026', U'\u2190',
+                                        U'\u21A9', U'\u2610', U'\u2611'};
+  std::vector<char32_t> all(codePoints.begin(), codePoints.end());
+  for (char32_t c : kMarks) {
+    auto at = std::lower_bound(all.begin(), all.end(), c);
+    if (at == all.end() || *at != c) all.insert(at, c);
+  }
+  fonts.prepare(keys, all, forgetOthers);
 }
 
 }  // namespace pyx::gui

@@ -62,6 +62,40 @@ sys::Result<std::shared_ptr<const LoadedDoc>> loadDoc(const std::string& path) {
   return out;
 }
 
+sys::Result<FirstLoad> readFirst(const std::string& path) {
+  auto bytes = sys::readFile(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto shown = std::make_shared<LoadedDoc>();
+  if (auto stamp = stampOf(path)) shown->stamp = *stamp;
+  shown->codePoints = codePointsOf(*bytes);
+  FirstLoad out;
+  if (bytes->size() <= kPreviewThreshold) {
+    shown->doc = doc::parseDoc(path, std::move(*bytes));
+  } else {
+    // The start, cut where a paragraph ends so that few blocks are cut in two.
+    std::string_view text = *bytes;
+    std::size_t cut = text.rfind("\n\n", kPreviewBytes);
+    if (cut == std::string_view::npos) cut = text.rfind('\n', kPreviewBytes);
+    if (cut == std::string_view::npos) cut = kPreviewBytes;
+    shown->doc = doc::parseDoc(path, std::string(text.substr(0, cut + 1)));
+    shown->partial = true;
+    out.bytes = std::make_shared<std::string>(std::move(*bytes));
+  }
+  shown->parts = partsOf(*shown->doc);
+  out.shown = std::move(shown);
+  return out;
+}
+
+std::shared_ptr<const LoadedDoc> parseFirst(const std::string& path, FirstLoad& first) {
+  auto out = std::make_shared<LoadedDoc>();
+  out->stamp = first.shown->stamp;
+  out->codePoints = first.shown->codePoints;
+  out->doc = doc::parseDoc(path, std::move(*first.bytes));
+  first.bytes.reset();
+  out->parts = partsOf(*out->doc);
+  return out;
+}
+
 PlaceKey placeKey(const LoadedDoc& shown, Anchor anchor) {
   PlaceKey key;
   key.anchor = anchor;

@@ -33,7 +33,8 @@ struct LoadedDoc {
   std::shared_ptr<const doc::ParsedDoc> doc;
   Parts parts;
   std::optional<FileStamp> stamp;    // none when the file could not be examined
-  std::vector<char32_t> codePoints;  // distinct, ascending
+  std::vector<char32_t> codePoints;  // distinct, ascending, of the whole file
+  bool partial = false;              // only the start of the file (a preview)
 };
 
 // The distinct code points of a UTF-8 text, ascending; bytes that are not UTF-8 are skipped.
@@ -41,6 +42,21 @@ std::vector<char32_t> codePointsOf(std::string_view text);
 
 // Reads and parses the document at a path.
 sys::Result<std::shared_ptr<const LoadedDoc>> loadDoc(const std::string& path);
+
+// The first document of a run, read so that its top shows before a long file is parsed: a
+// short file parsed whole; of a long one a preview (its start, parsed), with the bytes of the
+// whole to be parsed next.
+struct FirstLoad {
+  std::shared_ptr<const LoadedDoc> shown;  // the whole, or a preview (partial)
+  std::shared_ptr<std::string> bytes;      // the whole file, while only a preview is parsed
+};
+// Files up to this size are parsed whole at once; of longer ones the first kPreviewBytes (to
+// the end of a paragraph) are parsed first.
+inline constexpr std::size_t kPreviewThreshold = 256 * 1024;
+inline constexpr std::size_t kPreviewBytes = 64 * 1024;
+sys::Result<FirstLoad> readFirst(const std::string& path);
+// The whole document of a first load.
+std::shared_ptr<const LoadedDoc> parseFirst(const std::string& path, FirstLoad& first);
 
 // What a place in a document says, so that it can be found again in the document read anew:
 // the part's kind and source.

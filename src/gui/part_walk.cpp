@@ -274,9 +274,11 @@ class InlineBuilder {
     std::string target = md::unescaped(n->destination());
     std::string alt = altText(n, context_.source);
     if (target.empty() || hasScheme(target) || target.find('\0') != std::string::npos) {
-      // Never fetched: named instead.
+      // Never fetched: named instead, in the program's small monospace whatever the emphasis
+      // around it.
       tk::TextStyle named = style();
       named.monospace = true;
+      named.bold = named.italic = false;
       named.sizeName = "helperText";
       append("[image] " + alt + "  " + target, named);
       return;

@@ -21,18 +21,18 @@ sys::Result<Session> start(const Options& opts) {
   // The first document is read and parsed, and fonts are built for its characters, while the
   // window system starts and makes the window, which takes a while of its own.
   const std::string firstPath = opts.docs.front();
-  auto first = std::async(std::launch::async, [firstPath] { return loadDoc(firstPath); });
+  auto first = std::async(std::launch::async, [firstPath] { return readFirst(firstPath); });
   Session s;
   auto app = toolkit::App::create(kAppId);
   if (!app) return std::unexpected(app.error());
   s.app = std::move(*app);
   applyThemeMode(s.app->settings(), opts.theme);
-  sys::Result<std::shared_ptr<const LoadedDoc>> loaded = sys::fail("not read");
+  sys::Result<FirstLoad> loaded = sys::fail("not read");
   auto window = s.app->createWindow("pyx", [&](toolkit::TextMeasurer& fonts) {
     loaded = first.get();
     if (loaded) {
-      prepareFonts(fonts, *(*loaded)->doc, (*loaded)->codePoints,
-                   TextSizes::of(*toolkit::defaultTheme()), false);
+      const LoadedDoc& d = *loaded->shown;
+      prepareFonts(fonts, *d.doc, d.codePoints, TextSizes::of(*toolkit::defaultTheme()), false);
     }
   });
   if (!window) return std::unexpected(window.error());
@@ -42,13 +42,14 @@ sys::Result<Session> start(const Options& opts) {
   s.host = std::make_unique<WindowHost>(*s.app, *s.window);
   s.viewer = std::make_unique<Viewer>(opts, *s.host);
   s.host->setMailbox(s.viewer->mailbox());
-  s.host->setPreloaded(firstPath, std::move(loaded));
+  s.host->setPreloaded(firstPath, std::move(*loaded));
   s.window->setContent(s.viewer->view().takeRoot());
   s.window->resize(kWindowSize);
   s.window->centerOnScreen();
   Viewer* viewer = s.viewer.get();
   s.window->setOnKey([viewer](const toolkit::KeyEvent& e) { viewer->dispatch(KeyMsg{e.name}); });
-  // The first document, read already, arrives through the queue like any other.
+  // The first document, read already (or its start, the rest following from a thread),
+  // arrives through the queue like any other.
   s.viewer->dispatch(StartMsg{});
   s.app->context().runPosted();
   if (!s.viewer->state().shown) return sys::fail(s.viewer->state().status);

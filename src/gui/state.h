@@ -43,6 +43,7 @@ struct ViewerState {
   std::uint64_t shownGeneration = 0;  // a new one for every document shown
   std::optional<PendingLoad> loading;
   std::uint64_t lastLoad = 0;
+  std::uint64_t previewOf = 0;  // the load whose preview is shown, while the rest is parsed
 
   std::string title;
   std::string status;

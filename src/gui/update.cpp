@@ -27,7 +27,28 @@ Anchor openingPlace(const ViewerState& s) {
   return {found, 0};
 }
 
+// The whole of a document whose start was shown arrives: it replaces the preview where the
+// reader is, the search and the selection kept.
+Commands completed(ViewerState& s, const LoadedMsg& msg) {
+  Anchor place = findPlace(*msg.doc, placeKey(*s.shown, s.place));
+  s.previewOf = 0;
+  s.shown = msg.doc;
+  ++s.shownGeneration;
+  const Parts& parts = s.shown->parts;
+  std::string name = sys::baseName(s.docs[s.idx]);
+  s.title = (parts.title.empty() ? name : parts.title) + std::string(kTitleEnd);
+  if (!s.query.empty()) {
+    std::string query = s.query;
+    std::int64_t current = s.hitIdx;
+    find(s, query);
+    if (current < static_cast<std::int64_t>(s.hits.size())) s.hitIdx = current;
+  }
+  return {ScrollToCmd{place}};
+}
+
 Commands shown(ViewerState& s, const PendingLoad& load, const LoadedMsg& msg) {
+  if (s.previewOf == load.id && s.shown) return completed(s, msg);
+  if (msg.doc->partial) s.previewOf = load.id;
   s.idx = load.index;
   s.shown = msg.doc;
   ++s.shownGeneration;
@@ -182,12 +203,13 @@ Commands update(ViewerState& s, const Msg& msg) {
         } else if constexpr (std::is_same_v<M, LoadedMsg>) {
           if (!s.loading || m.id != s.loading->id || !m.doc) return {};
           PendingLoad done = *s.loading;
-          s.loading.reset();
+          if (!m.doc->partial) s.loading.reset();
           return shown(s, done, m);
         } else if constexpr (std::is_same_v<M, LoadFailedMsg>) {
           if (!s.loading || m.id != s.loading->id) return {};
           PendingLoad done = *s.loading;
           s.loading.reset();
+          s.previewOf = 0;
           return failed(s, done, m.error);
         } else if constexpr (std::is_same_v<M, ChooseDocMsg>) {
           if (m.index >= s.docs.size()) return {};

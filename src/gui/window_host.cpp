@@ -15,18 +15,19 @@ WindowHost::~WindowHost() {
   stopWatch();
 }
 
-void WindowHost::setPreloaded(std::string path, sys::Result<std::shared_ptr<const LoadedDoc>> doc) {
-  preloaded_.emplace(std::move(path), std::move(doc));
+void WindowHost::setPreloaded(std::string path, FirstLoad first) {
+  preloaded_.emplace(std::move(path), std::move(first));
 }
 
 void WindowHost::load(const LoadCmd& command) {
   if (preloaded_ && preloaded_->first == command.path && !command.keep) {
-    auto doc = std::move(preloaded_->second);
+    FirstLoad first = std::move(preloaded_->second);
     preloaded_.reset();
-    if (doc) {
-      mailbox_(LoadedMsg{command.id, *doc, std::nullopt});
-    } else {
-      mailbox_(LoadFailedMsg{command.id, doc.error().message});
+    mailbox_(LoadedMsg{command.id, first.shown, std::nullopt});
+    if (first.shown->partial) {
+      std::thread([command, first = std::move(first), send = mailbox_]() mutable {
+        send(LoadedMsg{command.id, parseFirst(command.path, first), std::nullopt});
+      }).detach();
     }
     return;
   }

@@ -27,9 +27,10 @@ class WindowHost final : public Host {
 
   // Where results go; set once the viewer exists.
   void setMailbox(Viewer::Mailbox mailbox) { mailbox_ = std::move(mailbox); }
-  // A document read before the viewer asked for it (the first one, read while the window
-  // was made): the first load of that path takes it instead of reading again.
-  void setPreloaded(std::string path, sys::Result<std::shared_ptr<const LoadedDoc>> doc);
+  // The first document, read before the viewer asked for it (while the window was made): the
+  // first load of that path takes it instead of reading again, and parses the rest of it on
+  // a thread when only its start was parsed.
+  void setPreloaded(std::string path, FirstLoad first);
 
   void load(const LoadCmd& command) override;
   void watch(const std::string& path) override;
@@ -45,7 +46,7 @@ class WindowHost final : public Host {
   toolkit::Window& window_;
   Viewer::Mailbox mailbox_;
   std::unique_ptr<Watcher> watcher_;
-  std::optional<std::pair<std::string, sys::Result<std::shared_ptr<const LoadedDoc>>>> preloaded_;
+  std::optional<std::pair<std::string, FirstLoad>> preloaded_;
 };
 
 }  // namespace pyx::gui

@@ -340,6 +340,31 @@ TEST_F(UpdateTest, SelectionZoomCopyAndDialogs) {
   EXPECT_EQ(s_.status, "watch: watch /d: too many watches");
 }
 
+// The top of a long first document shows before all of it is parsed; the whole then takes its
+// place where the reader is, with the search done again on all of it.
+TEST_F(UpdateTest, ThePreviewOfALongFirstDocumentGivesWayToTheWhole) {
+  Options opts;
+  opts.watch = true;
+  opts.docs = {"/d/long.md"};
+  s_ = initialState(opts);
+  LoadCmd load = *only<LoadCmd>(send(StartMsg{}));
+  auto preview = std::const_pointer_cast<LoadedDoc>(loaded(load.path, "# Long\n\np1\n\np2\n"));
+  preview->partial = true;
+  Commands first = update(s_, LoadedMsg{load.id, preview, std::nullopt});
+  EXPECT_TRUE(only<WatchCmd>(first).has_value());
+  EXPECT_TRUE(s_.loading.has_value());  // the rest is on its way
+  EXPECT_EQ(s_.title, "Long \u2014 pyx");
+  update(s_, ViewMovedMsg{{2, 4}});
+  send(FindMsg{"p"});
+  EXPECT_EQ(s_.hits, (std::vector<std::int64_t>{1, 2}));
+  Commands rest = arrive(load, "# Long\n\np1\n\np2\n\np3 and more\n");
+  EXPECT_FALSE(only<WatchCmd>(rest).has_value());
+  EXPECT_EQ(only<ScrollToCmd>(rest)->place, (Anchor{2, 4}));
+  EXPECT_FALSE(s_.loading.has_value());
+  EXPECT_EQ(s_.shown->parts.parts.size(), 4u);
+  EXPECT_EQ(s_.hits, (std::vector<std::int64_t>{1, 2, 3}));
+}
+
 // Reading places in a document read anew: the part that says the same, nearest to where it
 // was; else the same index; in the notes, as far from the end.
 TEST(PlaceTest, TheSameWordsAreFoundAgain) {

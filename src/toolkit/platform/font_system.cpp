@@ -394,6 +394,10 @@ void FontSystem::rebuild() {
     }
   }
   requested_[pixelKey({FontFace::Sans, kDefaultTextSize})];
+  // What was asked is now what the atlas holds: the bits that spare asking twice start anew
+  // from it, or a later prepare() would ask for these characters again and build for nothing.
+  asked_.clear();
+  askedBits_ = nullptr;
   // Too many glyphs for one texture: keep only the base set of every face and size.
   leftOut_ = !buildAtlas(true);
   if (leftOut_) buildAtlas(false);

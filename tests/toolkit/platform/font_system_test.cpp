@@ -39,6 +39,20 @@ TEST(FontSystemTest, AnnouncingTheSameTextAgainBuildsNothingMore) {
   EXPECT_TRUE(fonts.needsRebuild());
 }
 
+// A face first met while measuring (not announced) is built with the document's characters;
+// announcing the same document again afterwards, as a reload does, builds nothing more.
+TEST(FontSystemTest, AFaceMetLaterIsNotBuiltAgainByTheNextAnnouncement) {
+  FontSystem fonts(8192);
+  std::vector<char32_t> cps = latinAndGreek();
+  fonts.prepare(kKeys, cps, false);
+  fonts.rebuild();
+  fonts.glyph({FontFace::MonoBold, 12}, 'a');  // met while measuring
+  EXPECT_TRUE(fonts.needsRebuild());
+  fonts.rebuild();
+  fonts.prepare(kKeys, cps, false);
+  EXPECT_FALSE(fonts.needsRebuild());
+}
+
 TEST(FontSystemTest, AnAtlasBuiltForAGuessedTextureLimitIsBuiltAgainOnlyWhenItMustBe) {
   std::vector<char32_t> cps = latinAndGreek();
   FontSystem fonts(8192);
