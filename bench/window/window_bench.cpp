@@ -10,7 +10,9 @@
 // START_NS is the wall clock (CLOCK_REALTIME, nanoseconds) when the process was started, so
 // that the first-frame time includes starting the process; without it, timing starts in main.
 // "first" stops after the first frame (for profiling start-up alone).
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +55,15 @@ double peakMB() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return static_cast<double>(ru.ru_maxrss) / 1024;
+}
+
+// The memory the process holds now.
+double residentMB() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0;
+  double resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -121,6 +132,10 @@ int main(int argc, char** argv) {
   while (viewer.state().loading) app.step(false);
   app.step(false);
   figure("whole_shown", wallMs() - start, "ms");
+  figure("resident_shown", residentMB(), "MB");
+  malloc_trim(0);
+  figure("resident_trimmed", residentMB(), "MB");
+  figure("peak_shown", peakMB(), "MB");
   figure("parts", static_cast<double>(viewer.state().shown->parts.parts.size()), "");
   for (int i = 0; i < 3; ++i) app.step(false);
 
@@ -149,6 +164,7 @@ int main(int argc, char** argv) {
   figure("scroll_median", percentile(wall, 0.5), "ms");
   figure("scroll_p99", percentile(wall, 0.99), "ms");
   figure("scroll_max", percentile(wall, 1.0), "ms");
+  figure("resident_after_scroll", residentMB(), "MB");
   figure("peak_after_scroll", peakMB(), "MB");
 
   // Search: a word in nearly every block and a rare one, then the frame that shows it.

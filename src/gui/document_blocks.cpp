@@ -104,7 +104,8 @@ DocumentBlocks::DocumentBlocks(std::shared_ptr<const doc::ParsedDoc> doc,
     : doc_(std::move(doc)),
       parts_(std::move(parts)),
       widgets_({doc_->source, sys::dirName(doc_->path)}, pal, std::move(onLink), std::move(onCopy)),
-      theme_(std::move(theme)) {}
+      theme_(std::move(theme)),
+      sizes_(TextSizes::of(*theme_)) {}
 
 std::size_t DocumentBlocks::count() const {
   return parts_->parts.size();
@@ -125,7 +126,7 @@ std::string DocumentBlocks::text(std::size_t index) const {
 
 float DocumentBlocks::estimate(std::size_t index, float width) const {
   if (index >= parts_->parts.size()) return 0;
-  return estimateHeight(parts_->parts[index], width, TextSizes::of(*theme_));
+  return estimateHeight(parts_->parts[index], width, sizes_);
 }
 
 }  // namespace pyx::gui

@@ -31,7 +31,8 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes);
 
 class DocumentBlocks final : public BlockSource {
  public:
-  // `parts` are those of `doc`; both are kept as long as the blocks live.
+  // `parts` are those of `doc`; both are kept as long as the blocks live. A document's blocks are
+  // made anew when the theme's text sizes change (a zoom).
   DocumentBlocks(std::shared_ptr<const doc::ParsedDoc> doc, std::shared_ptr<const Parts> parts,
                  Palette& pal, LinkFunc onLink, CopyFunc onCopy,
                  std::shared_ptr<const toolkit::Theme> theme);
@@ -51,6 +52,7 @@ class DocumentBlocks final : public BlockSource {
   std::shared_ptr<const Parts> parts_;
   PartWidgets widgets_;
   std::shared_ptr<const toolkit::Theme> theme_;
+  TextSizes sizes_;  // of the theme when the blocks were made: one look-up, not one a block
   std::function<void(std::size_t)> onMade_;
 };
 

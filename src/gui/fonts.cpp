@@ -9,52 +9,40 @@ namespace pyx::gui {
 
 namespace tk = toolkit;
 
-namespace {
-
-// What of a document asks for fonts beyond body text: headings by size, with code or
-// emphasis in them, and code blocks that name their language.
-struct FontUse {
-  // By heading size: the heading size (level 1), then the sub-heading size (levels 2 and 3).
-  bool heading[2] = {};
-  bool codeInHeading[2] = {};
-  bool emphasisInHeading[2] = {};
-  bool languageLabel = false;
-
-  explicit FontUse(const md::Node* root) {
-    int size = -1;  // of the heading being walked, or -1
-    md::walk(root, [&](const md::Node* n, bool entering) {
-      switch (n->kind) {
-        case md::NodeKind::Heading:
-          size = entering && n->level() <= 3 ? (n->level() == 1 ? 0 : 1) : -1;
-          if (size >= 0) heading[size] = true;
-          return true;
-        case md::NodeKind::CodeSpan:
-          if (entering && size >= 0) codeInHeading[size] = true;
-          return false;
-        case md::NodeKind::Emphasis:
-          if (entering && size >= 0) emphasisInHeading[size] = true;
-          return true;
-        case md::NodeKind::FencedCode:
-          if (entering && !doc::trimSpace(n->language()).empty()) languageLabel = true;
-          return false;
-        case md::NodeKind::IndentedCode:
-        case md::NodeKind::HTMLBlock:
-        case md::NodeKind::Text:
-          return false;
-        default:
-          return true;
-      }
-    });
-  }
-};
-
-}  // namespace
+FontNeeds fontNeedsOf(const md::Node* root) {
+  FontNeeds use;
+  int size = -1;  // of the heading being walked, or -1
+  md::walk(root, [&](const md::Node* n, bool entering) {
+    switch (n->kind) {
+      case md::NodeKind::Heading:
+        size = entering && n->level() <= 3 ? (n->level() == 1 ? 0 : 1) : -1;
+        if (size >= 0) use.heading[size] = true;
+        return true;
+      case md::NodeKind::CodeSpan:
+        if (entering && size >= 0) use.codeInHeading[size] = true;
+        return false;
+      case md::NodeKind::Emphasis:
+        if (entering && size >= 0) use.emphasisInHeading[size] = true;
+        return true;
+      case md::NodeKind::FencedCode:
+        if (entering && !doc::trimSpace(n->language()).empty()) use.languageLabel = true;
+        return false;
+      case md::NodeKind::IndentedCode:
+      case md::NodeKind::HTMLBlock:
+      case md::NodeKind::Text:
+        return false;
+      default:
+        return true;
+    }
+  });
+  return use;
+}
 
 // The fonts the document view draws with, at the theme's sizes: every face of running text at
 // the body size (emphasis, strong and code nest in any way), code and captions, and the
 // headings' faces for the heading sizes the document has. A face first met while scrolling
 // would build the atlas again mid-scroll.
-void prepareFonts(tk::TextMeasurer& fonts, const doc::ParsedDoc& doc,
+void prepareFonts(tk::TextMeasurer& fonts, const FontNeeds& use,
                   std::span<const char32_t> codePoints, const TextSizes& sizes, bool forgetOthers) {
   using tk::FontFace;
   std::vector<tk::FontKey> keys = {
@@ -64,7 +52,6 @@ void prepareFonts(tk::TextMeasurer& fonts, const doc::ParsedDoc& doc,
       {FontFace::MonoItalic, sizes.text}, {FontFace::MonoBoldItalic, sizes.text},
       {FontFace::Mono, sizes.helper},     {FontFace::Sans, sizes.helper},
   };
-  FontUse use(doc.tree.root());
   if (use.languageLabel) keys.push_back({FontFace::Mono, sizes.caption});
   const float headingSizes[2] = {sizes.heading, sizes.subHeading};
   for (int i = 0; i < 2; ++i) {

@@ -5,15 +5,15 @@
 
 #include <span>
 
-#include "doc/parsed.h"
 #include "gui/document_blocks.h"
+#include "gui/load.h"
 #include "toolkit/text_measurer.h"
 
 namespace pyx::gui {
 
 // Tells the fonts every character the document view will draw of a document, in every face and
 // size it uses. `forgetOthers` lets go of the sizes used so far (after a zoom).
-void prepareFonts(toolkit::TextMeasurer& fonts, const doc::ParsedDoc& doc,
+void prepareFonts(toolkit::TextMeasurer& fonts, const FontNeeds& needs,
                   std::span<const char32_t> codePoints, const TextSizes& sizes, bool forgetOthers);
 
 }  // namespace pyx::gui

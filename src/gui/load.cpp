@@ -1,5 +1,6 @@
 #include "gui/load.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include "sys/fs.h"
@@ -8,6 +9,14 @@
 namespace pyx::gui {
 
 namespace {
+
+// What parsing a long document left free in this thread's part of the heap goes back to the
+// system: the document stays for as long as it is shown, the parser's scratch does not.
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 FileStamp stampFrom(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -59,6 +68,8 @@ sys::Result<std::shared_ptr<const LoadedDoc>> loadDoc(const std::string& path) {
   out->codePoints = codePointsOf(*bytes);
   out->doc = doc::parseDoc(path, std::move(*bytes));
   out->parts = partsOf(*out->doc);
+  out->fonts = fontNeedsOf(out->doc->tree.root());
+  releaseFreeMemory();
   return out;
 }
 
@@ -82,6 +93,7 @@ sys::Result<FirstLoad> readFirst(const std::string& path) {
     out.bytes = std::make_shared<std::string>(std::move(*bytes));
   }
   shown->parts = partsOf(*shown->doc);
+  shown->fonts = fontNeedsOf(shown->doc->tree.root());
   out.shown = std::move(shown);
   return out;
 }
@@ -93,6 +105,8 @@ std::shared_ptr<const LoadedDoc> parseFirst(const std::string& path, FirstLoad& 
   out->doc = doc::parseDoc(path, std::move(*first.bytes));
   first.bytes.reset();
   out->parts = partsOf(*out->doc);
+  out->fonts = fontNeedsOf(out->doc->tree.root());
+  releaseFreeMemory();
   return out;
 }
 

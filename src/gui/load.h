@@ -29,8 +29,22 @@ struct FileStamp {
 
 sys::Result<FileStamp> stampOf(const std::string& path);
 
+// What of a document asks for fonts beyond body text: headings by size (level 1, levels 2 and
+// 3), with code or emphasis in them, and code blocks that name their language.
+struct FontNeeds {
+  bool heading[2] = {};
+  bool codeInHeading[2] = {};
+  bool emphasisInHeading[2] = {};
+  bool languageLabel = false;
+
+  friend bool operator==(const FontNeeds&, const FontNeeds&) = default;
+};
+
+FontNeeds fontNeedsOf(const md::Node* root);
+
 struct LoadedDoc {
   std::shared_ptr<const doc::ParsedDoc> doc;
+  FontNeeds fonts;
   Parts parts;
   std::optional<FileStamp> stamp;    // none when the file could not be examined
   std::vector<char32_t> codePoints;  // distinct, ascending, of the whole file

@@ -32,7 +32,7 @@ sys::Result<Session> start(const Options& opts) {
     loaded = first.get();
     if (loaded) {
       const LoadedDoc& d = *loaded->shown;
-      prepareFonts(fonts, *d.doc, d.codePoints, TextSizes::of(*toolkit::defaultTheme()), false);
+      prepareFonts(fonts, d.fonts, d.codePoints, TextSizes::of(*toolkit::defaultTheme()), false);
     }
   });
   if (!window) return std::unexpected(window.error());

@@ -252,7 +252,13 @@ void View::showParts(const ViewerState& s) {
 }
 
 void View::prepareFonts(bool sizesChanged) {
-  gui::prepareFonts(tk::textMeasurer(), *shown_->doc, shown_->codePoints, TextSizes::of(*zoom_),
+  if (!sizesChanged && shown_->fonts == announcedNeeds_ &&
+      shown_->codePoints == announcedCodePoints_) {
+    return;  // a reload of the same text
+  }
+  announcedNeeds_ = shown_->fonts;
+  announcedCodePoints_ = shown_->codePoints;
+  gui::prepareFonts(tk::textMeasurer(), shown_->fonts, shown_->codePoints, TextSizes::of(*zoom_),
                     sizesChanged);
 }
 

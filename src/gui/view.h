@@ -133,7 +133,10 @@ class View {
   std::vector<std::int64_t> hits_;
   std::int64_t hitIdx_ = 0;
   std::vector<std::size_t> markedBlocks_;  // parts whose texts carry marks
-  std::optional<Selection> pressed_;       // the selection a press began, while it is dragged
+  // What the fonts were last told, so that the same document read again tells them nothing.
+  FontNeeds announcedNeeds_;
+  std::vector<char32_t> announcedCodePoints_;
+  std::optional<Selection> pressed_;  // the selection a press began, while it is dragged
 };
 
 }  // namespace pyx::gui

@@ -208,8 +208,8 @@ void RichText::setTruncation(Truncation truncation) {
 }
 
 void RichText::invalidate() {
+  // The room drawn in stays: new segments laid out at the same width are drawn at once.
   cache_.clear();
-  drawnRoom_ = -1;
   widthRange_.reset();
 }
 

@@ -244,4 +244,17 @@ void Widget::clearChildren() {
   markChanged();
 }
 
+void Widget::replaceChildren(std::vector<std::unique_ptr<Widget>> children) {
+  std::erase(children, nullptr);
+  for (auto& child : children) {
+    child->parent_ = this;
+    child->minValid_ = false;
+    child->hfwValid_ = false;
+    child->layoutPending_ = true;
+  }
+  children_.swap(children);
+  markChanged();
+  // The old children go here, after this widget no longer holds them.
+}
+
 }  // namespace pyx::toolkit

@@ -128,6 +128,8 @@ class Widget {
   Widget& insertChild(std::size_t index, std::unique_ptr<Widget> child);
   std::unique_ptr<Widget> removeChild(const Widget& child);
   void clearChildren();
+  // Every child replaced at once, measured again once (a column of thousands of blocks).
+  void replaceChildren(std::vector<std::unique_ptr<Widget>> children);
   void drawChildren(DrawContext& ctx) const;
   // The range of children that may lie across a band from `top` to `bottom`.
   std::pair<std::size_t, std::size_t> childrenAcross(float top, float bottom) const;

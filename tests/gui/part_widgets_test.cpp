@@ -32,6 +32,7 @@ namespace {
 namespace tk = toolkit;
 using test::all;
 using test::boxIn;
+using test::drawnText;
 using test::layOut;
 using test::textOf;
 
@@ -165,6 +166,15 @@ TEST_F(PartWidgetsTest, EveryKindIsDrawnAloneAndInsideAListItemInsideAQuote) {
       ASSERT_NE(w, nullptr);
       EXPECT_EQ(textsOf(*w), c.pieces);
       EXPECT_GT(w->size().height, 0);
+      // Drawn, in order, among the markers and controls around them.
+      std::string drawn = drawnText(*w);
+      std::size_t at = 0;
+      for (std::string piece : c.pieces) {
+        std::erase_if(piece, [](char ch) { return ch == ' ' || ch == '\n'; });
+        at = drawn.find(piece, at);
+        ASSERT_NE(at, std::string::npos) << "not drawn: " << piece << " in " << drawn;
+        at += piece.size();
+      }
       if (!inside) continue;
       // The quote's bar beside everything, the item's marker beside its first block.
       bool bar = false;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "toolkit/label.h"
 #include "toolkit/list.h"
 #include "toolkit/select.h"
+#include "toolkit/text_measurer.h"
 #include "toolkit/text_object.h"
 
 namespace pyx::gui {
@@ -553,6 +556,54 @@ TEST_F(ViewerTest, AReloadThatAddsTextAboveKeepsTheSameWordsAtTheTop) {
   press({"ctrl+r"});
   EXPECT_EQ(view().statusLabel().text().rfind("reload: ", 0), 0u);
   EXPECT_EQ(textOfPart(after.block), words);
+}
+
+// ---- fonts ---------------------------------------------------------------------------------
+
+// Measures like the headless measurer and notes the fonts that were announced and those that
+// text was measured in.
+class RecordingMeasurer final : public tk::TextMeasurer {
+ public:
+  tk::FontMetrics metrics(const tk::FontKey& font) override {
+    measured.insert(font);
+    return headless_.metrics(font);
+  }
+  tk::GlyphMetrics glyph(const tk::FontKey& font, char32_t c) override {
+    measured.insert(font);
+    return headless_.glyph(font, c);
+  }
+  void prepare(std::span<const tk::FontKey> fonts, std::span<const char32_t>, bool) override {
+    announced.insert(fonts.begin(), fonts.end());
+  }
+  std::set<tk::FontKey> announced;
+  std::set<tk::FontKey> measured;
+
+ private:
+  tk::HeadlessMeasurer headless_;
+};
+
+// A font the window first meets while scrolling builds its atlas again in the middle of the
+// scroll (a visible stall on long documents): the document announces every one it draws with.
+TEST_F(ViewerTest, EveryFontTheDocumentDrawsWithIsAnnouncedBeforeLayout) {
+  dir_.write("a.md",
+             "# Title with `code` and *emphasis* ![badge](https://b.example/b.svg)\n\n"
+             "## Sub `code` *em*\n\n### Third\n\n#### Fourth `x`\n\n"
+             "Text *em* **strong** ***both*** `code` **`bold code`** *`italic code`* ~~gone~~\n\n"
+             "> Quoted *em* and `code`\n>\n> ```sh\n> echo quoted\n> ```\n\n"
+             "1. one\n2. two with **strong**\n\n- [ ] task\n- [x] done\n  ## In an item\n\n"
+             "| a `h` | b |\n|:--|--:|\n| `c` | *d* |\n\n"
+             "```python\nprint(1)\n```\n\n    indented\n\n<div>html</div>\n\n---\n\n"
+             "Term *t*\n: Definition `d`\n\n![missing](missing.png)\n\n"
+             "Note[^1].\n\n[^1]: The *note* with `code`.\n");
+  RecordingMeasurer recorder;
+  ctx_.setMeasurer(&recorder);
+  start({"a.md"});
+  ctx_.setMeasurer(nullptr);
+  ASSERT_FALSE(recorder.announced.empty());
+  for (const tk::FontKey& key : recorder.measured) {
+    EXPECT_TRUE(recorder.announced.contains(key))
+        << "face " << static_cast<int>(key.face) << " at " << key.size << " was not announced";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <imgui_impl_opengl3.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -27,6 +28,12 @@ constexpr double kClickTime = 0.30;
 constexpr float kClickDistance = 6;
 
 }  // namespace
+
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 WindowState::~WindowState() {
   if (hand) glfwDestroyCursor(hand);
@@ -267,10 +274,21 @@ bool WindowState::rebuildFonts() {
   if (!fonts->needsRebuild()) return false;
   fonts->rebuild();
   ImGui::GetIO().FontDefault = fonts->defaultFont();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  ImGui_ImplOpenGL3_CreateFontsTexture();
+  // Before the backend's first frame there is no texture yet: that frame uploads this build.
+  if (deviceReady) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    releaseAtlasPixels();
+  }
   context().bumpGeneration();
   return true;
+}
+
+void WindowState::releaseAtlasPixels() {
+  // Uploaded: the atlas's pixels on this side are no longer needed (the next build makes them
+  // anew), nor what the build left free.
+  fonts->atlas()->ClearTexData();
+  releaseFreeMemory();
 }
 
 void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* height) {
@@ -324,7 +342,11 @@ void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* hei
   double now = glfwGetTime();
   io.DeltaTime = lastFrame > 0 ? static_cast<float>(std::max(1e-4, now - lastFrame)) : 1.0f / 60;
   lastFrame = now;
-  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplOpenGL3_NewFrame();  // makes its objects and uploads the atlas the first time
+  if (!deviceReady) {
+    deviceReady = true;
+    releaseAtlasPixels();
+  }
   ImGui::NewFrame();
   drawAll();
   ImGui::Render();

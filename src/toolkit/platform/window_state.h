@@ -25,6 +25,10 @@
 
 namespace pyx::toolkit::detail {
 
+// Gives the memory freed after large pieces of work (a font atlas built, a document parsed)
+// back to the system, which the allocator otherwise keeps for later.
+void releaseFreeMemory();
+
 // Input from GLFW's callbacks, queued until the next frame handles it, in order.
 struct InputEvent {
   enum class Type : std::uint8_t { Key, Char, Button, Move, Scroll, Leave };
@@ -74,6 +78,7 @@ struct WindowState {
   int minLimit[2] = {-1, -1};  // the window's minimum size last given to GLFW, in pixels
   GLFWcursor* hand = nullptr;
   bool handShown = false;
+  bool deviceReady = false;  // the GL backend's objects (and the atlas's texture) exist
   double lastFrame = 0;
   int widgetWatch = 0;
 
@@ -102,6 +107,7 @@ struct WindowState {
   Widget* target(Point at, bool* blocked) const;
   // Builds the font atlas again when text needs glyphs it lacks; true when it did.
   bool rebuildFonts();
+  void releaseAtlasPixels();
   void layoutAll();
   void prepareAll();
   bool layoutPending() const;
