@@ -14,9 +14,17 @@ out=$(mktemp -d)
 empty=$out/empty.md
 : >"$empty"
 columns="$empty $*"
+# One start first, its figures dropped, so that the first column does not pay alone for
+# libraries and fonts not yet in the page cache.
+xvfb-run -a -s '-noreset -screen 0 1280x1024x24' "$bench" "$empty" 0 first >/dev/null
 for doc in $columns; do
+  # Each document from a folder of its own: the window watches the document's folder, and
+  # /tmp's traffic from other programs would count as the window's idle work.
+  mkdir "$out/doc" && cp "$doc" "$out/doc/"
   xvfb-run -a -s '-noreset -screen 0 1280x1024x24' sh -c \
-    'exec "$0" "$1" "$(date +%s%N)"' "$bench" "$doc" >"$out/$(basename "$doc").txt"
+    'exec "$0" "$1" "$(date +%s%N)"' "$bench" "$out/doc/$(basename "$doc")" \
+    >"$out/$(basename "$doc").txt"
+  rm -r "$out/doc"
 done
 # One row per figure, one column per document.
 printf '%-22s' figure

@@ -51,6 +51,13 @@ double cpuMs() {
   return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
+// The UI thread's own CPU time: the window's work without the software renderer's threads.
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 double peakMB() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
@@ -157,13 +164,17 @@ int main(int argc, char** argv) {
   app.step(false);
   constexpr int kFrames = 1500;
   wall.clear();
+  std::vector<double> cpu;
   for (int i = 1; i <= kFrames; ++i) {
     scrollTo(bottom * static_cast<float>(i) / kFrames);
+    double c = threadCpuMs();
     wall.push_back(frame(app));
+    cpu.push_back(threadCpuMs() - c);
   }
   figure("scroll_median", percentile(wall, 0.5), "ms");
   figure("scroll_p99", percentile(wall, 0.99), "ms");
   figure("scroll_max", percentile(wall, 1.0), "ms");
+  figure("scroll_p99_ui_cpu", percentile(cpu, 0.99), "ms");
   figure("resident_after_scroll", residentMB(), "MB");
   figure("peak_after_scroll", peakMB(), "MB");
 
@@ -171,11 +182,16 @@ int main(int argc, char** argv) {
   scrollTo(0);
   app.step(false);
   for (const char* query : {"the", "zebra"}) {
+    // The search runs on a worker; frames go on until its hits are shown.
     double t = wallMs();
     send(gui::FindMsg{query});
-    double searched = wallMs() - t;
-    double shown = frame(app);
-    figure(std::string("search_").append(query).c_str(), searched + shown, "ms");
+    double longest = wallMs() - t;
+    do {
+      longest = std::max(longest, frame(app));
+    } while (viewer.state().searching);
+    longest = std::max(longest, frame(app));
+    figure(std::string("search_").append(query).c_str(), wallMs() - t, "ms");
+    figure(std::string("search_gap_").append(query).c_str(), longest, "ms");
   }
   send(gui::FindMsg{""});
   scrollTo(0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,6 +22,13 @@ struct LoadCmd {
   std::uint64_t id = 0;
   std::string path;
   std::optional<PlaceKey> keep;
+};
+// Search the document for the parts that hold `lowered`, on a worker; a FoundMsg with the id
+// comes back.
+struct SearchCmd {
+  std::uint64_t id = 0;
+  std::shared_ptr<const LoadedDoc> doc;
+  std::string lowered;
 };
 // Watch the document's file (and its link's target) for changes; FileChangedMsg comes back.
 struct WatchCmd {
@@ -59,9 +67,9 @@ struct DialogCmd {
   std::string message;  // About: its text
 };
 
-using Command = std::variant<LoadCmd, WatchCmd, StopWatchCmd, OpenWebCmd, CopyCmd, ThemeCmd,
-                             QuitCmd, ScrollToCmd, ScrollByCmd, ScrollPageCmd, ScrollToEndCmd,
-                             FocusSearchCmd, DialogCmd>;
+using Command = std::variant<LoadCmd, SearchCmd, WatchCmd, StopWatchCmd, OpenWebCmd, CopyCmd,
+                             ThemeCmd, QuitCmd, ScrollToCmd, ScrollByCmd, ScrollPageCmd,
+                             ScrollToEndCmd, FocusSearchCmd, DialogCmd>;
 using Commands = std::vector<Command>;
 
 }  // namespace pyx::gui

@@ -1,4 +1,4 @@
-// The parts of one shown document as the view makes them, one at a time (LazyBlock): part i's
+// The parts of one shown document as the view makes them, one at a time: part i's
 // widgets come from PartWidgets when it first comes near the view. Until then its height is
 // estimated from the size of its source in the sizes of the theme, close enough that the
 // scroll bar and the offsets of parts not yet made are about right.
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "doc/parsed.h"
-#include "gui/lazy_block.h"
+#include "gui/document_column.h"
 #include "gui/part_widgets.h"
 #include "gui/parts.h"
 #include "toolkit/theme.h"

@@ -74,7 +74,7 @@ void DocumentScroll::makeBlocksInView() {
   float bottom = offset().y - columnTop() + (1 + kAheadScreens) * view;
   for (std::size_t i = column_.indexAt(top); i < n; ++i) {
     if (column_.top(i) >= bottom) break;
-    if (column_.block(i).realize()) made_.push_back(i);
+    if (column_.make(i)) made_.push_back(i);
   }
 }
 
@@ -87,7 +87,7 @@ void DocumentScroll::releaseFarBlocks() {
     if (i >= n) return true;
     float blockTop = column_.top(i);
     if (blockTop + column_.height(i) >= top && blockTop < bottom) return false;
-    column_.block(i).release();
+    column_.release(i);
     return true;
   });
 }

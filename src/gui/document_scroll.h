@@ -5,7 +5,7 @@
 // Scrolling by the reader or the program sets a new place. Scrolled to the end, it stays at the
 // end.
 //
-// It also makes the blocks it is about to show (LazyBlock), when the window makes what came
+// It also has the column make the blocks it is about to show, when the window makes what came
 // into view, and lets go of those far out of view, so a long document costs about what the
 // screenfuls around the view cost.
 #pragma once
@@ -71,7 +71,7 @@ class DocumentScroll final : public toolkit::Scroll {
   void drawTrackMarks(toolkit::DrawContext& ctx, const toolkit::Rect& track) const override;
 
  private:
-  // Makes the lazy blocks in and near the view.
+  // Makes the blocks in and near the view.
   void makeBlocksInView();
   void releaseFarBlocks();
   float columnTop() const;

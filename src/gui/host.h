@@ -17,6 +17,8 @@ class Host {
   // Reads and parses a document without holding up the UI thread; LoadedMsg or LoadFailedMsg
   // comes back.
   virtual void load(const LoadCmd& command) = 0;
+  // Searches a document without holding up the UI thread; FoundMsg comes back.
+  virtual void search(const SearchCmd& command) = 0;
   // Watches a document's file from now on, instead of any other; FileChangedMsg and
   // WatchFailedMsg come back.
   virtual void watch(const std::string& path) = 0;

@@ -1,22 +1,14 @@
 #include "gui/load.h"
 
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include "sys/fs.h"
 #include "sys/utf8.h"
+#include "toolkit/memory.h"
 
 namespace pyx::gui {
 
 namespace {
-
-// What parsing a long document left free in this thread's part of the heap goes back to the
-// system: the document stays for as long as it is shown, the parser's scratch does not.
-void releaseFreeMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
 
 FileStamp stampFrom(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -69,7 +61,8 @@ sys::Result<std::shared_ptr<const LoadedDoc>> loadDoc(const std::string& path) {
   out->doc = doc::parseDoc(path, std::move(*bytes));
   out->parts = partsOf(*out->doc);
   out->fonts = fontNeedsOf(out->doc->tree.root());
-  releaseFreeMemory();
+  // The document stays for as long as it is shown; the parser's scratch goes back.
+  toolkit::releaseFreeMemory();
   return out;
 }
 
@@ -106,7 +99,8 @@ std::shared_ptr<const LoadedDoc> parseFirst(const std::string& path, FirstLoad& 
   first.bytes.reset();
   out->parts = partsOf(*out->doc);
   out->fonts = fontNeedsOf(out->doc->tree.root());
-  releaseFreeMemory();
+  // The document stays for as long as it is shown; the parser's scratch goes back.
+  toolkit::releaseFreeMemory();
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "gui/anchor.h"
 #include "gui/load.h"
@@ -72,6 +73,11 @@ struct LoadFailedMsg {
   std::uint64_t id = 0;
   std::string error;
 };
+// A search finished: the parts that hold it.
+struct FoundMsg {
+  std::uint64_t id = 0;
+  std::vector<std::int64_t> hits;
+};
 // The watcher saw the watched file (or its link's target) written, made or renamed: its
 // stamp now, or why it could not be examined.
 struct FileChangedMsg {
@@ -90,6 +96,6 @@ struct OpenedMsg {
 
 using Msg = std::variant<StartMsg, KeyMsg, FindMsg, ChooseDocMsg, TocMsg, ToggleSidebarMsg, MenuMsg,
                          LinkMsg, CopyTextMsg, SelectMsg, ViewMovedMsg, LoadedMsg, LoadFailedMsg,
-                         FileChangedMsg, WatchFailedMsg, OpenedMsg>;
+                         FoundMsg, FileChangedMsg, WatchFailedMsg, OpenedMsg>;
 
 }  // namespace pyx::gui

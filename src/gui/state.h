@@ -35,6 +35,15 @@ struct PendingLoad {
   bool added = false;  // a linked document that joined docs for this load
 };
 
+// A search running on a worker: what it looks for and what its result then does.
+struct PendingSearch {
+  std::uint64_t id = 0;
+  std::string query;         // as typed, trimmed: for the status line
+  std::string lowered;       // as searched
+  bool jump = true;          // scroll to the hit chosen (a new search does; a rerun does not)
+  std::int64_t keepHit = 0;  // the hit to choose, when there are that many
+};
+
 struct ViewerState {
   Options opts;
   std::vector<std::string> docs;
@@ -54,6 +63,8 @@ struct ViewerState {
   std::vector<std::int64_t> hits;  // parts whose text holds the search, in order
   std::int64_t hitIdx = 0;
   std::string query;  // the search in lower case, while it has matches
+  std::optional<PendingSearch> searching;
+  std::uint64_t lastSearch = 0;
 
   std::optional<Selection> selection;
   float zoom = 1;

@@ -37,13 +37,15 @@ Commands completed(ViewerState& s, const LoadedMsg& msg) {
   const Parts& parts = s.shown->parts;
   std::string name = sys::baseName(s.docs[s.idx]);
   s.title = (parts.title.empty() ? name : parts.title) + std::string(kTitleEnd);
-  if (!s.query.empty()) {
-    std::string query = s.query;
-    std::int64_t current = s.hitIdx;
-    find(s, query);
-    if (current < static_cast<std::int64_t>(s.hits.size())) s.hitIdx = current;
+  Commands out{ScrollToCmd{place}};
+  // The search, done again on the whole, keeps the hit chosen and leaves the view where it is.
+  if (s.searching) {
+    s.searching->id = ++s.lastSearch;
+    out.push_back(search(s, std::move(*s.searching)));
+  } else if (!s.query.empty()) {
+    out.push_back(search(s, PendingSearch{++s.lastSearch, s.query, s.query, false, s.hitIdx}));
   }
-  return {ScrollToCmd{place}};
+  return out;
 }
 
 Commands shown(ViewerState& s, const PendingLoad& load, const LoadedMsg& msg) {
@@ -61,6 +63,7 @@ Commands shown(ViewerState& s, const PendingLoad& load, const LoadedMsg& msg) {
   s.hits.clear();
   s.hitIdx = 0;
   s.query.clear();
+  s.searching.reset();
   s.selection.reset();
   s.status.clear();
   Commands out;
@@ -245,6 +248,8 @@ Commands update(ViewerState& s, const Msg& msg) {
           return key(s, m.name);
         } else if constexpr (std::is_same_v<M, FindMsg>) {
           return find(s, m.text);
+        } else if constexpr (std::is_same_v<M, FoundMsg>) {
+          return found(s, m);
         } else if constexpr (std::is_same_v<M, CopyTextMsg>) {
           return {CopyCmd{m.text}};
         } else if constexpr (std::is_same_v<M, SelectMsg>) {

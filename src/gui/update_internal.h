@@ -18,6 +18,9 @@ Commands stepDoc(ViewerState& s, std::int64_t step);
 Commands reload(ViewerState& s);
 Commands key(ViewerState& s, std::string_view name);
 Commands find(ViewerState& s, std::string_view query);
+// Starts a search of the shown document on a worker.
+Command search(ViewerState& s, PendingSearch pending);
+Commands found(ViewerState& s, const FoundMsg& msg);
 Commands menu(ViewerState& s, MenuAction action);
 
 }  // namespace pyx::gui

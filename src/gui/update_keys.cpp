@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "doc/text.h"
-#include "gui/part_text.h"
 #include "gui/update.h"
 #include "gui/update_internal.h"
 #include "gui/zoom_theme.h"
-#include "sys/path.h"
 #include "sys/quote.h"
 
 namespace pyx::gui {
@@ -123,28 +121,36 @@ Commands find(ViewerState& s, std::string_view query) {
   s.hits.clear();
   s.hitIdx = 0;
   s.query.clear();
+  s.searching.reset();
   if (q.empty() || !s.shown) {
     s.status.clear();
     return {};
   }
-  std::string lowered = doc::lowerText(q);
-  const LoadedDoc& d = *s.shown;
-  WalkContext context{d.doc->source, sys::dirName(d.doc->path)};
-  // Footnotes are not searched: only the top-level blocks, in the words they show. Cells and
-  // lines are joined by tabs and line ends when copied; a query's space matches them.
-  for (std::size_t i = 0; i < d.parts.firstFootnote; ++i) {
-    std::string text = doc::lowerText(partText(d.parts.parts[i], context));
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
-    if (text.find(lowered) != std::string::npos) s.hits.push_back(static_cast<std::int64_t>(i));
-  }
+  return {search(s, PendingSearch{++s.lastSearch, std::string(q), doc::lowerText(q)})};
+}
+
+Command search(ViewerState& s, PendingSearch pending) {
+  s.searching = std::move(pending);
+  return SearchCmd{s.searching->id, s.shown, s.searching->lowered};
+}
+
+Commands found(ViewerState& s, const FoundMsg& msg) {
+  if (!s.searching || s.searching->id != msg.id) return {};  // a search since, or a new document
+  PendingSearch done = std::move(*s.searching);
+  s.searching.reset();
+  s.hits = msg.hits;
   if (s.hits.empty()) {
-    s.status = sys::quote(q) + ": no match";
+    s.hitIdx = 0;
+    s.query.clear();
+    s.status = sys::quote(done.query) + ": no match";
     return {};
   }
-  s.query = lowered;
-  s.status = "match 1/" + std::to_string(s.hits.size());
-  return {ScrollToCmd{{static_cast<std::size_t>(s.hits.front()), 0}}};
+  auto count = static_cast<std::int64_t>(s.hits.size());
+  s.hitIdx = done.keepHit < count ? done.keepHit : 0;
+  s.query = done.lowered;
+  s.status = "match " + std::to_string(s.hitIdx + 1) + "/" + std::to_string(count);
+  if (!done.jump) return {};
+  return {ScrollToCmd{{static_cast<std::size_t>(s.hits[static_cast<std::size_t>(s.hitIdx)]), 0}}};
 }
 
 Commands menu(ViewerState& s, MenuAction action) {

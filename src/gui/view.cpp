@@ -343,7 +343,7 @@ bool View::chooserIsSelect() const {
 
 tk::Widget* View::madeBlock(std::size_t index) const {
   if (index >= content_->count()) return nullptr;
-  return content_->block(index).inner();
+  return content_->block(index);
 }
 
 }  // namespace pyx::gui

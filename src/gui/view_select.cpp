@@ -110,7 +110,7 @@ void View::paintMarks() {
     std::size_t last = std::min(sel_->end().block, n - 1);
     // Only the made parts carry marks; others take theirs when they are made.
     for (std::size_t b = sel_->start().block; b <= last; ++b) {
-      if (content_->block(b).realized()) paintBlock(b);
+      if (content_->block(b)) paintBlock(b);
     }
   }
   if (!query_.empty()) {

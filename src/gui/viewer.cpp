@@ -47,6 +47,8 @@ void Viewer::run(const Command& command) {
         using C = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<C, LoadCmd>) {
           host_.load(c);
+        } else if constexpr (std::is_same_v<C, SearchCmd>) {
+          host_.search(c);
         } else if constexpr (std::is_same_v<C, WatchCmd>) {
           host_.watch(c.path);
         } else if constexpr (std::is_same_v<C, StopWatchCmd>) {

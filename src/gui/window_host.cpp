@@ -3,7 +3,9 @@
 #include <thread>
 
 #include "gui/links.h"
+#include "gui/search.h"
 #include "gui/theme_mode.h"
+#include "gui/threads.h"
 #include "toolkit/platform/app.h"
 #include "toolkit/platform/window.h"
 
@@ -26,6 +28,7 @@ void WindowHost::load(const LoadCmd& command) {
     mailbox_(LoadedMsg{command.id, first.shown, std::nullopt});
     if (first.shown->partial) {
       std::thread([command, first = std::move(first), send = mailbox_]() mutable {
+        yieldToFrames();
         send(LoadedMsg{command.id, parseFirst(command.path, first), std::nullopt});
       }).detach();
     }
@@ -33,6 +36,7 @@ void WindowHost::load(const LoadCmd& command) {
   }
   // The thread owns what it uses; a result that comes too late is dropped by update().
   std::thread([command, send = mailbox_] {
+    yieldToFrames();
     auto loaded = loadDoc(command.path);
     if (!loaded) {
       send(LoadFailedMsg{command.id, loaded.error().message});
@@ -41,6 +45,13 @@ void WindowHost::load(const LoadCmd& command) {
     std::optional<Anchor> place;
     if (command.keep) place = findPlace(**loaded, *command.keep);
     send(LoadedMsg{command.id, *loaded, place});
+  }).detach();
+}
+
+void WindowHost::search(const SearchCmd& command) {
+  std::thread([command, send = mailbox_] {
+    yieldToFrames();
+    send(FoundMsg{command.id, searchParts(*command.doc, command.lowered)});
   }).detach();
 }
 

@@ -33,6 +33,7 @@ class WindowHost final : public Host {
   void setPreloaded(std::string path, FirstLoad first);
 
   void load(const LoadCmd& command) override;
+  void search(const SearchCmd& command) override;
   void watch(const std::string& path) override;
   void stopWatch() override;
   sys::Result<void> openWeb(const std::string& url) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doc/parsed.h"
+#include "gui/search.h"
 #include "support/temp_dir.h"
 
 namespace pyx::gui {
@@ -52,9 +53,20 @@ class UpdateTest : public ::testing::Test {
   // The load's document arrives.
   Commands arrive(const LoadCmd& load, const std::string& text, FileStamp stamp = {1, 1, 1, 1},
                   std::optional<Anchor> place = std::nullopt) {
-    return update(s_, LoadedMsg{load.id, loaded(load.path, text, stamp), place});
+    return send(LoadedMsg{load.id, loaded(load.path, text, stamp), place});
   }
-  Commands send(const Msg& msg) { return update(s_, msg); }
+  // A message, and the results of the searches it started, as a host would bring them back;
+  // the commands of both.
+  Commands send(const Msg& msg) {
+    Commands out = update(s_, msg);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (const auto* c = std::get_if<SearchCmd>(&out[i])) {
+        Commands more = update(s_, FoundMsg{c->id, searchParts(*c->doc, c->lowered)});
+        out.insert(out.end(), more.begin(), more.end());
+      }
+    }
+    return out;
+  }
 
   ViewerState s_;
 };
@@ -257,6 +269,27 @@ TEST_F(UpdateTest, AnExplicitReloadAlwaysReloads) {
   update(s_, LoadFailedMsg{load->id, "open /d/a.md: permission denied"});
   EXPECT_EQ(s_.status, "reload: open /d/a.md: permission denied");
   EXPECT_EQ(s_.title, "Title \u2014 pyx");  // still shown
+}
+
+// Searches run on a worker: a result whose search was replaced, or whose document was, is
+// dropped.
+TEST_F(UpdateTest, OnlyTheLatestSearchIsShown) {
+  start({"a.md", "b.md"}, {}, "# T\n\napple\n\npear\n");
+  SearchCmd first = *only<SearchCmd>(update(s_, FindMsg{"apple"}));
+  SearchCmd second = *only<SearchCmd>(update(s_, FindMsg{"pear"}));
+  EXPECT_EQ(second.lowered, "pear");
+  EXPECT_TRUE(update(s_, FoundMsg{first.id, {1}}).empty());
+  EXPECT_TRUE(s_.hits.empty());
+  Commands c = update(s_, FoundMsg{second.id, {2}});
+  EXPECT_EQ(s_.hits, (std::vector<std::int64_t>{2}));
+  EXPECT_EQ(s_.status, "match 1/1");
+  EXPECT_EQ(only<ScrollToCmd>(c)->place, (Anchor{2, 0}));
+
+  SearchCmd third = *only<SearchCmd>(update(s_, FindMsg{"apple"}));
+  arrive(*only<LoadCmd>(send(KeyMsg{"]"})), "apple\n");
+  EXPECT_TRUE(update(s_, FoundMsg{third.id, {1}}).empty());
+  EXPECT_TRUE(s_.hits.empty());
+  EXPECT_EQ(s_.query, "");
 }
 
 TEST_F(UpdateTest, ThemesReadTheDocumentAnewAndKeepThePlace) {

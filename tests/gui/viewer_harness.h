@@ -11,6 +11,7 @@
 
 #include "gui/load.h"
 #include "gui/messages.h"
+#include "gui/search.h"
 #include "gui/selection.h"
 #include "gui/viewer.h"
 #include "support/temp_dir.h"
@@ -32,6 +33,10 @@ class RecordingHost final : public Host {
     if (c.keep) place = findPlace(**loaded, *c.keep);
     mailbox(LoadedMsg{c.id, *loaded, place});
   }
+  void search(const SearchCmd& c) override {
+    ++searches;
+    mailbox(FoundMsg{c.id, searchParts(*c.doc, c.lowered)});
+  }
   void watch(const std::string& path) override { watched = path; }
   void stopWatch() override { watched.clear(); }
   sys::Result<void> openWeb(const std::string& url) override {
@@ -45,6 +50,7 @@ class RecordingHost final : public Host {
 
   Viewer::Mailbox mailbox;
   std::vector<std::string> loads;
+  int searches = 0;
   std::string watched;
   std::vector<std::string> opened;
   std::string copied;
@@ -76,8 +82,7 @@ class ViewerHarness : public ::testing::Test {
   void settle() {
     for (int round = 0; round < 8; ++round) {
       ctx_.runPosted();
-      for (std::size_t i = 0; i < view().content().count(); ++i)
-        view().content().block(i).realize();
+      for (std::size_t i = 0; i < view().content().count(); ++i) view().content().make(i);
       root_->resize(kWindow);
       root_->prepareView({{}, kWindow});
     }

@@ -396,7 +396,7 @@ TEST_F(SelectingTest, SelectAllCopiesFromTheTreeWhereNoWidgetsAreMade) {
             "Title\n\nFirst paragraph with words.\n\nA\tB\n1\t2\n\ncode line 1\n\n  code line 3\n"
             "\n\xE2\x80\xA2 one\n\xE2\x80\xA2 two bold\n\nquoted text\n\n1. first\n"
             "\xE2\x80\xA2 nested\n\nEnd[1].\n\nFootnotes\n\n1. The note. \xE2\x86\xA9");
-  for (std::size_t i = 0; i < view().content().count(); ++i) view().content().block(i).release();
+  for (std::size_t i = 0; i < view().content().count(); ++i) view().content().release(i);
   EXPECT_EQ(view().selectedText(state()), made);
   viewer_->dispatch(KeyMsg{"ctrl+c"});
   EXPECT_EQ(host_.copied, made);

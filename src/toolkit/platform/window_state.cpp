@@ -2,13 +2,13 @@
 
 #include <GL/gl.h>
 #include <imgui_impl_opengl3.h>
-#include <malloc.h>
 
 #include <algorithm>
 
 #include "toolkit/context.h"
 #include "toolkit/draw_context.h"
 #include "toolkit/entry.h"
+#include "toolkit/memory.h"
 #include "toolkit/platform/imgui_painter.h"
 #include "toolkit/platform/keys.h"
 #include "toolkit/settings.h"
@@ -28,12 +28,6 @@ constexpr double kClickTime = 0.30;
 constexpr float kClickDistance = 6;
 
 }  // namespace
-
-void releaseFreeMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
 
 WindowState::~WindowState() {
   if (hand) glfwDestroyCursor(hand);
@@ -288,7 +282,7 @@ void WindowState::releaseAtlasPixels() {
   // Uploaded: the atlas's pixels on this side are no longer needed (the next build makes them
   // anew), nor what the build left free.
   fonts->atlas()->ClearTexData();
-  releaseFreeMemory();
+  toolkit::releaseFreeMemory();
 }
 
 void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* height) {

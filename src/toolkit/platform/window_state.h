@@ -25,10 +25,6 @@
 
 namespace pyx::toolkit::detail {
 
-// Gives the memory freed after large pieces of work (a font atlas built, a document parsed)
-// back to the system, which the allocator otherwise keeps for later.
-void releaseFreeMemory();
-
 // Input from GLFW's callbacks, queued until the next frame handles it, in order.
 struct InputEvent {
   enum class Type : std::uint8_t { Key, Char, Button, Move, Scroll, Leave };
