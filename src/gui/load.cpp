@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "sys/fs.h"
 #include "sys/utf8.h"
 #include "toolkit/memory.h"
@@ -33,20 +36,28 @@ sys::Result<FileStamp> stampOf(const std::string& path) {
 }
 
 std::vector<char32_t> codePointsOf(std::string_view text) {
-  std::vector<bool> seen(0x110000);
+  std::vector<bool> seen;  // made when the first character beyond ASCII comes
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   for (std::size_t pos = 0; pos < text.size();) {
-    auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {
-      seen[byte] = true;
+    // ASCII, most of a text, eight bytes at a time.
+    std::uint64_t word = 0;
+    while (pos + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + pos, sizeof word);
+      if (word & kHighBits) break;
+      pos += sizeof word;
+    }
+    if (pos == text.size()) break;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
       continue;
     }
+    if (seen.empty()) seen.resize(0x110000);
     sys::DecodedChar d = sys::decodeUTF8(text.substr(pos));
     if (d.valid && d.codePoint < seen.size()) seen[d.codePoint] = true;
     pos += d.length > 0 ? d.length : 1;
   }
   std::vector<char32_t> out;
-  for (char32_t c = 0; c < seen.size(); ++c) {
+  for (char32_t c = 0x80; c < seen.size(); ++c) {
     if (seen[c]) out.push_back(c);
   }
   return out;

@@ -47,11 +47,12 @@ struct LoadedDoc {
   FontNeeds fonts;
   Parts parts;
   std::optional<FileStamp> stamp;    // none when the file could not be examined
-  std::vector<char32_t> codePoints;  // distinct, ascending, of the whole file
+  std::vector<char32_t> codePoints;  // beyond ASCII, distinct, ascending, of the whole file
   bool partial = false;              // only the start of the file (a preview)
 };
 
-// The distinct code points of a UTF-8 text, ascending; bytes that are not UTF-8 are skipped.
+// The distinct code points beyond ASCII of a UTF-8 text, ascending (ASCII is in every font's
+// base set); bytes that are not UTF-8 are skipped.
 std::vector<char32_t> codePointsOf(std::string_view text);
 
 // Reads and parses the document at a path.

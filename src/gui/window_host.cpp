@@ -27,10 +27,14 @@ void WindowHost::load(const LoadCmd& command) {
     preloaded_.reset();
     mailbox_(LoadedMsg{command.id, first.shown, std::nullopt});
     if (first.shown->partial) {
-      std::thread([command, first = std::move(first), send = mailbox_]() mutable {
-        yieldToFrames();
-        send(LoadedMsg{command.id, parseFirst(command.path, first), std::nullopt});
-      }).detach();
+      // The rest is parsed once the start is on the screen: the two cores go to the first
+      // frame first.
+      app_.context().afterFrame([command, first = std::move(first), send = mailbox_]() mutable {
+        std::thread([command, first = std::move(first), send = std::move(send)]() mutable {
+          yieldToFrames();
+          send(LoadedMsg{command.id, parseFirst(command.path, first), std::nullopt});
+        }).detach();
+      });
     }
     return;
   }

@@ -86,6 +86,12 @@ void Context::runSoon(std::function<void()> fn) {
   }
 }
 
+void Context::runAfterFrame() {
+  std::vector<std::function<void()>> batch;
+  batch.swap(afterFrame_);
+  for (auto& fn : batch) fn();
+}
+
 void Context::runDeferred() {
   // Callbacks may defer more; run until none is left.
   while (!deferred_.empty()) {

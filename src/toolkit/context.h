@@ -84,6 +84,10 @@ class Context {
   void runSoon(std::function<void()> fn);
   void setInFrame(bool inFrame) { inFrame_ = inFrame; }
   void runDeferred();
+  // Runs work once the next frame is on the screen (a long job that should not slow the
+  // frame down); the window calls runAfterFrame() after it shows each frame.
+  void afterFrame(std::function<void()> fn) { afterFrame_.push_back(std::move(fn)); }
+  void runAfterFrame();
 
   // The entry that holds the keyboard, if any.
   Entry* focusedEntry() const { return focused_; }
@@ -107,6 +111,7 @@ class Context {
   std::shared_ptr<PostQueue> queue_ = std::make_shared<PostQueue>();
   bool inFrame_ = false;
   std::vector<std::function<void()>> deferred_;
+  std::vector<std::function<void()>> afterFrame_;
   Entry* focused_ = nullptr;
   std::vector<std::pair<int, WidgetWatch>> watches_;
   int nextWatch_ = 0;

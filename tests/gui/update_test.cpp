@@ -398,6 +398,14 @@ TEST_F(UpdateTest, ThePreviewOfALongFirstDocumentGivesWayToTheWhole) {
   EXPECT_EQ(s_.hits, (std::vector<std::int64_t>{1, 2, 3}));
 }
 
+// The characters fonts are asked for: those beyond ASCII, found between ASCII runs of any
+// length, a byte that is not UTF-8 skipped.
+TEST(LoadTest, CodePointsAreTheCharactersBeyondAscii) {
+  EXPECT_EQ(codePointsOf("plain ASCII text, longer than eight bytes"), std::vector<char32_t>{});
+  EXPECT_EQ(codePointsOf("\u00fc ab \u6f22\xff twelve bytes\U0001F642 and \u00e9 x \u00fc"),
+            (std::vector<char32_t>{0xE9, 0xFC, 0x6F22, 0x1F642}));
+}
+
 // Reading places in a document read anew: the part that says the same, nearest to where it
 // was; else the same index; in the notes, as far from the end.
 TEST(PlaceTest, TheSameWordsAreFoundAgain) {

@@ -360,6 +360,7 @@ void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* hei
   glfwSwapBuffers(window);
   closeOverlays();
   ctx.runDeferred();
+  ctx.runAfterFrame();
 }
 
 }  // namespace pyx::toolkit::detail
