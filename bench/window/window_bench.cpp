@@ -1,34 +1,38 @@
-// Times the window viewer on one document, the way pyx -gui shows it: from process start to
-// the first frame drawn (reading, parsing, building the widgets and opening the window
-// included), relayout after the width changes, frame times while scrolling from top to
-// bottom, searching the document, a selection drag and copying everything, CPU used while
-// idle, and peak memory. Prints one line per figure; asserts nothing.
-// Beside wall-clock times it gives the CPU time the process used (every thread, the software
-// renderer's included), which a busy machine inflates much less.
+// Times the window viewer on one document, the way pyx -gui shows it: from process start to the
+// first frame drawn (the window opened and the top of the document shown) and to the whole
+// document shown, relayout after the width changes, frame times while scrolling from top to
+// bottom, searching, a selection drag and copying everything, the longest gap between frames
+// while the document is reloaded and while it is switched to, CPU used while idle, and peak
+// memory. Prints one line per figure, "name value unit"; asserts nothing. run.sh puts the
+// figures of several documents side by side.
 //
 // Usage: pyx_window_bench DOCUMENT [START_NS [first]]
 // START_NS is the wall clock (CLOCK_REALTIME, nanoseconds) when the process was started, so
 // that the first-frame time includes starting the process; without it, timing starts in main.
 // "first" stops after the first frame (for profiling start-up alone).
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "gui/viewer.h"
+#include "gui/run.h"
 #include "sys/path.h"
-#include "toolkit/app.h"
-#include "toolkit/container.h"
-#include "toolkit/settings.h"
-#include "toolkit/window.h"
+#include "toolkit/context.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
 
 namespace tk = pyx::toolkit;
+namespace gui = pyx::gui;
 
 namespace {
 
@@ -47,6 +51,28 @@ double cpuMs() {
   return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
+// The UI thread's own CPU time: the window's work without the software renderer's threads.
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double peakMB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024;
+}
+
+// The memory the process holds now.
+double residentMB() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0;
+  double resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -54,17 +80,29 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-// Wall and CPU time of one frame.
-struct FrameTime {
-  double wall;
-  double cpu;
-};
+void figure(const char* name, double value, const char* unit) {
+  std::printf("%-22s %10.1f %s\n", name, value, unit);
+  std::fflush(stdout);
+}
 
-FrameTime frame(tk::App& app) {
+double frame(tk::App& app) {
   double t = wallMs();
-  double c = cpuMs();
   app.step(false);
-  return {wallMs() - t, cpuMs() - c};
+  return wallMs() - t;
+}
+
+// Frames, one after another, until a load in flight has come and been shown: the longest time
+// between two frames, and the time it took.
+std::pair<double, double> framesWhileLoading(tk::App& app, const gui::Viewer& viewer) {
+  double start = wallMs();
+  double longest = 0;
+  std::uint64_t generation = viewer.state().shownGeneration;
+  while (viewer.state().loading || viewer.state().shownGeneration == generation) {
+    longest = std::max(longest, frame(app));
+    if (wallMs() - start > 60'000) break;
+  }
+  longest = std::max(longest, frame(app));  // the frame that shows it
+  return {longest, wallMs() - start};
 }
 
 }  // namespace
@@ -75,106 +113,126 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pyx_window_bench DOCUMENT [START_NS [first]]\n");
     return 2;
   }
-  // No desktop to ask under Xvfb: the light variant, as the window would find.
-  tk::settings().setSystemVariant(tk::Variant::Light);
-  pyx::gui::Options opts;
-  opts.docs = {pyx::sys::absolutePath(argv[1])};
-  auto session = pyx::gui::start(opts);
+  // A second, empty document to switch away to and back from.
+  std::string other =
+      (std::filesystem::temp_directory_path() / ("pyx-bench-" + std::to_string(getpid()) + ".md"))
+          .string();
+  std::ofstream(other) << "";
+  gui::Options opts;
+  opts.docs = {pyx::sys::absolutePath(argv[1]), other};
+  auto session = gui::start(opts);
   if (!session) {
     std::fprintf(stderr, "pyx_window_bench: %s\n", session.error().message.c_str());
     return 1;
   }
   tk::App& app = *session->app;
-  pyx::gui::Viewer& viewer = *session->viewer;
+  gui::Viewer& viewer = *session->viewer;
+  gui::View& view = viewer.view();
+  auto send = [&](const gui::Msg& msg) { viewer.dispatch(msg); };
+  auto scrollTo = [&](float offset) {
+    view.run(gui::ScrollByCmd{offset - view.offset()}, viewer.state());
+  };
   app.step(false);
-  double first = wallMs() - start;
-  std::printf("document        %s: %zu blocks, %.0f units high\n", argv[1],
-              viewer.doc()->blocks.size(), viewer.content().size().height);
-  std::printf("first frame     %.1f ms after start, %.1f ms CPU\n", first, cpuMs());
+  figure("first_frame", wallMs() - start, "ms");
+  figure("first_frame_cpu", cpuMs(), "ms");
   if (argc > 3 && std::string(argv[3]) == "first") return 0;
+  while (viewer.state().loading) app.step(false);
+  app.step(false);
+  figure("whole_shown", wallMs() - start, "ms");
+  figure("resident_shown", residentMB(), "MB");
+  malloc_trim(0);
+  figure("resident_trimmed", residentMB(), "MB");
+  figure("peak_shown", peakMB(), "MB");
+  figure("parts", static_cast<double>(viewer.state().shown->parts.parts.size()), "");
   for (int i = 0; i < 3; ++i) app.step(false);
 
   // A new width: every block wraps again.
   std::vector<double> wall;
-  std::vector<double> cpu;
   for (float width : {800.0f, 1000.0f, 900.0f, 1000.0f, 800.0f}) {
     session->window->resize({width, 780});
-    FrameTime f = frame(app);
-    wall.push_back(f.wall);
-    cpu.push_back(f.cpu);
+    wall.push_back(frame(app));
   }
-  std::printf(
-      "relayout        %.1f ms median, %.1f ms CPU, of %zu width changes (frame included)\n",
-      percentile(wall, 0.5), percentile(cpu, 0.5), wall.size());
+  figure("relayout_median", percentile(wall, 0.5), "ms");
   session->window->resize({1000, 780});
   for (int i = 0; i < 3; ++i) app.step(false);
 
   // Top to bottom in even steps, one frame each.
-  viewer.scrollToEnd();
+  view.run(gui::ScrollToEndCmd{}, viewer.state());
   for (int i = 0; i < 3; ++i) app.step(false);
-  float bottom = viewer.offset();
-  viewer.scrollToBlock(0);
+  float bottom = view.offset();
+  scrollTo(0);
   app.step(false);
   constexpr int kFrames = 1500;
   wall.clear();
-  cpu.clear();
+  std::vector<double> cpu;
   for (int i = 1; i <= kFrames; ++i) {
-    viewer.scrollBy(bottom * static_cast<float>(i) / kFrames - viewer.offset());
-    FrameTime f = frame(app);
-    wall.push_back(f.wall);
-    cpu.push_back(f.cpu);
+    scrollTo(bottom * static_cast<float>(i) / kFrames);
+    double c = threadCpuMs();
+    wall.push_back(frame(app));
+    cpu.push_back(threadCpuMs() - c);
   }
-  std::printf("scroll frames   median %.2f ms, p99 %.2f ms, max %.2f ms over %zu frames\n",
-              percentile(wall, 0.5), percentile(wall, 0.99), percentile(wall, 1.0), wall.size());
-  std::printf("  (CPU)         median %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(cpu, 0.5),
-              percentile(cpu, 0.99), percentile(cpu, 1.0));
+  figure("scroll_median", percentile(wall, 0.5), "ms");
+  figure("scroll_p99", percentile(wall, 0.99), "ms");
+  figure("scroll_max", percentile(wall, 1.0), "ms");
+  figure("scroll_p99_ui_cpu", percentile(cpu, 0.99), "ms");
+  figure("resident_after_scroll", residentMB(), "MB");
+  figure("peak_after_scroll", peakMB(), "MB");
 
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
-  std::printf("peak memory     %.1f MB after scrolling\n",
-              static_cast<double>(before.ru_maxrss) / 1024);
-
-  // Search: a word in nearly every block and a rare one, then the frame that shows the first
-  // match with its marks.
-  viewer.scrollToBlock(0);
+  // Search: a word in nearly every block and a rare one, then the frame that shows it.
+  scrollTo(0);
   app.step(false);
   for (const char* query : {"the", "zebra"}) {
+    // The search runs on a worker; frames go on until its hits are shown.
     double t = wallMs();
-    double c = cpuMs();
-    viewer.find(query);
-    double searchWall = wallMs() - t;
-    double searchCpu = cpuMs() - c;
-    FrameTime shown = frame(app);
-    std::printf("search %-8s %.1f ms, %.1f ms CPU, %zu matching blocks; shown in %.1f ms\n", query,
-                searchWall, searchCpu, viewer.hits().size(), shown.wall);
+    send(gui::FindMsg{query});
+    double longest = wallMs() - t;
+    do {
+      longest = std::max(longest, frame(app));
+    } while (viewer.state().searching);
+    longest = std::max(longest, frame(app));
+    figure(std::string("search_").append(query).c_str(), wallMs() - t, "ms");
+    figure(std::string("search_gap_").append(query).c_str(), longest, "ms");
   }
-  viewer.find("");
-  viewer.scrollToBlock(0);
+  send(gui::FindMsg{""});
+  scrollTo(0);
   app.step(false);
 
   // Selecting: a drag from the top of the view down past its bottom, one frame a move, and
   // copying the whole document.
-  tk::Point from = viewer.scroll().absolutePosition() + tk::Point{40, 20};
-  float height = viewer.scroll().size().height;
-  viewer.pressText({from, tk::MouseButton::Primary});
+  tk::Point from = view.scroll().absolutePosition() + tk::Point{40, 20};
+  float height = view.scroll().size().height;
+  view.scroll().mouseDown({from, tk::MouseButton::Primary});
   constexpr int kDragMoves = 120;
   wall.clear();
   for (int i = 1; i <= kDragMoves; ++i) {
     tk::Point to = from + tk::Point{300, height * 1.2f * static_cast<float>(i) / kDragMoves};
     double t = wallMs();
-    viewer.dragText({to, tk::MouseButton::Primary});
+    view.scroll().mouseDrag({to, tk::MouseButton::Primary});
     app.step(false);
     wall.push_back(wallMs() - t);
   }
-  std::printf("selection drag  median %.2f ms, p99 %.2f ms, max %.2f ms over %zu moves\n",
-              percentile(wall, 0.5), percentile(wall, 0.99), percentile(wall, 1.0), wall.size());
+  view.scroll().mouseUp({from, tk::MouseButton::Primary});
+  figure("drag_p99", percentile(wall, 0.99), "ms");
   {
     double t = wallMs();
-    viewer.selectAll();
-    std::size_t bytes = viewer.selectedText().size();
-    std::printf("copy all        %.1f ms for %zu bytes\n", wallMs() - t, bytes);
-    viewer.clearSelection();
+    send(gui::KeyMsg{"ctrl+a"});
+    std::size_t bytes = view.selectedText(viewer.state()).size();
+    figure("copy_all", wallMs() - t, "ms");
+    figure("copied", static_cast<double>(bytes) / 1e6, "MB");
+    send(gui::KeyMsg{"Escape"});
   }
+
+  // Reloading, and switching away and back: frames go on meanwhile.
+  send(gui::KeyMsg{"R"});
+  auto [reloadGap, reloadTime] = framesWhileLoading(app, viewer);
+  figure("reload_gap", reloadGap, "ms");
+  figure("reload_time", reloadTime, "ms");
+  send(gui::KeyMsg{"]"});
+  framesWhileLoading(app, viewer);
+  send(gui::KeyMsg{"["});
+  auto [switchGap, switchTime] = framesWhileLoading(app, viewer);
+  figure("switch_gap", switchGap, "ms");
+  figure("switch_time", switchTime, "ms");
 
   // Idle: the event loop with nothing to do for 5 seconds.
   for (int i = 0; i < 5; ++i) app.step(false);
@@ -185,10 +243,8 @@ int main(int argc, char** argv) {
   double idle = cpuMs();
   app.run();
   stopper.join();
-  std::printf("idle CPU        %.1f ms over 5 s\n", cpuMs() - idle);
-
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("peak memory     %.1f MB at the end\n", static_cast<double>(ru.ru_maxrss) / 1024);
+  figure("idle_cpu_5s", cpuMs() - idle, "ms");
+  figure("peak_at_end", peakMB(), "MB");
+  std::filesystem::remove(other);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "gui/viewer.h"
+#include "gui/run.h"
 #include "pyx_version.h"
 
 namespace {

@@ -3,16 +3,15 @@
 #include <string_view>
 
 #include "doc/text.h"
-#include "gui/block_renderer.h"
 #include "gui/code_body.h"
 #include "gui/layouts.h"
+#include "gui/part_widgets.h"
 #include "toolkit/button.h"
 #include "toolkit/container.h"
 #include "toolkit/rectangle.h"
 #include "toolkit/settings.h"
 #include "toolkit/spacer.h"
 #include "toolkit/text_object.h"
-#include "toolkit/window.h"
 
 namespace pyx::gui {
 
@@ -132,28 +131,34 @@ void CodeBody::highlight() {
   }
 }
 
-void CodeBody::draw(tk::DrawContext& ctx) {
+void CodeBody::prepareView(const tk::Rect& visible) {
   highlight();
-  Container::draw(ctx);
+  Container::prepareView(visible);
 }
 
 }  // namespace detail
 
-std::unique_ptr<tk::Widget> BlockRenderer::code(const doc::Block& b) {
-  auto body = std::make_unique<detail::CodeBody>(b.lang, b.code, detail::codeStyle(), pal_);
+std::unique_ptr<tk::Widget> codePanel(std::string_view lang, std::string code,
+                                      const PartWidgets& widgets, PieceLeads::Lead lead) {
+  auto body = std::make_unique<detail::CodeBody>(std::string(lang), std::move(code),
+                                                 detail::codeStyle(), widgets.palette());
+  if (!body->children().empty()) {
+    static_cast<tk::RichText&>(*body->children().front())
+        .setCopyLead(std::move(lead.separator), std::move(lead.prefix));
+  }
   auto background = std::make_unique<tk::Rectangle>(tk::themeColor("inputBackground"));
   background->setStrokeColor(tk::themeColor("separator"));
   background->setStrokeWidth(1);
   background->setCornerRadius(kPanelRadius);
-
   std::unique_ptr<tk::Container> column;
-  if (std::string_view lang = doc::trimSpace(b.lang); !lang.empty()) {
-    auto label = std::make_unique<tk::TextObject>(std::string(lang), tk::themeColor("disabled"),
-                                                  tk::themeSize("captionText") * textScale_);
+  if (std::string_view name = doc::trimSpace(lang); !name.empty()) {
+    auto label =
+        std::make_unique<tk::TextObject>(std::string(name), tk::themeColor("disabled"),
+                                         tk::themeSize("captionText") * widgets.textScale());
     label->setMonospace(true);
-    // The button outlives this renderer: it keeps its own copy of the code.
-    auto copy = std::make_unique<tk::Button>("copy", [win = win_, text = b.code] {
-      if (win) win->clipboard().setContent(text);
+    // The button outlives the walk: it keeps its own copy of the code.
+    auto copy = std::make_unique<tk::Button>("copy", [fn = widgets.onCopy(), text = body->code()] {
+      if (fn) fn(text);
     });
     copy->setImportance(tk::Importance::Low);
     auto header =
@@ -163,22 +168,6 @@ std::unique_ptr<tk::Widget> BlockRenderer::code(const doc::Block& b) {
     column = tk::vbox(tk::widgets(std::move(body)));
   }
   return tk::stack(tk::widgets(std::move(background), tk::padded(kPanelInsets, std::move(column))));
-}
-
-tk::WidgetList BlockRenderer::codeLines(std::string_view lang, std::string_view code) {
-  tk::WidgetList out;
-  auto lines = detail::tokenLines(lang, code, detail::codeStyle(), pal_);
-  if (!lines) {
-    out.push_back(plainCodeLine(std::string(code)));
-    return out;
-  }
-  for (tk::Segments& line : *lines) out.push_back(lineWidget(std::move(line)));
-  return out;
-}
-
-std::unique_ptr<tk::TextSegment> BlockRenderer::seg(std::string text,
-                                                    std::optional<tk::Color> colour) {
-  return detail::codeSegment(std::move(text), colour, pal_);
 }
 
 }  // namespace pyx::gui

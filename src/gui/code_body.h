@@ -1,7 +1,7 @@
 // Internal to the document view: the body of a code panel. Its lines are made as plain text
 // when the document is built, so that showing a long document does not wait for every code
-// block to be tokenised; the first time the body is drawn (it is then in view) its lines take
-// their highlighted segments. Colours do not change what a line measures, so the layout
+// block to be tokenised; the first time the body comes into view its lines take their
+// highlighted segments. Colours do not change what a line measures, so the layout
 // stays as it was.
 #pragma once
 
@@ -36,10 +36,11 @@ class CodeBody final : public toolkit::Container {
   CodeBody(std::string lang, std::string code, const highlight::Style& style, Palette& pal);
 
   bool highlighted() const { return highlighted_; }
-  // Gives the lines their token colours, once; drawing does it when the body comes into view.
+  const std::string& code() const { return code_; }
+  // Gives the lines their token colours, once; done when the body first comes into view.
   void highlight();
 
-  void draw(toolkit::DrawContext& ctx) override;
+  void prepareView(const toolkit::Rect& visible) override;
 
  private:
   std::string lang_;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
+
+#include "gui/part_text.h"
+#include "sys/path.h"
 
 namespace pyx::gui {
 
 namespace {
 
 namespace tk = toolkit;
+using md::NodeKind;
 
 // Proportions of the window's fonts: a line is this many times its text size high, and an
 // average character this many times its size wide.
@@ -20,30 +23,20 @@ constexpr float kTextInsets = 4;
 constexpr float kParagraphBelow = 10;
 constexpr float kCodePanel = 18 + 14;
 constexpr float kCodeHeader = 30;
-constexpr float kCellRoom = 12 + 4 + 6;
+constexpr float kCellRoom = 12 + 5;
 constexpr float kTableAround = 14;
 constexpr float kRuleBlock = 23;
-constexpr float kQuoteIndent = 15;
-constexpr float kNestedIndent = 20;
 constexpr float kPadding = 6;
 constexpr float kFootnoteRule = 27;
 
-// Lines of a text wrapped at a width, each hard line at least one line.
-float lineCount(std::string_view text, float width, float size, float advance) {
+// Lines of `bytes` characters wrapped at a width, in `hardLines` hard lines.
+float lineCount(float bytes, float hardLines, float width, float size, float advance) {
   float perLine = std::max(1.0f, std::floor(width / (size * advance)));
-  float lines = 0;
-  for (;;) {
-    std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    lines += std::max(1.0f, std::ceil(static_cast<float>(line.size()) / perLine));
-    if (nl == std::string_view::npos || nl + 1 == text.size()) break;
-    text.remove_prefix(nl + 1);
-  }
-  return lines;
+  return std::max(hardLines, std::ceil(bytes / perLine));
 }
 
-float textHeight(std::string_view text, float width, float size, float advance) {
-  return lineCount(text, width, size, advance) * size * kLineHeight + kTextInsets;
+float textHeight(float bytes, float hardLines, float width, float size, float advance) {
+  return lineCount(bytes, hardLines, width, size, advance) * size * kLineHeight + kTextInsets;
 }
 
 }  // namespace
@@ -57,115 +50,84 @@ TextSizes TextSizes::of(const tk::Theme& theme) {
           get("captionText", 11)};
 }
 
-float estimateHeight(const doc::Block& b, float width, const TextSizes& sizes) {
+float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
   width = std::max(width, 40.0f);
-  switch (b.kind) {
-    case doc::Kind::Heading: {
-      float size = b.level <= 1 ? sizes.heading : b.level <= 3 ? sizes.subHeading : sizes.text;
-      float above = b.level <= 1 ? 8 : 20;
-      float rule = b.level <= 2 ? 5 : 0;
-      return textHeight(b.text, width, size, kSansAdvance) + above + 8 + rule;
-    }
-    case doc::Kind::Paragraph:
-      return textHeight(b.text.empty() ? b.src : b.text, width, sizes.text, kSansAdvance) +
-             kParagraphBelow;
-    case doc::Kind::Code:
-    case doc::Kind::FrontMatter: {  // drawn as code for now
-      std::string_view code = b.code;
-      if (code.ends_with('\n')) code.remove_suffix(1);
-      // The last line of highlighted code is blank.
-      float lines = lineCount(code, width - 24, sizes.helper, kMonoAdvance) + 1;
-      return lines * (sizes.helper * kLineHeight + kTextInsets) + kCodePanel +
-             (b.lang.empty() ? 0 : kCodeHeader);
-    }
-    case doc::Kind::Table: {
-      std::size_t cols = std::max<std::size_t>(1, b.header.size());
-      float cell = width / static_cast<float>(cols);
-      float rowHeight = sizes.text * kLineHeight + kCellRoom;
-      float longest = 0;
-      for (const auto& row : b.rows) {
-        for (const std::string& c : row) longest = std::max(longest, static_cast<float>(c.size()));
-      }
-      // Cells of a grid are as high as its highest.
-      float lines = std::max(1.0f, std::ceil(longest * sizes.text * kSansAdvance / cell));
-      return static_cast<float>(b.rows.size() + (b.header.empty() ? 0 : 1)) *
-                 (rowHeight + (lines - 1) * sizes.text * kLineHeight) +
-             kTableAround;
-    }
-    case doc::Kind::List: {
-      float h = kParagraphBelow;
-      for (const doc::Item& item : b.items) {
-        h += textHeight(item.src, width - 30, sizes.text, kSansAdvance) + kPadding;
-        for (const doc::Block& nested : item.blocks) {
-          h += estimateHeight(nested, width - kNestedIndent, sizes) + kPadding + 2;
-        }
-      }
-      return h;
-    }
-    case doc::Kind::Quote:
-    case doc::Kind::Alert: {  // drawn as a quote for now
-      float h = 12;
-      for (const doc::Block& child : b.children) {
-        h += estimateHeight(child, width - kQuoteIndent, sizes) + kPadding;
-      }
-      return h;
-    }
-    case doc::Kind::Rule:
-      return kRuleBlock;
-    case doc::Kind::HTML:
-      return textHeight(b.html, width, sizes.helper, kMonoAdvance) + kParagraphBelow;
+  auto bytes = static_cast<float>(part.bytes);
+  auto lines = static_cast<float>(std::max<std::uint32_t>(1, part.lines));
+  switch (part.kind) {
+    case PartKind::FootnoteRule:
+      return kFootnoteRule;
+    case PartKind::FootnoteTitle:
+      return sizes.text * kLineHeight + kTextInsets + kParagraphBelow;
+    case PartKind::Footnote:
+      return textHeight(bytes, 1, width - 30, sizes.text, kSansAdvance) + kPadding;
+    case PartKind::Block:
+      break;
   }
-  return sizes.text * kLineHeight;
+  switch (part.node->kind) {
+    case NodeKind::Heading: {
+      int level = part.node->level();
+      float size = level <= 1 ? sizes.heading : level <= 3 ? sizes.subHeading : sizes.text;
+      float above = level <= 1 ? 8 : 20;
+      float rule = level <= 2 ? 5 : 0;
+      return textHeight(bytes, 1, width, size, kSansAdvance) + above + 8 + rule;
+    }
+    case NodeKind::FencedCode:
+    case NodeKind::IndentedCode: {
+      bool fenced = part.node->kind == NodeKind::FencedCode;
+      float code = std::max(1.0f, lines - (fenced ? 2 : 0));
+      // The last line of highlighted code is blank.
+      return (code + 1) * (sizes.helper * kLineHeight + kTextInsets) + kCodePanel +
+             (part.node->language().empty() ? 0 : kCodeHeader);
+    }
+    case NodeKind::Table: {
+      float rows = std::max(1.0f, lines - 1);  // the delimiter row shows as no row
+      return rows * (sizes.text * kLineHeight + kCellRoom) + kTableAround;
+    }
+    case NodeKind::List:
+    case NodeKind::BlockQuote:
+    case NodeKind::Alert:
+    case NodeKind::DefinitionList:
+      return textHeight(bytes, lines, width - 30, sizes.text, kSansAdvance) + lines * kPadding +
+             kParagraphBelow;
+    case NodeKind::ThematicBreak:
+      return kRuleBlock;
+    case NodeKind::HTMLBlock:
+      return textHeight(bytes, lines, width, sizes.helper, kMonoAdvance) + kParagraphBelow;
+    default:
+      return textHeight(bytes, 1, width, sizes.text, kSansAdvance) + kParagraphBelow;
+  }
 }
 
-DocumentBlocks::DocumentBlocks(std::shared_ptr<const doc::Doc> doc, Palette& pal, tk::Window* win,
-                               LinkFunc onLink, std::shared_ptr<const tk::Theme> theme)
+DocumentBlocks::DocumentBlocks(std::shared_ptr<const doc::ParsedDoc> doc,
+                               std::shared_ptr<const Parts> parts, Palette& pal, LinkFunc onLink,
+                               CopyFunc onCopy, std::shared_ptr<const tk::Theme> theme)
     : doc_(std::move(doc)),
-      renderer_(*doc_, pal, win, std::move(onLink)),
-      theme_(std::move(theme)) {
-  footnoteTitle_.kind = doc::Kind::Paragraph;
-  footnoteTitle_.text = "Footnotes";
-}
+      parts_(std::move(parts)),
+      widgets_({doc_->source, sys::dirName(doc_->path)}, pal, std::move(onLink), std::move(onCopy)),
+      theme_(std::move(theme)),
+      sizes_(TextSizes::of(*theme_)) {}
 
 std::size_t DocumentBlocks::count() const {
-  return renderer_.partCount();
+  return parts_->parts.size();
 }
 
 std::unique_ptr<tk::Widget> DocumentBlocks::make(std::size_t index) {
-  return renderer_.part(index);
+  return widgets_.make(parts_->parts.at(index));
 }
 
 void DocumentBlocks::made(std::size_t index, tk::Widget& /*block*/) {
   if (onMade_) onMade_(index);
 }
 
-const doc::Block* DocumentBlocks::blockOf(std::size_t index) const {
-  std::size_t blocks = doc_->blocks.size();
-  if (index < blocks) return &doc_->blocks[index];
-  if (index == blocks + 1) return &footnoteTitle_;
-  if (index > blocks + 1 && index - blocks - 2 < doc_->footnotes.size()) {
-    return &doc_->footnotes[index - blocks - 2];
-  }
-  return nullptr;
+std::string DocumentBlocks::text(std::size_t index) const {
+  if (index >= parts_->parts.size()) return {};
+  return partText(parts_->parts[index], widgets_.context());
 }
 
 float DocumentBlocks::estimate(std::size_t index, float width) const {
-  TextSizes sizes = TextSizes::of(*theme_);
-  std::size_t blocks = doc_->blocks.size();
-  if (index < blocks) return estimateHeight(doc_->blocks[index], width, sizes);
-  if (index == blocks) return kFootnoteRule;
-  if (index == blocks + 1) return sizes.text * kLineHeight + kTextInsets + kParagraphBelow;
-  std::size_t note = index - blocks - 2;
-  if (note < doc_->footnotes.size()) return estimateHeight(doc_->footnotes[note], width, sizes);
-  return 0;
-}
-
-tk::WidgetList DocumentBlocks::lazyBlocks(const std::shared_ptr<DocumentBlocks>& source) {
-  tk::WidgetList out;
-  std::size_t n = source->count();
-  out.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) out.push_back(std::make_unique<LazyBlock>(source, i));
-  return out;
+  if (index >= parts_->parts.size()) return 0;
+  return estimateHeight(parts_->parts[index], width, sizes_);
 }
 
 }  // namespace pyx::gui

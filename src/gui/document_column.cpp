@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gui/lazy_block.h"
 #include "toolkit/draw_context.h"
 #include "toolkit/layouts.h"
 
@@ -10,30 +9,55 @@ namespace pyx::gui {
 
 namespace tk = toolkit;
 
+namespace {
+
+// The width blocks are estimated at before the column has one.
+constexpr float kUnlaidWidth = 760;
+
+}  // namespace
+
 DocumentColumn::DocumentColumn()
     : Container(std::make_unique<tk::BoxLayout>(tk::Orientation::Vertical)) {}
 
-void DocumentColumn::setBlocks(tk::WidgetList blocks) {
-  setChildren(std::move(blocks));
-  heights_.clear();
-  tops_.clear();
-  live_.clear();
-  isLive_.assign(children().size(), false);
+void DocumentColumn::setSource(std::shared_ptr<BlockSource> source) {
+  source_ = std::move(source);
+  std::size_t n = source_ ? source_->count() : 0;
+  setChildren({});
+  made_.clear();
+  heights_.assign(n, 0);
+  kept_.assign(n, -1);
+  tops_.assign(n + 1, 0);
   measureAll_ = true;
 }
 
-void DocumentColumn::blockChanged(std::size_t index) {
-  if (index >= isLive_.size()) return;
-  if (!isLive_[index]) {
-    isLive_[index] = true;
-    live_.push_back(index);
-  }
-  // Its widgets were added or removed, which already made the column measure again.
+std::size_t DocumentColumn::madeFrom(std::size_t index) const {
+  return static_cast<std::size_t>(std::lower_bound(made_.begin(), made_.end(), index) -
+                                  made_.begin());
 }
 
-bool DocumentColumn::made(std::size_t index) const {
-  const auto* lazy = dynamic_cast<const LazyBlock*>(children()[index].get());
-  return !lazy || lazy->realized();
+tk::Widget* DocumentColumn::block(std::size_t index) const {
+  std::size_t k = madeFrom(index);
+  if (k == made_.size() || made_[k] != index) return nullptr;
+  return children()[k].get();
+}
+
+bool DocumentColumn::make(std::size_t index) {
+  if (!source_ || index >= count() || block(index)) return false;
+  std::size_t k = madeFrom(index);
+  made_.insert(made_.begin() + static_cast<std::ptrdiff_t>(k), index);
+  tk::Widget& w = insertChild(k, source_->make(index));
+  // Where it stands until the next layout measures it.
+  w.move({0, tops_[index]});
+  source_->made(index, w);
+  return true;
+}
+
+void DocumentColumn::release(std::size_t index) {
+  tk::Widget* w = block(index);
+  if (!w) return;
+  if (width_ > 0) kept_[index] = heights_[index];
+  made_.erase(made_.begin() + static_cast<std::ptrdiff_t>(madeFrom(index)));
+  removeChild(*w);
 }
 
 float DocumentColumn::top(std::size_t index) const {
@@ -45,7 +69,6 @@ float DocumentColumn::height(std::size_t index) const {
 }
 
 std::size_t DocumentColumn::indexAt(float y) const {
-  if (heights_.empty()) return children().size();
   // The first block whose bottom (its top plus its height) lies below y.
   std::size_t lo = 0;
   std::size_t hi = heights_.size();
@@ -61,49 +84,31 @@ std::size_t DocumentColumn::indexAt(float y) const {
 }
 
 void DocumentColumn::measure(float width) {
-  auto blocks = children();
-  std::size_t n = blocks.size();
-  bool all = measureAll_ || width != width_ || heights_.size() != n;
+  std::size_t n = count();
+  const auto& widgets = children();
   std::size_t from = n;
-  if (all) {
-    heights_.assign(n, 0);
-    isLive_.resize(n, false);
-    live_.clear();
-    minWidth_ = 0;
+  if (width != width_) std::fill(kept_.begin(), kept_.end(), -1.0f);
+  if (measureAll_ || width != width_) {
     for (std::size_t i = 0; i < n; ++i) {
-      heights_[i] = blocks[i]->heightForWidth(width);
-      // A block without widgets has no children; looking no further saves a cast per block.
-      if (!blocks[i]->children().empty() && made(i)) {
-        isLive_[i] = true;
-        live_.push_back(i);
-        minWidth_ = std::max(minWidth_, blocks[i]->minSize().width);
-      }
+      heights_[i] = kept_[i] >= 0 ? kept_[i] : source_->estimate(i, width);
     }
     from = 0;
-    placeAll_ = true;
-  } else {
-    // Only made blocks can change; a block let go keeps its height and leaves the list.
-    minWidth_ = 0;
-    std::erase_if(live_, [&](std::size_t i) {
-      if (i >= n) return true;
-      float h = blocks[i]->heightForWidth(width);
-      if (h != heights_[i]) {
-        heights_[i] = h;
-        from = std::min(from, i);
-      }
-      if (!made(i)) {
-        isLive_[i] = false;
-        return true;
-      }
-      minWidth_ = std::max(minWidth_, blocks[i]->minSize().width);
-      return false;
-    });
+  }
+  // Only made blocks change on their own; a block let go keeps its height.
+  minWidth_ = 0;
+  for (std::size_t k = 0; k < made_.size(); ++k) {
+    std::size_t i = made_[k];
+    float h = widgets[k]->heightForWidth(width);
+    if (h != heights_[i]) {
+      heights_[i] = h;
+      from = std::min(from, i);
+    }
+    minWidth_ = std::max(minWidth_, widgets[k]->minSize().width);
   }
   width_ = width;
   measureAll_ = false;
-  if (from == n && tops_.size() == n + 1) return;
-  float pad = n > 0 ? blocks.front()->themeSize("padding") : 0;
-  tops_.resize(n + 1);
+  if (from == n) return;
+  float pad = themeSize("padding");
   float y = from > 0 ? tops_[from - 1] + heights_[from - 1] + pad : 0;
   for (std::size_t i = from; i < n; ++i) {
     tops_[i] = y;
@@ -113,17 +118,7 @@ void DocumentColumn::measure(float width) {
 }
 
 tk::Size DocumentColumn::measureMinSize() {
-  float width = size().width > 0 ? size().width : (width_ > 0 ? width_ : 0);
-  if (width <= 0) {
-    // Not laid out yet: the blocks' own minimum sizes, as a box would add them up.
-    tk::Size out;
-    for (const auto& child : children()) {
-      tk::Size m = child->minSize();
-      out.width = std::max(out.width, m.width);
-      out.height += m.height;
-    }
-    return out;
-  }
+  float width = size().width > 0 ? size().width : (width_ > 0 ? width_ : kUnlaidWidth);
   measure(width);
   return {minWidth_, tops_.back()};
 }
@@ -135,37 +130,41 @@ float DocumentColumn::measureHeightForWidth(float width) {
 
 void DocumentColumn::layout() {
   measure(size().width);
-  auto blocks = children();
-  auto place = [&](std::size_t i) {
-    blocks[i]->move({0, tops_[i]});
-    blocks[i]->resize({size().width, heights_[i]});
-  };
-  if (placeAll_) {
-    for (std::size_t i = 0; i < blocks.size(); ++i) place(i);
-    placeAll_ = false;
-    return;
+  const auto& widgets = children();
+  for (std::size_t k = 0; k < made_.size(); ++k) {
+    widgets[k]->move({0, tops_[made_[k]]});
+    widgets[k]->resize({size().width, heights_[made_[k]]});
   }
-  // Blocks without widgets show nothing: where they stand is only read through top().
-  for (std::size_t i : live_) place(i);
 }
 
-void DocumentColumn::draw(tk::DrawContext& ctx) {
-  auto blocks = children();
-  if (blocks.empty() || heights_.size() != blocks.size()) return;
+void DocumentColumn::prepareView(const tk::Rect& visible) {
+  const auto& widgets = children();
+  for (std::size_t k = madeFrom(indexAt(visible.top())); k < made_.size(); ++k) {
+    tk::Widget& b = *widgets[k];
+    if (b.position().y >= visible.bottom()) break;
+    tk::Rect box{b.position(), b.size()};
+    if (!box.intersects(visible)) continue;
+    tk::Rect inside = box.intersection(visible);
+    b.prepareView({inside.origin - b.position(), inside.size});
+  }
+}
+
+void DocumentColumn::draw(tk::DrawContext& ctx) const {
   float clipTop = ctx.clip().top() - ctx.origin().y;
   float clipBottom = ctx.clip().bottom() - ctx.origin().y;
-  for (std::size_t i = indexAt(clipTop); i < blocks.size() && tops_[i] < clipBottom; ++i) {
-    if (made(i) && blocks[i]->visible()) ctx.drawChild(*blocks[i]);
+  const auto& widgets = children();
+  for (std::size_t k = madeFrom(indexAt(clipTop)); k < made_.size(); ++k) {
+    if (tops_[made_[k]] >= clipBottom) break;
+    if (widgets[k]->visible()) ctx.drawChild(*widgets[k]);
   }
 }
 
 tk::Widget* DocumentColumn::hitTest(tk::Point local) {
   if (!visible() || !tk::Rect{{}, size()}.contains(local)) return nullptr;
-  auto blocks = children();
   std::size_t i = indexAt(local.y);
-  if (i < blocks.size() && i < tops_.size() && tops_[i] <= local.y && made(i)) {
-    tk::Widget& block = *blocks[i];
-    if (tk::Widget* hit = block.hitTest(local - block.position())) return hit;
+  tk::Widget* b = i < count() && tops_[i] <= local.y ? block(i) : nullptr;
+  if (b) {
+    if (tk::Widget* hit = b->hitTest(local - b->position())) return hit;
   }
   return this;
 }

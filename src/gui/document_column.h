@@ -1,10 +1,9 @@
-// The column of a document's blocks. It places them one under another like a vertical box
-// with the theme's padding between them, but keeps every block's height and top in arrays of
-// its own, so that a long document costs little per frame: after the first layout at a width
-// it measures again only the blocks whose widgets are made (LazyBlock tells it when that
-// changes) and moves only those, and it draws and hit-tests by binary search over its arrays.
-// Blocks whose widgets are not made have no content, so where they stand matters only through
-// top() and height(); the scroll area asks those.
+// The column of a document's blocks. It places them one under another with the theme's padding
+// between them, but holds a widget only for the blocks near the view: every block's height
+// and top live in arrays of its own, a block not made standing as a height estimated from its
+// source (or the height it had when it was let go, at the same width). So a long document costs
+// what the blocks near the view cost: showing it builds two arrays, a frame measures and moves
+// only the made blocks, and drawing and hit-testing find them by binary search.
 #pragma once
 
 #include <cstddef>
@@ -12,28 +11,47 @@
 #include <vector>
 
 #include "toolkit/container.h"
-#include "toolkit/layouts.h"
 
 namespace pyx::gui {
+
+// Makes the widgets of the blocks of one shown document and estimates their heights.
+class BlockSource {
+ public:
+  virtual ~BlockSource() = default;
+  virtual std::size_t count() const = 0;
+  virtual std::unique_ptr<toolkit::Widget> make(std::size_t index) = 0;
+  virtual float estimate(std::size_t index, float width) const = 0;
+  // Called when block `index` has been made and put in the column.
+  virtual void made(std::size_t /*index*/, toolkit::Widget& /*block*/) {}
+};
 
 class DocumentColumn final : public toolkit::Container {
  public:
   DocumentColumn();
 
-  // Replaces every block.
-  void setBlocks(toolkit::WidgetList blocks);
-  // A block's widgets were made or let go: measure it again.
-  void blockChanged(std::size_t index);
+  // Replaces every block with the source's, none of them made.
+  void setSource(std::shared_ptr<BlockSource> source);
+  std::size_t count() const { return heights_.size(); }
+  // Makes block `index`'s widget when it has none; true when it made it.
+  bool make(std::size_t index);
+  // Drops block `index`'s widget; the block keeps the height it had at this width.
+  void release(std::size_t index);
+  // Block `index`'s widget, or null while it is not made.
+  toolkit::Widget* block(std::size_t index) const;
+  // The indices of the made blocks, in order (the column's children are their widgets, in
+  // the same order).
+  const std::vector<std::size_t>& madeBlocks() const { return made_; }
 
   // Where block `index` starts and how high it is, in the column's coordinates, as laid out
-  // last (0 before the first layout).
+  // last (estimates before the first layout).
   float top(std::size_t index) const;
   float height(std::size_t index) const;
   // The first block whose bottom lies below y; the number of blocks when none does.
   std::size_t indexAt(float y) const;
 
   void layout() override;
-  void draw(toolkit::DrawContext& ctx) override;
+  void prepareView(const toolkit::Rect& visible) override;
+  void draw(toolkit::DrawContext& ctx) const override;
   toolkit::Widget* hitTest(toolkit::Point local) override;
 
  protected:
@@ -44,18 +62,19 @@ class DocumentColumn final : public toolkit::Container {
 
  private:
   // Brings the arrays up to date at a width: every block after a change of width, blocks or
-  // theme, else the made ones and those said to have changed.
+  // theme, else the made ones.
   void measure(float width);
-  bool made(std::size_t index) const;
+  // The position among the made blocks (and the children) of the first at or after `index`.
+  std::size_t madeFrom(std::size_t index) const;
 
+  std::shared_ptr<BlockSource> source_;
   std::vector<float> heights_;
   std::vector<float> tops_;        // one more than blocks: the last is the column's height
-  std::vector<std::size_t> live_;  // blocks with widgets made, or said to have changed
-  std::vector<bool> isLive_;
+  std::vector<float> kept_;        // the height a let-go block had at width_, or below 0
+  std::vector<std::size_t> made_;  // sorted
   float width_ = -1;
   float minWidth_ = 0;
   bool measureAll_ = true;
-  bool placeAll_ = true;
 };
 
 }  // namespace pyx::gui

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/lazy_block.h"
 #include "toolkit/draw_context.h"
 
 namespace pyx::gui {
@@ -14,8 +13,6 @@ namespace {
 // wheel turn finds them ready; blocks farther than kKeepScreens away are let go.
 constexpr float kAheadScreens = 0.5f;
 constexpr float kKeepScreens = 4;
-// Making blocks changes heights and so what is in view: at most this many rounds a layout.
-constexpr int kRounds = 6;
 constexpr float kMarkHeight = 2;
 constexpr float kMarkWidth = 6;
 
@@ -46,6 +43,7 @@ void DocumentScroll::offsetChanged() {
 void DocumentScroll::blocksReplaced() {
   made_.clear();
   marks_.clear();
+  notified_.reset();
 }
 
 float DocumentScroll::columnTop() const {
@@ -61,75 +59,69 @@ float DocumentScroll::blockTop(std::size_t index) const {
 }
 
 std::optional<Anchor> DocumentScroll::anchorAtTop() const {
-  auto blocks = column_.children();
-  if (blocks.empty()) return std::nullopt;
+  if (column_.count() == 0) return std::nullopt;
   float top = offset().y;
   std::size_t i = column_.indexAt(top - columnTop());
-  i = std::min(i, blocks.size() - 1);
+  i = std::min(i, column_.count() - 1);
   return Anchor{i, top - blockTop(i)};
 }
 
-bool DocumentScroll::makeBlocksInView() {
-  auto blocks = column_.children();
-  if (blocks.empty() || size().height <= 0) return false;
+void DocumentScroll::makeBlocksInView() {
+  std::size_t n = column_.count();
+  if (n == 0 || size().height <= 0) return;
   float view = size().height;
   float top = offset().y - columnTop() - kAheadScreens * view;
   float bottom = offset().y - columnTop() + (1 + kAheadScreens) * view;
-  bool made = false;
-  for (std::size_t i = column_.indexAt(top); i < blocks.size(); ++i) {
+  for (std::size_t i = column_.indexAt(top); i < n; ++i) {
     if (column_.top(i) >= bottom) break;
-    if (auto* lazy = dynamic_cast<LazyBlock*>(blocks[i].get()); lazy && lazy->realize()) {
-      made_.push_back(i);
-      made = true;
-    }
+    if (column_.make(i)) made_.push_back(i);
   }
-  return made;
 }
 
 void DocumentScroll::releaseFarBlocks() {
-  auto blocks = column_.children();
+  std::size_t n = column_.count();
   float view = std::max(size().height, 1.0f);
   float top = offset().y - columnTop() - kKeepScreens * view;
   float bottom = offset().y - columnTop() + (1 + kKeepScreens) * view;
   std::erase_if(made_, [&](std::size_t i) {
-    if (i >= blocks.size()) return true;
+    if (i >= n) return true;
     float blockTop = column_.top(i);
     if (blockTop + column_.height(i) >= top && blockTop < bottom) return false;
-    if (auto* lazy = dynamic_cast<LazyBlock*>(blocks[i].get())) lazy->release();
+    column_.release(i);
     return true;
   });
 }
 
 void DocumentScroll::layout() {
-  bool changed = false;
-  for (int round = 0; round < kRounds; ++round) {
-    Scroll::layout();
-    if (column_.children().empty()) break;
-    if (anchorStale_) {
-      // The offset the reader or the program chose, clamped: the place there is kept.
-      anchor_ = *anchorAtTop();
-      anchorStale_ = false;
-      atEnd_ = offset().y > 0 && offset().y >= maxOffset();
-    } else {
-      float target = atEnd_ ? maxOffset()
-                            : blockTop(std::min(anchor_.block, column_.children().size() - 1)) +
-                                  anchor_.within;
-      target = std::clamp(target, 0.0f, maxOffset());
-      if (target != offset().y) {
-        restoring_ = true;
-        setOffset({0, target});
-        restoring_ = false;
-        changed = true;
-      }
+  Scroll::layout();
+  if (column_.count() == 0) return;
+  if (anchorStale_) {
+    // The offset the reader or the program chose, clamped: the place there is kept.
+    anchor_ = *anchorAtTop();
+    anchorStale_ = false;
+    atEnd_ = offset().y > 0 && offset().y >= maxOffset();
+  } else {
+    float target = atEnd_ ? maxOffset()
+                          : blockTop(std::min(anchor_.block, column_.count() - 1)) + anchor_.within;
+    target = std::clamp(target, 0.0f, maxOffset());
+    if (target != offset().y) {
+      restoring_ = true;
+      setOffset({0, target});
+      restoring_ = false;
+      Scroll::layout();
     }
-    if (!makeBlocksInView()) break;
-    changed = true;
   }
-  std::size_t before = made_.size();
+  std::optional<Anchor> top = anchorAtTop();
+  if (top && top != notified_ && onViewChanged_) {
+    notified_ = top;
+    onViewChanged_(*top);
+  }
+}
+
+void DocumentScroll::prepareView(const toolkit::Rect& visible) {
+  makeBlocksInView();
   releaseFarBlocks();
-  bool moved = offset().y != notifiedOffset_;
-  notifiedOffset_ = offset().y;
-  if ((changed || moved || before != made_.size()) && onViewChanged_) onViewChanged_();
+  Scroll::prepareView(visible);
 }
 
 bool DocumentScroll::mouseDown(const toolkit::MouseEvent& event) {
@@ -163,11 +155,11 @@ void DocumentScroll::setTrackMarks(std::vector<std::size_t> blocks) {
 
 float DocumentScroll::trackMarkY(std::size_t block) const {
   float total = content().size().height;
-  if (total <= 0 || block >= column_.children().size()) return 0;
+  if (total <= 0 || block >= column_.count()) return 0;
   return blockTop(block) / total * size().height;
 }
 
-void DocumentScroll::drawTrackMarks(toolkit::DrawContext& ctx, const toolkit::Rect& track) {
+void DocumentScroll::drawTrackMarks(toolkit::DrawContext& ctx, const toolkit::Rect& track) const {
   if (marks_.empty()) return;
   toolkit::Color c = ctx.color("searchMark");
   float last = -1;

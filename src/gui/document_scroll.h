@@ -5,9 +5,9 @@
 // Scrolling by the reader or the program sets a new place. Scrolled to the end, it stays at the
 // end.
 //
-// It also makes the blocks it is about to show when they are lazy (LazyBlock) and lets go of
-// those far out of view, so a long document costs about what the screenfuls around the view
-// cost.
+// It also has the column make the blocks it is about to show, when the window makes what came
+// into view, and lets go of those far out of view, so a long document costs about what the
+// screenfuls around the view cost.
 #pragma once
 
 #include <cstddef>
@@ -16,18 +16,11 @@
 #include <optional>
 #include <vector>
 
+#include "gui/anchor.h"
 #include "gui/document_column.h"
 #include "toolkit/scroll.h"
 
 namespace pyx::gui {
-
-// A place in the document: a block and a distance below its top.
-struct Anchor {
-  std::size_t block = 0;
-  float within = 0;
-
-  friend bool operator==(const Anchor&, const Anchor&) = default;
-};
 
 class DocumentScroll final : public toolkit::Scroll {
  public:
@@ -46,12 +39,12 @@ class DocumentScroll final : public toolkit::Scroll {
   }
   // The place at the top of the view as laid out now; none without blocks.
   std::optional<Anchor> anchorAtTop() const;
-  // The column has new children: forget the blocks made for the old ones.
+  // The column has new blocks: forget the ones made for the old ones.
   void blocksReplaced();
   // Where block `index` starts in the content, as laid out now.
   float blockTop(std::size_t index) const;
-  // Called after each layout that made or let go of blocks, or found the view moved.
-  void setOnViewChanged(std::function<void()> fn) { onViewChanged_ = std::move(fn); }
+  // Called after a layout that found another place at the top.
+  void setOnViewChanged(std::function<void(Anchor)> fn) { onViewChanged_ = std::move(fn); }
   // Marks drawn on the track for blocks (search hits): the indices, in order.
   void setTrackMarks(std::vector<std::size_t> blocks);
   const std::vector<std::size_t>& trackMarks() const { return marks_; }
@@ -68,17 +61,18 @@ class DocumentScroll final : public toolkit::Scroll {
   void setTextMouse(TextMouse mouse) { textMouse_ = std::move(mouse); }
 
   void layout() override;
+  void prepareView(const toolkit::Rect& visible) override;
   bool mouseDown(const toolkit::MouseEvent& event) override;
   void mouseDrag(const toolkit::MouseEvent& event) override;
   void mouseUp(const toolkit::MouseEvent& event) override;
 
  protected:
   void offsetChanged() override;
-  void drawTrackMarks(toolkit::DrawContext& ctx, const toolkit::Rect& track) override;
+  void drawTrackMarks(toolkit::DrawContext& ctx, const toolkit::Rect& track) const override;
 
  private:
-  // Makes the lazy blocks in and near the view; true when it made any.
-  bool makeBlocksInView();
+  // Makes the blocks in and near the view.
+  void makeBlocksInView();
   void releaseFarBlocks();
   float columnTop() const;
 
@@ -89,10 +83,10 @@ class DocumentScroll final : public toolkit::Scroll {
   bool restoring_ = false;
   std::vector<std::size_t> made_;  // blocks this scroll made, by index
   std::vector<std::size_t> marks_;
-  std::function<void()> onViewChanged_;
+  std::function<void(Anchor)> onViewChanged_;
+  std::optional<Anchor> notified_;
   TextMouse textMouse_;
   bool barHeld_ = false;
-  float notifiedOffset_ = -1;  // the offset when onViewChanged_ was last called
 };
 
 }  // namespace pyx::gui

@@ -1,6 +1,5 @@
 #include "gui/highlight_theme.h"
 
-#include "toolkit/app.h"
 #include "toolkit/settings.h"
 
 namespace pyx::gui {
@@ -13,10 +12,7 @@ toolkit::Color HighlightTheme::color(std::string_view role, toolkit::Variant var
   if (pal_) {
     if (auto c = pal_->find(role)) return *c;
   }
-  if (toolkit::App* app = toolkit::App::current()) {
-    return app->settings().theme()->color(role, variant);
-  }
-  return base_->color(role, variant);
+  return toolkit::settings().theme()->color(role, variant);
 }
 
 float HighlightTheme::size(std::string_view name) const {

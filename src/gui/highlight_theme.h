@@ -15,8 +15,7 @@ class HighlightTheme final : public toolkit::Theme {
  public:
   HighlightTheme(std::shared_ptr<const toolkit::Theme> base, std::shared_ptr<const Palette> pal);
 
-  // A palette name's colour; otherwise the colour of the application's current theme, or of
-  // the base theme while there is no application.
+  // A palette name's colour; otherwise the colour of the application's current theme.
   toolkit::Color color(std::string_view role, toolkit::Variant variant) const override;
   float size(std::string_view name) const override;
 

@@ -1,49 +1,58 @@
-// Starting the window: the application, the window, the first document and the event loop.
+#include "gui/run.h"
+
 #include <future>
 
 #include "gui/document_blocks.h"
-#include "gui/viewer.h"
-#include "toolkit/app.h"
-#include "toolkit/theme.h"
-#include "toolkit/window.h"
+#include "gui/fonts.h"
+#include "gui/messages.h"
+#include "gui/theme_mode.h"
 
 namespace pyx::gui {
 
 namespace {
 
 constexpr const char* kAppId = "io.github.pyxreader.pyx";
+constexpr toolkit::Size kWindowSize{1000, 780};
 
 }  // namespace
 
 sys::Result<Session> start(const Options& opts) {
   if (opts.docs.empty()) return sys::fail("no document to open");
   // The first document is read and parsed, and fonts are built for its characters, while the
-  // window system starts and makes the window, which takes a while of its own; all of it is
-  // needed before anything can be shown.
-  auto first = std::async(std::launch::async, [path = opts.docs.front()] { return loadDoc(path); });
+  // window system starts and makes the window, which takes a while of its own.
+  const std::string firstPath = opts.docs.front();
+  auto first = std::async(std::launch::async, [firstPath] { return readFirst(firstPath); });
   Session s;
   auto app = toolkit::App::create(kAppId);
   if (!app) return std::unexpected(app.error());
   s.app = std::move(*app);
   applyThemeMode(s.app->settings(), opts.theme);
-  sys::Result<LoadedDoc> loaded = sys::fail("not read");
+  sys::Result<FirstLoad> loaded = sys::fail("not read");
   auto window = s.app->createWindow("pyx", [&](toolkit::TextMeasurer& fonts) {
     loaded = first.get();
     if (loaded) {
-      prepareFonts(fonts, loaded->doc, loaded->codePoints, TextSizes::of(*toolkit::defaultTheme()),
-                   false);
+      const LoadedDoc& d = *loaded->shown;
+      prepareFonts(fonts, d.fonts, d.codePoints, TextSizes::of(*toolkit::defaultTheme()), false);
     }
   });
   if (!window) return std::unexpected(window.error());
   s.window = *window;
-
-  s.viewer = std::make_unique<Viewer>(opts, s.app.get(), s.window);
-  s.viewer->build(&loaded);
   if (!loaded) return std::unexpected(loaded.error());
-  if (auto shown = s.viewer->setDoc(0, std::move(*loaded)); !shown) {
-    return std::unexpected(shown.error());
-  }
-  if (opts.watch) s.viewer->watchCurrent();
+
+  s.host = std::make_unique<WindowHost>(*s.app, *s.window);
+  s.viewer = std::make_unique<Viewer>(opts, *s.host);
+  s.host->setMailbox(s.viewer->mailbox());
+  s.host->setPreloaded(firstPath, std::move(*loaded));
+  s.window->setContent(s.viewer->view().takeRoot());
+  s.window->resize(kWindowSize);
+  s.window->centerOnScreen();
+  Viewer* viewer = s.viewer.get();
+  s.window->setOnKey([viewer](const toolkit::KeyEvent& e) { viewer->dispatch(KeyMsg{e.name}); });
+  // The first document, read already (or its start, the rest following from a thread),
+  // arrives through the queue like any other.
+  s.viewer->dispatch(StartMsg{});
+  s.app->context().runPosted();
+  if (!s.viewer->state().shown) return sys::fail(s.viewer->state().status);
   s.window->show();
   return s;
 }
@@ -52,7 +61,6 @@ sys::Result<void> run(const Options& opts) {
   auto s = start(opts);
   if (!s) return std::unexpected(s.error());
   s->app->run();
-  s->viewer->stopWatch();
   return {};
 }
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/block_renderer.h"
 #include "toolkit/button.h"
 #include "toolkit/label.h"
-#include "toolkit/markdown_segments.h"
 
 namespace pyx::gui {
 
@@ -27,32 +25,6 @@ void collectPieces(tk::Widget& w, std::vector<tk::RichText*>& out) {
 bool isWordByte(unsigned char c) {
   return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
          (c >= 'A' && c <= 'Z');
-}
-
-void appendLine(std::string& out, const std::string& line) {
-  if (!out.empty()) out += '\n';
-  out += line;
-}
-
-std::string segmentsText(std::string_view markdown) {
-  std::string out;
-  tk::Segments segments = tk::markdownSegments(shownMarkdown(markdown));
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const tk::Segment& s = *segments[i];
-    const std::string* text = nullptr;
-    bool isInline = true;
-    if (const auto* t = s.as<tk::TextSegment>()) {
-      text = &t->text;
-      isInline = t->style.isInline;
-    } else if (const auto* h = s.as<tk::HyperlinkSegment>()) {
-      text = &h->text;
-      isInline = h->style.isInline;
-    }
-    if (!text) continue;
-    out += *text;
-    if (!isInline && i + 1 < segments.size() && !text->ends_with('\n')) out += '\n';
-  }
-  return out;
 }
 
 }  // namespace
@@ -126,59 +98,6 @@ std::string piecesText(const std::vector<tk::RichText*>& pieces, std::size_t fro
     if (a < b) out.append(text, a, b - a);
   }
   return out;
-}
-
-std::string blockText(const doc::Block& b) {
-  switch (b.kind) {
-    case doc::Kind::Heading:
-      return b.text.empty() ? b.src : b.text;
-    case doc::Kind::Paragraph:
-      // Shown differently from its plain text: read it as the view does.
-      if (b.src.find("[^") != std::string::npos || b.src.find("~~") != std::string::npos) {
-        return segmentsText(b.src);
-      }
-      return b.text;
-    case doc::Kind::Code:
-    case doc::Kind::FrontMatter:  // its raw lines
-      return b.code;
-    case doc::Kind::Table: {
-      std::string out;
-      auto row = [&](const std::vector<std::string>& cells) {
-        std::string line;
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-          if (k > 0) line += '\t';
-          line += cells[k];
-        }
-        appendLine(out, line);
-      };
-      if (!b.header.empty()) row(b.header);
-      for (const auto& r : b.rows) row(r);
-      return out;
-    }
-    case doc::Kind::List: {
-      std::string out;
-      for (std::size_t i = 0; i < b.items.size(); ++i) {
-        appendLine(out, listMarker(b, b.items[i], i) + " " + segmentsText(b.items[i].src));
-        for (const doc::Block& nested : b.items[i].blocks) appendLine(out, blockText(nested));
-      }
-      return out;
-    }
-    case doc::Kind::Quote:
-    case doc::Kind::Alert: {  // its content, as for a quote
-      std::string out;
-      for (const doc::Block& child : b.children) appendLine(out, blockText(child));
-      return out;
-    }
-    case doc::Kind::Rule:
-      return "";
-    case doc::Kind::HTML: {
-      std::string_view html = b.html;
-      if (html.ends_with('\n')) html.remove_suffix(1);
-      if (html.ends_with('\r')) html.remove_suffix(1);
-      return std::string(html);
-    }
-  }
-  return b.text;
 }
 
 }  // namespace pyx::gui

@@ -15,35 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "doc/model.h"
+#include "gui/text_position.h"
 #include "toolkit/rich_text.h"
 #include "toolkit/widget.h"
 
 namespace pyx::gui {
-
-struct TextPos {
-  std::size_t block = 0;
-  std::size_t piece = 0;
-  std::uint32_t offset = 0;
-
-  friend auto operator<=>(const TextPos&, const TextPos&) = default;
-};
-
-// A piece index past every piece of a block: its end.
-inline constexpr std::size_t kBlockEnd = std::numeric_limits<std::size_t>::max();
-
-struct Selection {
-  TextPos anchor;  // where it began
-  TextPos focus;   // where it ends now (moves with the mouse)
-
-  TextPos start() const { return std::min(anchor, focus); }
-  TextPos end() const { return std::max(anchor, focus); }
-  bool empty() const { return anchor == focus; }
-  // The selected byte range of piece `piece` of block `block`, `length` bytes long.
-  std::optional<std::pair<std::uint32_t, std::uint32_t>> rangeIn(std::size_t block,
-                                                                 std::size_t piece,
-                                                                 std::uint32_t length) const;
-};
 
 // The texts a reader can select in a block's widgets, in reading order.
 std::vector<toolkit::RichText*> textPieces(toolkit::Widget& block);
@@ -61,8 +37,5 @@ std::pair<std::uint32_t, std::uint32_t> wordAround(std::string_view text, std::u
 // is copied from its start.
 std::string piecesText(const std::vector<toolkit::RichText*>& pieces, std::size_t fromPiece,
                        std::uint32_t fromOffset, std::size_t toPiece, std::uint32_t toOffset);
-
-// A block as copied plain text, from the model, as the pieces of its widgets would copy.
-std::string blockText(const doc::Block& block);
 
 }  // namespace pyx::gui

@@ -1,7 +1,7 @@
 #include "toolkit/button.h"
 
+#include "toolkit/context.h"
 #include "toolkit/draw_context.h"
-#include "toolkit/state.h"
 
 namespace pyx::toolkit {
 
@@ -44,7 +44,7 @@ void Button::layout() {
   label().resize({size().width, text.height});
 }
 
-void Button::draw(DrawContext& ctx) {
+void Button::draw(DrawContext& ctx) const {
   Rect r{{}, size()};
   float radius = ctx.themeSize("inputRadius");
   if (importance_ == Importance::Normal) ctx.fillRect(r, ctx.color("button"), radius);
@@ -67,7 +67,7 @@ bool Button::mouseDown(const MouseEvent&) {
 
 void Button::mouseUp(const MouseEvent& event) {
   if (!Rect{{}, size()}.contains(event.position - absolutePosition()) || !onTapped_) return;
-  detail::runSoon(onTapped_);
+  context().runSoon(onTapped_);
 }
 
 }  // namespace pyx::toolkit

@@ -25,7 +25,7 @@ class Button : public Widget {
   void tap();
 
   void layout() override;
-  void draw(DrawContext& ctx) override;
+  void draw(DrawContext& ctx) const override;
   bool mouseDown(const MouseEvent& event) override;
   void mouseUp(const MouseEvent& event) override;
   bool clickable(Point) const override { return true; }

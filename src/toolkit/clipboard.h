@@ -1,21 +1,17 @@
-// The system clipboard of a window; without a window, a clipboard kept in memory.
+// A clipboard of text. The window's is the system's; without a window, one kept in memory.
 #pragma once
 
 #include <string>
-
-struct GLFWwindow;
 
 namespace pyx::toolkit {
 
 class Clipboard {
  public:
-  explicit Clipboard(GLFWwindow* window = nullptr) : window_(window) {}
-
-  std::string content() const;
-  void setContent(const std::string& text);
+  virtual ~Clipboard() = default;
+  virtual std::string content() const { return memory_; }
+  virtual void setContent(const std::string& text) { memory_ = text; }
 
  private:
-  GLFWwindow* window_;
   std::string memory_;
 };
 

@@ -26,10 +26,7 @@ void Container::clear() {
 }
 
 void Container::setChildren(std::vector<std::unique_ptr<Widget>> children) {
-  clearChildren();
-  for (auto& child : children) {
-    if (child) addChild(std::move(child));
-  }
+  replaceChildren(std::move(children));
 }
 
 void Container::setRules(std::unique_ptr<Layout> layout) {

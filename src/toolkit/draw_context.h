@@ -1,7 +1,6 @@
-// What a widget draws with: the frame's ImGui draw list, the theme of its place in the tree,
-// its absolute position and the visible area, and a few drawing calls that take rectangles in
-// the widget's own device-independent coordinates and turn them into pixels. Widgets that need
-// ImGui itself (the entry) get the draw list and pixel coordinates from here as well.
+// What a widget draws with: the painter of the frame, the theme of its place in the tree, its
+// absolute position and the visible area, and drawing calls that take rectangles in the
+// widget's own device-independent coordinates and turn them into pixels.
 #pragma once
 
 #include <cstdint>
@@ -13,26 +12,18 @@
 #include "toolkit/geometry.h"
 #include "toolkit/theme.h"
 
-struct ImDrawList;
-struct ImFont;
-
 namespace pyx::toolkit {
 
+class Painter;
 class Widget;
 struct TextLayout;
 struct GlyphRun;
-struct FontKey;
-
-namespace detail {
-class TextPainter;
-}
 
 class DrawContext {
  public:
-  DrawContext(ImDrawList* drawList, detail::TextPainter* painter, float scale, Rect clip,
-              const Theme& theme, Variant variant);
+  // `painter` may be null: nothing is drawn.
+  DrawContext(Painter* painter, float scale, Rect clip, const Theme& theme, Variant variant);
 
-  ImDrawList* drawList() const { return drawList_; }
   float scale() const { return scale_; }
   // The absolute position of the widget being drawn.
   Point origin() const { return origin_; }
@@ -58,11 +49,9 @@ class DrawContext {
   void line(Point from, Point to, Color color, float thickness) const;
   void triangle(Point a, Point b, Point c, Color color) const;
   void image(std::uintptr_t texture, const Rect& local, Color tint = {255, 255, 255, 255}) const;
+  // The lines of a layout inside the clip, placed with the layout's top left at `at`.
   void text(const TextLayout& layout, Point at) const;
   void run(const GlyphRun& run, Point at, Color color) const;
-
-  // The ImGui font and its pixel size for a font of the toolkit.
-  ImFont* imFont(const FontKey& font, float* pixelSize) const;
 
   // Absolute device-independent coordinates to window pixels.
   float px(float units) const { return units * scale_; }
@@ -70,7 +59,7 @@ class DrawContext {
     return {(origin_.x + local.x) * scale_, (origin_.y + local.y) * scale_};
   }
 
-  void drawChild(Widget& child);
+  void drawChild(const Widget& child);
   // Clips what follows to a rectangle of the drawing widget (intersected with the current).
   void pushClip(const Rect& local);
   void popClip();
@@ -82,8 +71,9 @@ class DrawContext {
   }
 
  private:
-  ImDrawList* drawList_;
-  detail::TextPainter* painter_;
+  Rect toPixels(const Rect& local) const;
+
+  Painter* painter_;
   float scale_;
   Rect clip_;
   std::vector<Rect> clipStack_;

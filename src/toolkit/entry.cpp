@@ -1,54 +1,64 @@
 #include "toolkit/entry.h"
 
-#include <imgui.h>
-#include <imgui_internal.h>
-#include <imgui_stdlib.h>
+#include <algorithm>
 
 #include "sys/utf8.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/context.h"
 #include "toolkit/draw_context.h"
-#include "toolkit/state.h"
-#include "toolkit/text_layout.h"
-#include "toolkit/text_painter.h"
 
 namespace pyx::toolkit {
 
-using detail::toImColor;
-
 namespace {
 
-// The entry that holds the keyboard, if any (it may still be waiting for ImGui to activate
-// it), and the entry ImGui has active; entries set and clear both as they draw.
-Entry* gFocused = nullptr;
-Entry* gActive = nullptr;
+// The byte where the code point before `at` starts.
+std::uint32_t previousChar(std::string_view text, std::uint32_t at) {
+  if (at == 0) return 0;
+  --at;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+// The byte after the code point at `at`.
+std::uint32_t nextChar(std::string_view text, std::uint32_t at) {
+  if (at >= text.size()) return static_cast<std::uint32_t>(text.size());
+  sys::DecodedChar d = sys::decodeUTF8(text.substr(at));
+  return at + static_cast<std::uint32_t>(std::max<std::size_t>(1, d.length));
+}
+
+// The width of the first `bytes` bytes of a one-line layout.
+float widthTo(const TextLayout& layout, std::uint32_t bytes) {
+  TextMeasurer& m = context().measurer();
+  float x = 0;
+  for (const GlyphRun& run : layout.runs) {
+    if (bytes <= run.begin) break;
+    if (bytes >= run.end) {
+      x = run.x + run.width;
+      continue;
+    }
+    x = run.x;
+    std::string_view text = run.text;
+    for (std::size_t pos = 0; pos < bytes - run.begin && pos < text.size();) {
+      sys::DecodedChar d = sys::decodeUTF8(text.substr(pos));
+      x += m.glyph(run.font, d.valid ? d.codePoint : 0xFFFD).advance;
+      pos += std::max<std::size_t>(1, d.length);
+    }
+    break;
+  }
+  return x;
+}
 
 }  // namespace
-
-namespace detail {
-
-Entry* focusedEntry() {
-  return gFocused;
-}
-
-Entry* activeEntry() {
-  return gActive;
-}
-
-void forgetEntry(const Widget* widget) {
-  if (gFocused == widget) gFocused = nullptr;
-  if (gActive == widget) gActive = nullptr;
-}
-
-}  // namespace detail
 
 Entry::Entry() = default;
 
 Entry::~Entry() {
-  detail::forgetEntry(this);
+  if (focused()) context().setFocusedEntry(nullptr);
 }
 
 void Entry::setText(std::string text) {
   text_ = std::move(text);
-  glyphsNoted_ = false;
+  cursor_ = anchor_ = static_cast<std::uint32_t>(text_.size());
   refresh();
 }
 
@@ -58,13 +68,12 @@ void Entry::setPlaceholder(std::string placeholder) {
 }
 
 void Entry::focus() {
-  focusRequested_ = true;
-  gFocused = this;
-  detail::requestRedraw();
+  context().setFocusedEntry(this);
+  requestLayout();
 }
 
 bool Entry::focused() const {
-  return gFocused == this;
+  return context().focusedEntry() == this;
 }
 
 void Entry::submit() {
@@ -76,90 +85,154 @@ void Entry::submit() {
 }
 
 void Entry::unfocus() {
-  focusRequested_ = false;
-  if (gFocused == this) gFocused = nullptr;
-  if (gActive == this) gActive = nullptr;
-  if (ImGui::GetCurrentContext() && active_) ImGui::ClearActiveID();
-  active_ = false;
-  detail::requestRedraw();
+  if (focused()) context().setFocusedEntry(nullptr);
+  anchor_ = cursor_;
+  requestLayout();
+}
+
+void Entry::edited() {
+  refresh();
+  if (onChanged_) {
+    auto fn = onChanged_;
+    std::string text = text_;
+    context().runSoon([fn, text] { fn(text); });
+  }
+}
+
+void Entry::replaceSelection(std::string_view with) {
+  std::uint32_t from = std::min(cursor_, anchor_);
+  std::uint32_t to = std::max(cursor_, anchor_);
+  text_.replace(from, to - from, with);
+  cursor_ = anchor_ = from + static_cast<std::uint32_t>(with.size());
+  edited();
+}
+
+bool Entry::key(const KeyEvent& event) {
+  const std::string& k = event.name;
+  bool selected = cursor_ != anchor_;
+  auto move = [&](std::uint32_t to) {
+    cursor_ = to;
+    if (!event.shift) anchor_ = to;
+    requestLayout();
+  };
+  if (k == "Return") {
+    unfocus();
+    context().runSoon([this] { submit(); });
+  } else if (k == "Escape") {
+    unfocus();
+  } else if (k == "BackSpace") {
+    if (!selected) anchor_ = previousChar(text_, cursor_);
+    replaceSelection({});
+  } else if (k == "Delete") {
+    if (!selected) anchor_ = nextChar(text_, cursor_);
+    replaceSelection({});
+  } else if (k == "left") {
+    move(selected && !event.shift ? std::min(cursor_, anchor_) : previousChar(text_, cursor_));
+  } else if (k == "right") {
+    move(selected && !event.shift ? std::max(cursor_, anchor_) : nextChar(text_, cursor_));
+  } else if (k == "Home") {
+    move(0);
+  } else if (k == "End") {
+    move(static_cast<std::uint32_t>(text_.size()));
+  } else if (k == "ctrl+a") {
+    anchor_ = 0;
+    cursor_ = static_cast<std::uint32_t>(text_.size());
+    requestLayout();
+  } else if (k == "ctrl+c" || k == "ctrl+x") {
+    if (selected) {
+      std::uint32_t from = std::min(cursor_, anchor_);
+      context().clipboard().setContent(text_.substr(from, std::max(cursor_, anchor_) - from));
+      if (k == "ctrl+x") replaceSelection({});
+    }
+  } else if (k == "ctrl+v") {
+    // One line: line ends of the pasted text become spaces.
+    std::string pasted = context().clipboard().content();
+    std::replace_if(
+        pasted.begin(), pasted.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    replaceSelection(pasted);
+  } else if (event.typed()) {
+    replaceSelection(k);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+FontKey Entry::font() const {
+  return {FontFace::Sans, textSizeOf(TextStyle{}, theme())};
 }
 
 Size Entry::measureMinSize() {
   float pad = themeSize("innerPadding");
-  FontKey font{FontFace::Sans, textSizeOf(TextStyle{}, theme())};
-  FontMetrics m = textMeasurer().metrics(font);
-  return {font.size * 6 + 2 * pad, m.lineHeight + 2 * pad};
+  FontKey f = font();
+  FontMetrics m = context().measurer().metrics(f);
+  return {f.size * 6 + 2 * pad, m.lineHeight + 2 * pad};
 }
 
-void Entry::draw(DrawContext& ctx) {
-  if (!ImGui::GetCurrentContext() || !ctx.drawList()) return;
-  float pixelSize = 0;
-  FontKey key{FontFace::Sans, textSizeOf(TextStyle{}, theme())};
-  ImFont* font = ctx.imFont(key, &pixelSize);
-  if (!font) return;
-  Point at = ctx.toPixels({});
-  float w = ctx.px(size().width);
-  float h = ctx.px(size().height);
-  float pad = ctx.px(ctx.themeSize("innerPadding"));
-  bool wantsFocus = focusRequested_;
-
-  ImGui::PushID(this);
-  ImGui::PushFont(font);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {pad, std::max(0.0f, (h - pixelSize) / 2)});
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, ctx.px(ctx.themeSize("inputRadius")));
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ctx.px(ctx.themeSize("inputBorder")));
-  ImU32 background = toImColor(ctx.color("inputBackground"));
-  ImGui::PushStyleColor(ImGuiCol_FrameBg, background);
-  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, background);
-  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, background);
-  ImGui::PushStyleColor(ImGuiCol_Text, toImColor(ctx.color("foreground")));
-  ImGui::PushStyleColor(ImGuiCol_TextDisabled, toImColor(ctx.color("placeholder")));
-  ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, toImColor(ctx.color("selection")));
-  ImGui::PushStyleColor(ImGuiCol_Border,
-                        toImColor(ctx.color(active_ || wantsFocus ? "focus" : "inputBorder")));
-  ImGui::PushStyleColor(ImGuiCol_BorderShadow, IM_COL32(0, 0, 0, 0));
-
-  ImGui::SetCursorScreenPos({at.x, at.y});
-  ImGui::SetNextItemWidth(w);
-  if (wantsFocus) {
-    ImGui::SetKeyboardFocusHere();
-    focusRequested_ = false;
-  }
-  bool changed = ImGui::InputTextWithHint("##entry", placeholder_.c_str(), &text_);
-  active_ = ImGui::IsItemActive();
-
-  ImGui::PopStyleColor(8);
-  ImGui::PopStyleVar(3);
-  ImGui::PopFont();
-  ImGui::PopID();
-
-  if (active_) {
-    gFocused = this;
-    gActive = this;
-  } else {
-    if (gActive == this) gActive = nullptr;
-    if (gFocused == this && !wantsFocus) gFocused = nullptr;
-  }
-  if (wantsFocus) detail::requestRedraw();  // activation shows in the next frame
-  if (changed || !glyphsNoted_) {
-    // Measuring the text tells the window which glyphs its fonts need.
-    for (std::size_t pos = 0; pos < text_.size();) {
-      sys::DecodedChar d = sys::decodeUTF8(std::string_view(text_).substr(pos));
-      textMeasurer().glyph(key, d.codePoint);
-      pos += d.length;
-    }
-    glyphsNoted_ = true;
-  }
-  if (changed) {
-    if (onChanged_) {
-      auto fn = onChanged_;
-      std::string text = text_;
-      detail::runSoon([fn, text] { fn(text); });
-    }
-  }
+void Entry::invalidate() {
+  shown_.clear();
 }
 
-bool Entry::mouseDown(const MouseEvent&) {
+void Entry::layoutText() {
+  TextStyle style;
+  if (text_.empty()) style.colorName = "placeholder";
+  shown_.clear();
+  shown_.push_back(std::make_unique<TextSegment>(text_.empty() ? placeholder_ : text_, style));
+  TextLayoutOptions options;
+  options.wrapping = Wrapping::Off;
+  layout_ = layoutSegments(shown_, options, theme(), context().measurer());
+}
+
+void Entry::layout() {
+  syncCaches();
+  layoutText();
+  // The cursor stays in view: the text moves left when it would leave the field.
+  float room = std::max(0.0f, size().width - 2 * themeSize("innerPadding"));
+  float x = text_.empty() ? 0 : widthTo(layout_, cursor_);
+  if (x - scrollX_ > room) scrollX_ = x - room;
+  if (x < scrollX_) scrollX_ = x;
+  scrollX_ = std::max(0.0f, std::min(scrollX_, std::max(0.0f, layout_.size.width - room)));
+}
+
+void Entry::draw(DrawContext& ctx) const {
+  Rect r{{}, size()};
+  float radius = ctx.themeSize("inputRadius");
+  float pad = ctx.themeSize("innerPadding");
+  bool hasKeys = focused();
+  ctx.fillRect(r, ctx.color("inputBackground"), radius);
+  ctx.strokeRect(r, ctx.color(hasKeys ? "focus" : "inputBorder"), ctx.themeSize("inputBorder"),
+                 radius);
+  Point at{pad - scrollX_, (size().height - layout_.size.height) / 2};
+  ctx.pushClip(r.inset(pad / 2, 0));
+  if (hasKeys && cursor_ != anchor_ && !text_.empty()) {
+    float a = widthTo(layout_, std::min(cursor_, anchor_));
+    float b = widthTo(layout_, std::max(cursor_, anchor_));
+    ctx.fillRect({{at.x + a, at.y}, {b - a, layout_.size.height}}, ctx.color("selection"));
+  }
+  ctx.text(layout_, at);
+  if (hasKeys) {
+    float x = at.x + (text_.empty() ? 0 : widthTo(layout_, cursor_));
+    ctx.fillRect({{x, at.y}, {1, layout_.size.height}}, ctx.color("foreground"));
+  }
+  ctx.popClip();
+}
+
+bool Entry::mouseDown(const MouseEvent& event) {
+  focus();
+  // The cursor goes to the character boundary nearest the click.
+  float x = event.position.x - absolutePosition().x - themeSize("innerPadding") + scrollX_;
+  std::uint32_t best = 0;
+  float bestDistance = std::abs(x);
+  for (std::uint32_t at = 0; at < text_.size();) {
+    at = nextChar(text_, at);
+    float d = std::abs(widthTo(layout_, at) - x);
+    if (d < bestDistance) {
+      best = at;
+      bestDistance = d;
+    }
+  }
+  cursor_ = anchor_ = text_.empty() ? 0 : best;
+  requestLayout();
   return true;
 }
 

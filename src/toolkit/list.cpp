@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/context.h"
 #include "toolkit/draw_context.h"
 #include "toolkit/scroll.h"
-#include "toolkit/state.h"
 
 namespace pyx::toolkit {
 
@@ -23,7 +23,7 @@ class List::Row final : public Widget {
     content().resize({std::max(0.0f, size().width - 2 * pad), std::max(0.0f, size().height - pad)});
   }
 
-  void draw(DrawContext& ctx) override {
+  void draw(DrawContext& ctx) const override {
     Rect r{{}, size()};
     float radius = ctx.themeSize("selectionRadius");
     if (index && list_.selected_ == index) {
@@ -44,7 +44,7 @@ class List::Row final : public Widget {
     if (!index || !Rect{{}, size()}.contains(local)) return;
     std::size_t i = *index;
     List* list = &list_;
-    detail::runSoon([list, i] { list->select(i); });
+    context().runSoon([list, i] { list->select(i); });
   }
   bool clickable(Point) const override { return true; }
 
@@ -68,9 +68,11 @@ class List::Body final : public Widget {
   float measureHeightForWidth(float) override {
     return list_.rowHeight() * static_cast<float>(list_.length_);
   }
-  void viewportChanged(const Rect& visible) override {
+  // The rows in view are made and bound here, as they come into view.
+  void prepareView(const Rect& visible) override {
     visible_ = visible;
     bind();
+    Widget::prepareView(visible);
   }
 
  private:
@@ -153,7 +155,7 @@ Size List::measureMinSize() {
 void List::select(std::size_t index) {
   if (index >= length_) return;
   selected_ = index;
-  detail::requestRedraw();
+  context().requestRedraw();
   if (onSelected_) {
     SelectFn fn = onSelected_;
     fn(index);
@@ -163,7 +165,7 @@ void List::select(std::size_t index) {
 void List::unselect(std::size_t index) {
   if (selected_ != index) return;
   selected_.reset();
-  detail::requestRedraw();
+  context().requestRedraw();
   if (onUnselected_) {
     SelectFn fn = onUnselected_;
     fn(index);

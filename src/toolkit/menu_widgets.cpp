@@ -57,7 +57,7 @@ class MenuEntry final : public Widget {
     label.move({pad, (size().height - m.height) / 2});
     label.resize({std::max(0.0f, size().width - 2 * pad), m.height});
   }
-  void draw(DrawContext& ctx) override {
+  void draw(DrawContext& ctx) const override {
     Rect r{{}, size()};
     if (ctx.hovered(r)) ctx.fillRect(r.inset(2, 0), ctx.color("hover"), 3);
     drawChildren(ctx);
@@ -76,7 +76,7 @@ class MenuEntry final : public Widget {
 
 class MenuSeparator final : public Widget {
  public:
-  void draw(DrawContext& ctx) override {
+  void draw(DrawContext& ctx) const override {
     float y = std::floor(size().height / 2);
     ctx.fillRect({{0, y}, {size().width, 1}}, ctx.color("separator"));
   }

@@ -26,7 +26,7 @@ void Rectangle::setCornerRadius(float radius) {
   refresh();
 }
 
-void Rectangle::draw(DrawContext& ctx) {
+void Rectangle::draw(DrawContext& ctx) const {
   Rect r{{}, size()};
   ctx.fillRect(r, fill_, radius_);
   ctx.strokeRect(r, stroke_, strokeWidth_, radius_);

@@ -17,7 +17,7 @@ class Rectangle : public Widget {
   void setStrokeWidth(float width);
   void setCornerRadius(float radius);
 
-  void draw(DrawContext& ctx) override;
+  void draw(DrawContext& ctx) const override;
 
  private:
   Color fill_;

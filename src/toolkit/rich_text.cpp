@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "sys/utf8.h"
+#include "toolkit/context.h"
 #include "toolkit/draw_context.h"
-#include "toolkit/image_loader.h"
-#include "toolkit/state.h"
+#include "toolkit/images.h"
 #include "toolkit/text_measurer.h"
 
 namespace pyx::toolkit {
@@ -22,6 +22,20 @@ bool isRemote(std::string_view source) {
   std::size_t colon = source.find("://");
   return colon != std::string_view::npos && colon > 0 &&
          source.find_first_of("/?#") > colon;  // a scheme comes before any path character
+}
+
+// What a placeholder says of a picture it stands for: its description and its file name.
+std::string captionOf(const ImageSegment& image) {
+  std::string_view name = image.source;
+  if (std::size_t slash = name.find_last_of('/'); slash != std::string_view::npos) {
+    name.remove_prefix(slash + 1);
+  }
+  std::string out = image.alternative;
+  if (!name.empty()) {
+    if (!out.empty()) out += "\n";
+    out += name;
+  }
+  return out;
 }
 
 }  // namespace
@@ -194,7 +208,21 @@ void RichText::setTruncation(Truncation truncation) {
 }
 
 void RichText::invalidate() {
+  // The room drawn in stays: new segments laid out at the same width are drawn at once.
   cache_.clear();
+  widthRange_.reset();
+}
+
+WidthRange RichText::widthRange() {
+  syncCaches();
+  if (!widthRange_) {
+    TextLayoutOptions options;
+    options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
+    WidthRange r = toolkit::widthRange(segments_, options, theme(), textMeasurer());
+    float inset = 2 * insets().x;
+    widthRange_ = WidthRange{r.min + inset, r.max + inset};
+  }
+  return *widthRange_;
 }
 
 Point RichText::insets() const {
@@ -231,7 +259,12 @@ const TextLayout& RichText::layoutFor(float width) {
   options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
   CachedLayout entry{room, layoutSegments(segments_, options, theme(), textMeasurer()), false};
   entry.fitsAnyWidth = leadingOnly();
-  if (cache_.size() >= kCachedWidths) cache_.pop_back();
+  if (cache_.size() >= kCachedWidths) {
+    // The lines drawn now stay; an older measurement goes.
+    auto drawn = [&](const CachedLayout& c) { return c.width == drawnRoom_; };
+    auto victim = std::find_if_not(cache_.rbegin(), cache_.rend(), drawn);
+    cache_.erase(victim == cache_.rend() ? std::prev(cache_.end()) : std::prev(victim.base()));
+  }
   cache_.insert(cache_.begin(), std::move(entry));
   return cache_.front().layout;
 }
@@ -269,6 +302,47 @@ void RichText::layout() {
     invalidateMinSize();
     if (minSize().height != size().height) remeasureParents();
   }
+  const TextLayout& layout = layoutFor(size().width);
+  drawnRoom_ = std::max(0.0f, size().width - 2 * insets().x);
+  // The boxes of pictures that cannot be shown name them.
+  captions_.clear();
+  captionSegments_.clear();
+  for (const ImageBox& box : layout.images) {
+    const ImageHandle* handle = imageOf(*box.segment);
+    bool failed = box.placeholder && handle && handle->state() == ImageHandle::State::Failed;
+    if (!failed) continue;
+    TextStyle style;
+    style.colorName = "disabled";
+    style.sizeName = "helperText";
+    style.alignment = Alignment::Center;
+    Segments one;
+    one.push_back(std::make_unique<TextSegment>(captionOf(*box.segment), style));
+    TextLayoutOptions options;
+    options.width = std::max(0.0f, box.rect.size.width - 16);
+    captions_.emplace_back(box.segment, layoutSegments(one, options, theme(), textMeasurer()));
+    // The caption's runs point into its segment: it stays as long as they do.
+    captionSegments_.push_back(std::move(one.front()));
+  }
+}
+
+const TextLayout* RichText::current() const {
+  float room = drawnRoom_;
+  for (const CachedLayout& c : cache_) {
+    bool fits = c.fitsAnyWidth && !c.layout.wrapped && c.layout.size.width <= room;
+    if (c.width == room || fits) return &c.layout;
+  }
+  return nullptr;
+}
+
+void RichText::prepareView(const Rect& visible) {
+  const TextLayout* layout = current();
+  if (!layout) return;
+  Point at = textOrigin(*layout);
+  for (const ImageBox& box : layout->images) {
+    if (Rect{at + box.rect.origin, box.rect.size}.intersects(visible)) {
+      imageFor(*box.segment, true);
+    }
+  }
 }
 
 // True when nothing is centred or right-aligned and nothing depends on the width: then a
@@ -280,102 +354,151 @@ bool RichText::leadingOnly() const {
     } else if (const auto* h = s->as<HyperlinkSegment>()) {
       if (h->style.alignment != Alignment::Leading) return false;
     } else {
-      return false;  // images, lists and separators take the width
+      return false;  // pictures shrink to the width
     }
   }
   return true;
 }
 
 Size RichText::imageSize(const ImageSegment& image) {
-  for (auto& [segment, handle] : images_) {
-    if (segment == &image && handle && handle->path() == image.source &&
-        handle->state() == detail::ImageHandle::State::Ready) {
-      return handle->pixelSize();
-    }
-  }
+  const ImageHandle* handle = imageOf(image);
+  if (handle && handle->state() == ImageHandle::State::Ready) return handle->pixelSize();
   return {};
 }
 
-detail::ImageHandle* RichText::imageFor(const ImageSegment& image) {
-  if (image.source.empty() || isRemote(image.source)) return nullptr;
-  for (auto& [segment, handle] : images_) {
+const ImageHandle* RichText::imageOf(const ImageSegment& image) const {
+  for (const auto& [segment, handle] : images_) {
     if (segment == &image && handle && handle->path() == image.source) return handle.get();
   }
-  auto handle = detail::loadImage(image.source);
+  return nullptr;
+}
+
+ImageHandle* RichText::imageFor(const ImageSegment& image, bool load) {
+  if (const ImageHandle* known = imageOf(image)) return const_cast<ImageHandle*>(known);
+  if (!load || image.source.empty() || isRemote(image.source)) return nullptr;
+  auto handle = loadImage(image.source);
   handle->setOnFinished([this] { refresh(); });
-  images_.emplace_back(&image, handle);
+  images_.emplace_back(&image, std::move(handle));
   return handle.get();
 }
 
-void RichText::draw(DrawContext& ctx) {
-  const TextLayout& layout = layoutFor(size().width);
-  Point at = textOrigin(layout);
-  for (const BlockBox& box : layout.boxes) {
-    Rect r{at + box.rect.origin, box.rect.size};
-    if (!Rect{ctx.origin() + r.origin, r.size}.intersects(ctx.clip())) continue;
-    if (box.kind == BoxKind::Separator) {
-      ctx.fillRect(r, ctx.color("separator"));
-      continue;
-    }
-    const auto& image = *box.segment->as<ImageSegment>();
-    detail::ImageHandle* handle = imageFor(image);
-    std::uintptr_t texture = handle ? handle->texture() : 0;
-    if (texture != 0) {
-      ctx.image(texture, r);
-    } else {
-      float radius = ctx.themeSize("inputRadius");
-      ctx.fillRect(r, ctx.color("inputBackground"), radius);
-      ctx.strokeRect(r, ctx.color("separator"), 1, radius);
+void RichText::drawPicture(DrawContext& ctx, const ImageBox& box, Point at) const {
+  Rect r{at + box.rect.origin, box.rect.size};
+  const ImageHandle* handle = imageOf(*box.segment);
+  std::uintptr_t texture = handle && !box.placeholder ? handle->texture() : 0;
+  if (texture != 0) {
+    ctx.image(texture, r);
+    return;
+  }
+  float radius = ctx.themeSize("inputRadius");
+  ctx.fillRect(r, ctx.color("inputBackground"), radius);
+  ctx.strokeRect(r, ctx.color("separator"), 1, radius);
+  auto caption = std::find_if(captions_.begin(), captions_.end(),
+                              [&](const auto& c) { return c.first == box.segment; });
+  if (caption == captions_.end()) return;  // still loading
+  // A picture sign, and under it what the picture was.
+  Color sign = ctx.color("disabled");
+  float cx = r.left() + r.size.width / 2;
+  float s = std::min(12.0f, std::min(r.size.width, r.size.height) / 6);
+  float cy = r.top() + std::min(r.size.height / 2, 4 * s);
+  ctx.strokeRect({{cx - s, cy - s * 0.75f}, {2 * s, 1.5f * s}}, sign, 1.5f, 2);
+  ctx.triangle({cx - s * 0.8f, cy + s * 0.6f}, {cx - s * 0.2f, cy - s * 0.1f},
+               {cx + s * 0.4f, cy + s * 0.6f}, sign);
+  ctx.triangle({cx + s * 0.1f, cy + s * 0.6f}, {cx + s * 0.45f, cy + s * 0.2f},
+               {cx + s * 0.8f, cy + s * 0.6f}, sign);
+  ctx.pushClip(r);
+  ctx.text(caption->second, {r.left() + 8, cy + s + 6});
+  ctx.popClip();
+}
+
+// Backgrounds behind styled text (inline code) come first, lines through struck text after the
+// text.
+void RichText::drawDecorations(DrawContext& ctx, const TextLayout& layout, Point at) const {
+  for (const TextLine& line : layout.lines) {
+    for (std::uint32_t i = 0; i < line.runCount; ++i) {
+      const GlyphRun& run = layout.runs[line.firstRun + i];
+      if (!run.segment) continue;
+      const TextStyle* style = nullptr;
+      if (const auto* t = run.segment->as<TextSegment>()) style = &t->style;
+      if (const auto* h = run.segment->as<HyperlinkSegment>()) style = &h->style;
+      if (!style || style->background.empty()) continue;
+      float pad = std::max(1.0f, run.font.size * 0.15f);
+      ctx.fillRect({{at.x + run.x - pad, at.y + line.top}, {run.width + 2 * pad, line.height}},
+                   ctx.color(style->background), ctx.themeSize("selectionRadius"));
     }
   }
+}
+
+void RichText::draw(DrawContext& ctx) const {
+  const TextLayout* laidOut = current();
+  if (!laidOut) return;
+  const TextLayout& layout = *laidOut;
+  Point at = textOrigin(layout);
+  for (const ImageBox& box : layout.images) {
+    Rect r{at + box.rect.origin, box.rect.size};
+    if (Rect{ctx.origin() + r.origin, r.size}.intersects(ctx.clip())) drawPicture(ctx, box, at);
+  }
+  drawDecorations(ctx, layout, at);
   if (!marks_.empty()) drawMarks(ctx, layout, at);
   ctx.text(layout, at);
-  if (const HyperlinkSegment* link = [&]() -> const HyperlinkSegment* {
-        auto mouse = ctx.localMouse();
-        return mouse ? linkAt(*mouse) : nullptr;
-      }()) {
-    Color c = ctx.color(link->style.colorName);
-    for (const GlyphRun& run : layout.runs) {
-      if (run.segment != link) continue;
+  const Segment* hovered = nullptr;
+  if (auto mouse = ctx.localMouse()) hovered = linkAt(*mouse).first;
+  for (const GlyphRun& run : layout.runs) {
+    const TextStyle* style = nullptr;
+    if (const auto* t = run.segment ? run.segment->as<TextSegment>() : nullptr) style = &t->style;
+    const auto* link = run.segment ? run.segment->as<HyperlinkSegment>() : nullptr;
+    if (link) style = &link->style;
+    if (!style) continue;
+    Color c = ctx.color(style->colorName);
+    if (style->strike) {
+      float y = at.y + run.baseline - run.font.size * 0.3f;
+      ctx.line({at.x + run.x, y}, {at.x + run.x + run.width, y}, c, 1);
+    }
+    // The whole link under the mouse is underlined, however many pieces it is in.
+    const auto* over = hovered ? hovered->as<HyperlinkSegment>() : nullptr;
+    if (link && over && link->url == over->url) {
       float y = at.y + run.baseline + std::max(1.0f, run.font.size * 0.12f);
       ctx.line({at.x + run.x, y}, {at.x + run.x + run.width, y}, c, 1);
     }
   }
 }
 
-const HyperlinkSegment* RichText::linkAt(Point local) const {
-  if (cache_.empty()) return nullptr;
-  const TextLayout& layout = cache_.front().layout;
-  Point at = textOrigin(layout);
-  Point p = local - at;
+std::pair<const Segment*, std::string_view> RichText::linkAt(Point local) const {
+  const TextLayout* laidOut = current();
+  if (!laidOut) return {};
+  const TextLayout& layout = *laidOut;
+  Point p = local - textOrigin(layout);
+  for (const ImageBox& box : layout.images) {
+    if (!box.segment->link.empty() && box.rect.contains(p)) return {box.segment, box.segment->link};
+  }
   auto line = std::partition_point(layout.lines.begin(), layout.lines.end(),
                                    [&](const TextLine& l) { return l.top + l.height <= p.y; });
-  if (line == layout.lines.end() || line->top > p.y) return nullptr;
+  if (line == layout.lines.end() || line->top > p.y) return {};
   for (std::uint32_t i = 0; i < line->runCount; ++i) {
     const GlyphRun& run = layout.runs[line->firstRun + i];
     if (p.x >= run.x && p.x < run.x + run.width && run.segment) {
-      if (const auto* link = run.segment->as<HyperlinkSegment>()) return link;
+      if (const auto* link = run.segment->as<HyperlinkSegment>()) return {link, link->url};
     }
   }
-  return nullptr;
+  return {};
 }
 
 bool RichText::clickable(Point local) const {
-  return linkAt(local) != nullptr;
+  return linkAt(local).first != nullptr;
 }
 
 bool RichText::mouseDown(const MouseEvent& event) {
-  pressedLink_ = linkAt(event.position - absolutePosition());
+  pressedLink_ = linkAt(event.position - absolutePosition()).first;
   return pressedLink_ != nullptr;
 }
 
 void RichText::mouseUp(const MouseEvent& event) {
-  const HyperlinkSegment* link = linkAt(event.position - absolutePosition());
-  const HyperlinkSegment* pressed = pressedLink_;
+  auto [link, url] = linkAt(event.position - absolutePosition());
+  const Segment* pressed = pressedLink_;
   pressedLink_ = nullptr;
-  if (link && link == pressed && link->onTapped) {
+  if (link && link == pressed && onLink_) {
     // The callback may replace this widget: it gets copies of what it needs.
-    detail::runSoon([fn = link->onTapped, url = link->url] { fn(url); });
+    context().runSoon([fn = onLink_, address = std::string(url)] { fn(address); });
   }
 }
 

@@ -1,6 +1,9 @@
 // A widget that shows a list of segments (segments.h), word-wrapped or not. Its wrapped lines
-// are cached per width; changing segments needs refresh() afterwards. Hyperlinks call their
-// segment's callback when clicked; images load from their files when first drawn.
+// are cached per width; changing segments needs refresh() afterwards. A click on a hyperlink or
+// on a picture that links somewhere calls the link callback with the address; pictures load
+// from their files when first drawn, show at their own size (shrunk to the width, never
+// enlarged) and, while loading or when they cannot be shown, as a placeholder box that names
+// them. Text may be struck through and may have a background of a colour role (inline code).
 //
 // Its text as a reader copies it is plainText(): the texts of its segments one after another, a
 // line end where a paragraph ends. Positions in it are byte offsets; offsetAt() finds the one
@@ -8,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +23,7 @@
 
 namespace pyx::toolkit {
 
-namespace detail {
 class ImageHandle;
-}
 
 // A stretch of a rich text's plain text drawn on a background of a theme colour.
 struct TextMark {
@@ -40,6 +42,8 @@ class RichText : public Widget {
   Segments& segments() { return segments_; }
   const Segments& segments() const { return segments_; }
   void setSegments(Segments segments);
+  // What a click on a link does, given its address.
+  void setOnLink(std::function<void(const std::string& url)> fn) { onLink_ = std::move(fn); }
 
   Wrapping wrapping() const { return wrapping_; }
   void setWrapping(Wrapping wrapping);
@@ -50,6 +54,9 @@ class RichText : public Widget {
   const TextLayout& layoutFor(float width);
   // Where the text of a layout starts inside the widget.
   Point textOrigin(const TextLayout& layout) const;
+  // The narrowest the widget wants to be (its longest word) and the widest (its longest line
+  // unwrapped), insets included.
+  WidthRange widthRange();
 
   // The text shown, as plain text; marks and offsets count bytes of it.
   virtual std::string plainText() const;
@@ -66,7 +73,9 @@ class RichText : public Widget {
   const std::string& copyPrefix() const { return copyPrefix_; }
 
   void layout() override;
-  void draw(DrawContext& ctx) override;
+  // Pictures in view start loading.
+  void prepareView(const Rect& visible) override;
+  void draw(DrawContext& ctx) const override;
   bool mouseDown(const MouseEvent& event) override;
   void mouseUp(const MouseEvent& event) override;
   bool clickable(Point local) const override;
@@ -86,9 +95,16 @@ class RichText : public Widget {
     bool fitsAnyWidth = false;
   };
   bool leadingOnly() const;
-  const HyperlinkSegment* linkAt(Point local) const;
-  detail::ImageHandle* imageFor(const ImageSegment& segment);
+  // The link under a point: the segment (a hyperlink or a picture) and its address.
+  std::pair<const Segment*, std::string_view> linkAt(Point local) const;
+  // The handle of a picture, made when `load` and there is none yet.
+  ImageHandle* imageFor(const ImageSegment& segment, bool load);
+  const ImageHandle* imageOf(const ImageSegment& segment) const;
   Size imageSize(const ImageSegment& segment);
+  // The layout for the current width, once layout() made it.
+  const TextLayout* current() const;
+  void drawPicture(DrawContext& ctx, const ImageBox& box, Point at) const;
+  void drawDecorations(DrawContext& ctx, const TextLayout& layout, Point at) const;
   // Where each segment's text starts in plainText(), by segment index.
   std::vector<std::uint32_t> segmentStarts() const;
   std::optional<std::uint32_t> startOf(const Segment* segment,
@@ -100,8 +116,14 @@ class RichText : public Widget {
   Truncation truncation_ = Truncation::Off;
   float measuredAtWidth_ = -1;       // the width minSize() was measured at
   std::vector<CachedLayout> cache_;  // the most recent widths first
-  std::vector<std::pair<const ImageSegment*, std::shared_ptr<detail::ImageHandle>>> images_;
-  const HyperlinkSegment* pressedLink_ = nullptr;
+  float drawnRoom_ = -1;             // the room for text of the lines laid out to be drawn
+  std::optional<WidthRange> widthRange_;
+  std::vector<std::pair<const ImageSegment*, std::shared_ptr<ImageHandle>>> images_;
+  // What the boxes of pictures that cannot be shown say, by picture.
+  std::vector<std::pair<const ImageSegment*, TextLayout>> captions_;
+  Segments captionSegments_;
+  std::function<void(const std::string& url)> onLink_;
+  const Segment* pressedLink_ = nullptr;
   std::vector<TextMark> marks_;
   std::string copySeparator_ = "\n";
   std::string copyPrefix_;

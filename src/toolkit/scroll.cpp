@@ -35,7 +35,6 @@ void Scroll::setOffset(Point offset) {
 
 void Scroll::applyOffset() {
   content().move({0, -offset_.y});
-  content().viewportChanged({{0, offset_.y}, size()});
 }
 
 void Scroll::layout() {
@@ -45,7 +44,6 @@ void Scroll::layout() {
   offset_.y = std::clamp(offset_.y, 0.0f, std::max(0.0f, height - size().height));
   c.move({0, -offset_.y});
   c.resize({width, height});
-  c.viewportChanged({{0, offset_.y}, size()});
 }
 
 Rect Scroll::barTrack() const {
@@ -63,7 +61,7 @@ Rect Scroll::barThumb() const {
   return {{size().width, y}, {0, length}};
 }
 
-void Scroll::draw(DrawContext& ctx) {
+void Scroll::draw(DrawContext& ctx) const {
   ctx.pushClip({{}, size()});
   drawChildren(ctx);
   drawTrackMarks(ctx, barTrack());

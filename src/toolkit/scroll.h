@@ -26,7 +26,7 @@ class Scroll : public Widget {
   void setOnScrolled(std::function<void(Point)> fn) { onScrolled_ = std::move(fn); }
 
   void layout() override;
-  void draw(DrawContext& ctx) override;
+  void draw(DrawContext& ctx) const override;
   bool scrolled(const ScrollEvent& event) override;
   bool mouseDown(const MouseEvent& event) override;
   void mouseDrag(const MouseEvent& event) override;
@@ -41,7 +41,7 @@ class Scroll : public Widget {
   // Called after every change of the offset, by the program or the reader.
   virtual void offsetChanged() {}
   // Draws marks on the scroll bar's track, under the thumb (search hits).
-  virtual void drawTrackMarks(DrawContext& /*ctx*/, const Rect& /*track*/) {}
+  virtual void drawTrackMarks(DrawContext& /*ctx*/, const Rect& /*track*/) const {}
   Rect barTrack() const;
 
  private:

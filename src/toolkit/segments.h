@@ -1,16 +1,14 @@
 // The pieces of a rich text. A text segment carries its text and a style; a hyperlink its text,
-// address and the callback its owner sets; an image its source; a list its items, each a list
-// of segments; a separator nothing. Segments are plain data that owners may change after they
-// were made (a heading makes all its text bold and large): the rich text measures them anew
-// when it is refreshed.
+// style and address; an image its source, its description and the address it links to.
+// Segments are plain data that owners may change after they were made: the rich text measures
+// them anew when it is refreshed.
 //
 // Flow: inline segments continue the line of the segment before them; a segment that is not
-// inline ends its paragraph, so the next segment starts a new one. Images, lists and
-// separators are always blocks of their own.
+// inline ends its paragraph, so the next segment starts a new one. Images sit in the line like
+// a large character, their bottom on the baseline.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +25,8 @@ struct TextStyle {
   bool bold = false;
   bool italic = false;
   bool monospace = false;
+  bool strike = false;     // a line through the text
+  std::string background;  // a colour role drawn behind the text; empty for none
 
   // The named styles of Markdown text.
   static TextStyle paragraph();   // body text that ends its paragraph
@@ -42,7 +42,7 @@ struct TextStyle {
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
-enum class SegmentKind : std::uint8_t { Text, Hyperlink, Image, List, Separator };
+enum class SegmentKind : std::uint8_t { Text, Hyperlink, Image };
 
 struct Segment {
   virtual ~Segment() = default;
@@ -84,33 +84,16 @@ struct HyperlinkSegment final : Segment {
     s.colorName = "hyperlink";
     return s;
   }();
-  // Called with the address when the link is clicked; unset, a click does nothing.
-  std::function<void(const std::string& url)> onTapped;
 };
 
 struct ImageSegment final : Segment {
   static constexpr SegmentKind kKind = SegmentKind::Image;
   SegmentKind kind() const override { return kKind; }
 
-  // A file path, or an address, which is shown as its title and never fetched.
-  std::string source;
+  std::string source;  // a file path; the rich text never fetches anything else
   std::string title;
-  std::string alternative;  // the image's description, shown while it cannot be drawn
-  Alignment alignment = Alignment::Center;
-};
-
-struct ListSegment final : Segment {
-  static constexpr SegmentKind kKind = SegmentKind::List;
-  SegmentKind kind() const override { return kKind; }
-
-  bool ordered = false;
-  std::int64_t start = 1;  // the number of the first item of an ordered list
-  std::vector<Segments> items;
-};
-
-struct SeparatorSegment final : Segment {
-  static constexpr SegmentKind kKind = SegmentKind::Separator;
-  SegmentKind kind() const override { return kKind; }
+  std::string alternative;  // the image's description, shown when it cannot be drawn
+  std::string link;         // where a click on it leads; empty for nowhere
 };
 
 }  // namespace pyx::toolkit

@@ -1,9 +1,8 @@
 #include "toolkit/select.h"
 
-#include "toolkit/app.h"
 #include "toolkit/draw_context.h"
 #include "toolkit/label.h"
-#include "toolkit/window.h"
+#include "toolkit/popup_host.h"
 
 namespace pyx::toolkit {
 
@@ -88,7 +87,7 @@ void Select::layout() {
   label_->resize({std::max(0.0f, size().width - pad - kArrowRoom), h});
 }
 
-void Select::draw(DrawContext& ctx) {
+void Select::draw(DrawContext& ctx) const {
   Rect r{{}, size()};
   float radius = ctx.themeSize("inputRadius");
   ctx.fillRect(r, ctx.color("inputBackground"), radius);
@@ -110,14 +109,14 @@ bool Select::mouseDown(const MouseEvent&) {
 
 void Select::mouseUp(const MouseEvent& event) {
   if (!Rect{{}, size()}.contains(event.position - absolutePosition())) return;
-  App* app = App::current();
-  if (!app || !app->window() || options_.empty()) return;
+  PopupHost* host = popupHost();
+  if (!host || options_.empty()) return;
   std::vector<MenuItem> items;
   for (std::size_t i = 0; i < options_.size(); ++i) {
     items.push_back({options_[i], [this, i] { choose(i); }});
   }
   Point at = absolutePosition();
-  app->window()->showPopupMenu(std::move(items), {at.x, at.y + size().height}, size().width);
+  host->showPopupMenu(std::move(items), {at.x, at.y + size().height}, size().width);
 }
 
 }  // namespace pyx::toolkit

@@ -38,7 +38,7 @@ class Select : public Widget {
   void choose(std::size_t index);
 
   void layout() override;
-  void draw(DrawContext& ctx) override;
+  void draw(DrawContext& ctx) const override;
   bool mouseDown(const MouseEvent& event) override;
   void mouseUp(const MouseEvent& event) override;
   bool clickable(Point) const override { return true; }

@@ -1,7 +1,6 @@
 #include "toolkit/settings.h"
 
-#include "toolkit/desktop_variant.h"
-#include "toolkit/state.h"
+#include "toolkit/context.h"
 
 namespace pyx::toolkit {
 
@@ -9,7 +8,7 @@ Settings::Settings() : theme_(defaultTheme()) {}
 
 void Settings::setTheme(std::shared_ptr<const Theme> theme) {
   theme_ = theme ? std::move(theme) : defaultTheme();
-  detail::bumpGeneration();
+  context().bumpGeneration();
 }
 
 Variant Settings::variant() const {
@@ -17,13 +16,12 @@ Variant Settings::variant() const {
 }
 
 Variant Settings::systemVariant() const {
-  if (!systemVariant_) systemVariant_ = detail::readDesktopVariant();
+  if (!systemVariant_) systemVariant_ = systemSource_ ? systemSource_() : Variant::Light;
   return *systemVariant_;
 }
 
 Settings& settings() {
-  static Settings instance;
-  return instance;
+  return context().settings();
 }
 
 Color themeColor(std::string_view role) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "sys/utf8.h"
 
@@ -12,19 +11,17 @@ namespace {
 
 constexpr std::string_view kReplacementMark = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";         // U+2026
-constexpr std::string_view kBullet = "\xE2\x80\xA2";           // U+2022
-// An image whose size is not known yet takes this room.
-constexpr Size kImagePlaceholder{240, 160};
 
 // Item flags.
 constexpr std::uint8_t kSpace = 1;
 constexpr std::uint8_t kNewline = 2;
 constexpr std::uint8_t kHidden = 4;     // control characters: no width, not drawn
-constexpr std::uint8_t kBreakable = 8;  // a line may break on either side (CJK)
+constexpr std::uint8_t kBreakable = 8;  // a line may break on either side (CJK, images)
+constexpr std::uint8_t kImage = 16;     // a picture: one item as wide as the picture is shown
 
-// One code point of a paragraph, measured.
+// One code point of a paragraph, or one picture, measured.
 struct Item {
-  std::uint32_t segment;  // index into Paragraph::segments
+  std::uint32_t segment;  // index into the paragraph's segment infos
   std::uint32_t begin;
   std::uint32_t end;
   float advance;
@@ -38,6 +35,8 @@ struct SegmentInfo {
   const TextStyle* style;
   FontKey font;
   FontMetrics metrics;
+  Size image;        // pictures: the size shown
+  bool placeholder;  // pictures: shown as the placeholder box
 };
 
 struct LineSpan {
@@ -47,12 +46,24 @@ struct LineSpan {
 };
 
 // Scratch space for one paragraph at a time, kept between layouts so that laying out many small
-// texts does not allocate for each. The paragraph lists are a deque, one per depth of nested
-// lists, so that references to them stay valid as it grows.
+// texts does not allocate for each.
 thread_local std::vector<SegmentInfo> scratchInfos;
 thread_local std::vector<Item> scratchItems;
 thread_local std::vector<LineSpan> scratchSpans;
-thread_local std::deque<std::vector<const Segment*>> scratchParagraphs;
+thread_local std::vector<const Segment*> scratchParagraph;
+
+const TextStyle& styleOf(const Segment& s) {
+  static const TextStyle kPictureStyle;
+  if (const auto* t = s.as<TextSegment>()) return t->style;
+  if (const auto* h = s.as<HyperlinkSegment>()) return h->style;
+  return kPictureStyle;
+}
+
+std::string_view textOf(const Segment& s) {
+  if (const auto* t = s.as<TextSegment>()) return t->text;
+  if (const auto* h = s.as<HyperlinkSegment>()) return h->text;
+  return {};
+}
 
 class Flow {
  public:
@@ -60,92 +71,101 @@ class Flow {
        TextLayout& out)
       : options_(options), theme_(theme), measurer_(measurer), out_(out) {
     paragraphSpacing_ = theme.size("paragraphSpacing");
-    lineSpacing_ = theme.size("lineSpacing");
-    listIndent_ = theme.size("listIndent");
-    separator_ = std::max(1.0f, theme.size("separatorThickness"));
   }
 
-  void blocks(const Segments& segments, float x0, float width, float gap) {
-    // One scratch list per nesting depth of lists, reused between layouts.
-    if (paragraphs_.size() <= depth_) paragraphs_.resize(depth_ + 1);
-    std::vector<const Segment*>& paragraph = paragraphs_[depth_];
-    paragraph.clear();
-    ++depth_;
-    bool first = true;
-    auto startBlock = [&] {
-      if (!first) y_ += gap;
-      first = false;
-    };
-    auto flush = [&] {
-      if (paragraph.empty()) return;
-      startBlock();
-      layoutParagraph(paragraph, x0, width);
-      paragraph.clear();
-    };
-    for (const auto& owned : segments) {
-      const Segment* s = owned.get();
-      if (!s) continue;
-      switch (s->kind()) {
-        case SegmentKind::Text:
-        case SegmentKind::Hyperlink: {
-          paragraph.push_back(s);
-          const TextStyle& style = s->kind() == SegmentKind::Text
-                                       ? s->as<TextSegment>()->style
-                                       : s->as<HyperlinkSegment>()->style;
-          if (!style.isInline) flush();
-          break;
+  // Every paragraph of the segments, one under another with the paragraph spacing between.
+  void paragraphs(const Segments& segments, float width) {
+    forEachParagraph(segments, [&](const std::vector<const Segment*>& paragraph, bool first) {
+      if (!first) y_ += paragraphSpacing_;
+      layoutParagraph(paragraph, width);
+    });
+  }
+
+  WidthRange widths(const Segments& segments) {
+    WidthRange range;
+    forEachParagraph(segments, [&](const std::vector<const Segment*>& paragraph, bool) {
+      collect(paragraph, std::numeric_limits<float>::infinity());
+      float word = 0;
+      float line = 0;
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (item.flags & kNewline) {
+          line = 0;
+          word = 0;
+          continue;
         }
-        case SegmentKind::Image:
-          flush();
-          startBlock();
-          layoutImage(*s->as<ImageSegment>(), x0, width);
-          break;
-        case SegmentKind::Separator:
-          flush();
-          startBlock();
-          layoutSeparator(s, x0, width);
-          break;
-        case SegmentKind::List:
-          flush();
-          startBlock();
-          layoutList(*s->as<ListSegment>(), x0, width);
-          break;
+        bool opens =
+            i > 0 && ((items_[i - 1].flags & (kSpace | kBreakable)) || (item.flags & kBreakable));
+        if (opens && !(item.flags & kSpace)) word = 0;
+        if (!(item.flags & kSpace)) {
+          word += item.advance;
+          range.min = std::max(range.min, word);
+        }
+        line += item.advance;
+        range.max = std::max(range.max, line);
       }
-    }
-    flush();
-    --depth_;
+    });
+    range.max = std::max(range.max, range.min);
+    return range;
   }
 
-  float paragraphSpacing() const { return paragraphSpacing_; }
   float bottom() const { return y_; }
 
  private:
+  // Calls fn(paragraph, first) for each paragraph: the segments up to one that is not inline.
+  template <class Fn>
+  void forEachParagraph(const Segments& segments, Fn&& fn) {
+    std::vector<const Segment*>& paragraph = scratchParagraph;
+    paragraph.clear();
+    bool first = true;
+    auto flush = [&] {
+      if (paragraph.empty()) return;
+      fn(paragraph, first);
+      first = false;
+      paragraph.clear();
+    };
+    for (const auto& owned : segments) {
+      if (!owned) continue;
+      paragraph.push_back(owned.get());
+      if (!styleOf(*owned).isInline) flush();
+    }
+    flush();
+  }
+
   FontKey fontOf(const TextStyle& style) const {
     return {fontFace(style.bold, style.italic, style.monospace),
             options_.textSize.value_or(textSizeOf(style, theme_))};
   }
 
-  void collect(const std::vector<const Segment*>& paragraph) {
+  // The size a picture is shown at in a line of the given width: its own, shrunk to fit,
+  // never enlarged; the placeholder's while its size is not known.
+  Size pictureSize(const ImageSegment& image, float width, bool* placeholder) const {
+    Size natural = options_.imageSize ? options_.imageSize(image) : Size{};
+    *placeholder = natural.width <= 0 || natural.height <= 0;
+    if (*placeholder) natural = kImagePlaceholder;
+    if (std::isfinite(width) && width > 0 && natural.width > width) {
+      return {width, natural.height * width / natural.width};
+    }
+    return natural;
+  }
+
+  void collect(const std::vector<const Segment*>& paragraph, float width) {
     infos_.clear();
     items_.clear();
     std::size_t bytes = 0;
-    for (const Segment* s : paragraph) {
-      if (const auto* t = s->as<TextSegment>()) bytes += t->text.size();
-    }
+    for (const Segment* s : paragraph) bytes += textOf(*s).size() + 1;
     items_.reserve(bytes);
     for (const Segment* s : paragraph) {
-      SegmentInfo info{s, {}, nullptr, {}, {}};
-      if (const auto* t = s->as<TextSegment>()) {
-        info.text = t->text;
-        info.style = &t->style;
-      } else {
-        const auto* h = s->as<HyperlinkSegment>();
-        info.text = h->text;
-        info.style = &h->style;
-      }
+      SegmentInfo info{s, textOf(*s), &styleOf(*s), {}, {}, {}, false};
       info.font = fontOf(*info.style);
       info.metrics = measurer_.metrics(info.font);
       auto index = static_cast<std::uint32_t>(infos_.size());
+      if (const auto* image = s->as<ImageSegment>()) {
+        info.image = pictureSize(*image, width, &info.placeholder);
+        infos_.push_back(info);
+        items_.push_back({index, 0, 0, info.image.width, GlyphKind::Text, kImage | kBreakable});
+        continue;
+      }
       infos_.push_back(info);
       std::string_view text = info.text;
       for (std::size_t pos = 0; pos < text.size();) {
@@ -261,17 +281,19 @@ class Flow {
     return w;
   }
 
-  // Every hard line of the paragraph as tall as its tallest segment.
+  // Every hard line of the paragraph as tall as its tallest segment, pictures at their size.
   void estimateParagraph(const std::vector<const Segment*>& paragraph) {
     float ascent = 0;
     float below = 0;
     std::size_t lines = 1;
     for (const Segment* s : paragraph) {
-      const TextStyle& style =
-          s->as<TextSegment>() ? s->as<TextSegment>()->style : s->as<HyperlinkSegment>()->style;
-      std::string_view text =
-          s->as<TextSegment>() ? s->as<TextSegment>()->text : s->as<HyperlinkSegment>()->text;
-      FontMetrics m = measurer_.metrics(fontOf(style));
+      if (const auto* image = s->as<ImageSegment>()) {
+        bool placeholder = false;
+        ascent = std::max(ascent, pictureSize(*image, options_.width, &placeholder).height);
+        continue;
+      }
+      std::string_view text = textOf(*s);
+      FontMetrics m = measurer_.metrics(fontOf(styleOf(*s)));
       ascent = std::max(ascent, m.ascent);
       below = std::max(below, m.lineHeight - m.ascent);
       lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -279,12 +301,12 @@ class Flow {
     y_ += static_cast<float>(lines) * (ascent + below);
   }
 
-  void layoutParagraph(const std::vector<const Segment*>& paragraph, float x0, float width) {
+  void layoutParagraph(const std::vector<const Segment*>& paragraph, float width) {
     if (options_.estimateHeight) {
       estimateParagraph(paragraph);
       return;
     }
-    collect(paragraph);
+    collect(paragraph, width);
     breakLines(width);
     Alignment alignment = infos_.front().style->alignment;
     float alignWidth = width;
@@ -300,11 +322,11 @@ class Flow {
       std::size_t markSegment = 0;
       float markWidth = 0;
       bool cut = truncating && truncate(span, width, markSegment, markWidth);
-      emitLine(span, x0, alignWidth, alignment, cut ? &infos_[markSegment] : nullptr, markWidth);
+      emitLine(span, alignWidth, alignment, cut ? &infos_[markSegment] : nullptr, markWidth);
     }
   }
 
-  void emitLine(const LineSpan& span, float x0, float alignWidth, Alignment alignment,
+  void emitLine(const LineSpan& span, float alignWidth, Alignment alignment,
                 const SegmentInfo* ellipsis, float ellipsisWidth) {
     TextLine line;
     line.firstRun = static_cast<std::uint32_t>(out_.runs.size());
@@ -312,14 +334,20 @@ class Flow {
     line.width = span.width;
     float ascent = 0;
     float below = 0;
+    bool text = false;
     for (std::size_t i = span.first; i < span.last; ++i) {
       const Item& item = items_[i];
       if (item.flags & (kHidden | kNewline)) continue;
-      const FontMetrics& m = infos_[item.segment].metrics;
-      ascent = std::max(ascent, m.ascent);
-      below = std::max(below, m.lineHeight - m.ascent);
+      const SegmentInfo& info = infos_[item.segment];
+      if (item.flags & kImage) {
+        ascent = std::max(ascent, info.image.height);  // its bottom on the baseline
+        continue;
+      }
+      text = true;
+      ascent = std::max(ascent, info.metrics.ascent);
+      below = std::max(below, info.metrics.lineHeight - info.metrics.ascent);
     }
-    if (ascent == 0 && below == 0) {
+    if (!text && ascent == 0) {
       std::size_t at = span.first < items_.size() ? items_[span.first].segment : 0;
       const FontMetrics& m = infos_[std::min(at, infos_.size() - 1)].metrics;
       ascent = m.ascent;
@@ -330,7 +358,7 @@ class Flow {
     float offset = 0;
     if (alignment == Alignment::Center) offset = std::max(0.0f, (alignWidth - span.width) / 2);
     if (alignment == Alignment::Trailing) offset = std::max(0.0f, alignWidth - span.width);
-    line.left = x0 + offset;
+    line.left = offset;
 
     float x = line.left;
     GlyphRun* open = nullptr;
@@ -341,6 +369,14 @@ class Flow {
         continue;
       }
       const SegmentInfo& info = infos_[item.segment];
+      if (item.flags & kImage) {
+        open = nullptr;
+        out_.images.push_back({info.segment->as<ImageSegment>(),
+                               {{x, line.baseline - info.image.height}, info.image},
+                               info.placeholder});
+        x += item.advance;
+        continue;
+      }
       bool extends = open && item.kind == GlyphKind::Text && open->kind == GlyphKind::Text &&
                      open->segment == info.segment && open->end == item.begin;
       if (extends) {
@@ -367,7 +403,7 @@ class Flow {
     }
     if (ellipsis) {
       GlyphRun run;
-      run.text = out_.marks.emplace_front(kEllipsis);
+      run.text = kEllipsis;
       run.font = ellipsis->font;
       run.segment = ellipsis->segment;
       // An empty range where the text was cut.
@@ -384,97 +420,21 @@ class Flow {
     y_ += line.height;
   }
 
-  void layoutImage(const ImageSegment& image, float x0, float width) {
-    Size natural = options_.imageSize ? options_.imageSize(image) : kImagePlaceholder;
-    if (natural.width <= 0 || natural.height <= 0) natural = kImagePlaceholder;
-    Size shown = natural;
-    if (std::isfinite(width) && shown.width > width && width > 0) {
-      shown = {width, natural.height * width / natural.width};
-    }
-    float room = std::isfinite(width) ? width : shown.width;
-    float offset = 0;
-    if (image.alignment == Alignment::Center) offset = std::max(0.0f, (room - shown.width) / 2);
-    if (image.alignment == Alignment::Trailing) offset = std::max(0.0f, room - shown.width);
-    out_.boxes.push_back({BoxKind::Image, &image, {{x0 + offset, y_}, shown}});
-    out_.size.width = std::max(out_.size.width, x0 + offset + shown.width);
-    y_ += shown.height;
-  }
-
-  void layoutSeparator(const Segment* segment, float x0, float width) {
-    float w = std::isfinite(width) ? width : 0;
-    out_.boxes.push_back({BoxKind::Separator, segment, {{x0, y_}, {w, separator_}}});
-    out_.size.width = std::max(out_.size.width, x0 + w);
-    y_ += separator_;
-  }
-
-  void layoutList(const ListSegment& list, float x0, float width) {
-    FontKey markerFont{FontFace::Sans, options_.textSize.value_or(textSizeOf(TextStyle{}, theme_))};
-    FontMetrics markerMetrics = measurer_.metrics(markerFont);
-    std::vector<std::string> markers;
-    float markerWidth = 0;
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-      std::string marker = list.ordered
-                               ? std::to_string(list.start + static_cast<std::int64_t>(i)) + "."
-                               : std::string(kBullet);
-      markerWidth = std::max(markerWidth, measureMark(markerFont, marker));
-      markers.push_back(std::move(marker));
-    }
-    float gap = measureMark(markerFont, " ");
-    float contentX = x0 + listIndent_ + markerWidth + gap;
-    float contentWidth = std::max(0.0f, width - (contentX - x0));
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-      if (i > 0) y_ += lineSpacing_;
-      float top = y_;
-      // The marker's run goes before the item's runs, so that runs stay in line order.
-      std::size_t markerRun = out_.runs.size();
-      out_.runs.emplace_back();
-      std::size_t firstLine = out_.lines.size();
-      blocks(list.items[i], contentX, contentWidth, paragraphSpacing_);
-      bool besideText = firstLine < out_.lines.size() && out_.lines[firstLine].top == top;
-      float baseline = besideText ? out_.lines[firstLine].baseline : top + markerMetrics.ascent;
-      if (y_ == top) y_ = top + markerMetrics.lineHeight;
-      GlyphRun& run = out_.runs[markerRun];
-      run.text = out_.marks.emplace_front(std::move(markers[i]));
-      run.font = markerFont;
-      run.width = measureMark(markerFont, run.text);
-      run.x = x0 + listIndent_ + markerWidth - run.width;
-      run.baseline = baseline;
-      if (besideText) {
-        out_.lines[firstLine].firstRun = static_cast<std::uint32_t>(markerRun);
-        out_.lines[firstLine].runCount += 1;
-      } else {
-        TextLine line{top,       markerMetrics.lineHeight,
-                      baseline,  run.x,
-                      run.width, static_cast<std::uint32_t>(markerRun),
-                      1};
-        out_.lines.insert(out_.lines.begin() + static_cast<std::ptrdiff_t>(firstLine), line);
-      }
-    }
-  }
-
   const TextLayoutOptions& options_;
   const Theme& theme_;
   TextMeasurer& measurer_;
   TextLayout& out_;
   float y_ = 0;
   float paragraphSpacing_ = 0;
-  float lineSpacing_ = 0;
-  float listIndent_ = 0;
-  float separator_ = 1;
   std::vector<SegmentInfo>& infos_ = scratchInfos;
   std::vector<Item>& items_ = scratchItems;
   std::vector<LineSpan>& spans_ = scratchSpans;
-  std::deque<std::vector<const Segment*>>& paragraphs_ = scratchParagraphs;
-  std::size_t depth_ = 0;
 };
 
 }  // namespace
 
 std::string_view colorNameOf(const GlyphRun& run) {
-  if (run.segment) {
-    if (const auto* t = run.segment->as<TextSegment>()) return t->style.colorName;
-    if (const auto* h = run.segment->as<HyperlinkSegment>()) return h->style.colorName;
-  }
+  if (run.segment) return styleOf(*run.segment).colorName;
   return "foreground";
 }
 
@@ -489,9 +449,15 @@ TextLayout layoutSegments(const Segments& segments, const TextLayoutOptions& opt
                           const Theme& theme, TextMeasurer& measurer) {
   TextLayout out;
   Flow flow(options, theme, measurer, out);
-  flow.blocks(segments, 0, options.width, flow.paragraphSpacing());
+  flow.paragraphs(segments, options.width);
   out.size.height = flow.bottom();
   return out;
+}
+
+WidthRange widthRange(const Segments& segments, const TextLayoutOptions& options,
+                      const Theme& theme, TextMeasurer& measurer) {
+  TextLayout unused;
+  return Flow(options, theme, measurer, unused).widths(segments);
 }
 
 }  // namespace pyx::toolkit

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <forward_list>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -30,8 +29,7 @@ enum class Wrapping : std::uint8_t { Off, Word };
 enum class Truncation : std::uint8_t { Off, Ellipsis };
 
 struct GlyphRun {
-  // The segment shown, or null for list markers; an ellipsis belongs to the segment it cuts,
-  // with an empty byte range.
+  // The segment shown; an ellipsis belongs to the segment it cuts, with an empty byte range.
   const Segment* segment = nullptr;
   std::uint32_t begin = 0;  // byte range in the segment's text
   std::uint32_t end = 0;
@@ -53,13 +51,11 @@ struct TextLine {
   std::uint32_t runCount = 0;
 };
 
-enum class BoxKind : std::uint8_t { Image, Separator };
-
-// An image or a separator: a block the layout places but does not draw as text.
-struct BlockBox {
-  BoxKind kind = BoxKind::Separator;
-  const Segment* segment = nullptr;
+// Where an image segment sits, in the coordinates of the layout.
+struct ImageBox {
+  const ImageSegment* segment = nullptr;
   Rect rect;
+  bool placeholder = false;  // its picture is not there: loading, or it cannot be shown
 };
 
 struct TextLayoutOptions {
@@ -70,28 +66,30 @@ struct TextLayoutOptions {
   // Only the height, estimated without measuring a character: every hard line is one line.
   // What a wrapping text reports before it knows its width.
   bool estimateHeight = false;
-  // The natural size of an image segment, before it is scaled down to the width; unset, every
-  // image is a placeholder.
+  // The natural size of an image segment's picture, before it is scaled down to the width; an
+  // empty size (or no function) gives the placeholder's size.
   std::function<Size(const ImageSegment&)> imageSize;
 };
 
-struct TextLayout {
-  TextLayout() = default;
-  TextLayout(TextLayout&&) = default;
-  TextLayout& operator=(TextLayout&&) = default;
-  // Runs point into `marks`, which a copy would not carry along.
-  TextLayout(const TextLayout&) = delete;
-  TextLayout& operator=(const TextLayout&) = delete;
+// The size of the box of a picture that is loading or cannot be shown.
+inline constexpr Size kImagePlaceholder{240, 160};
 
+struct TextLayout {
   std::vector<GlyphRun> runs;
   std::vector<TextLine> lines;
-  std::vector<BlockBox> boxes;
-  std::forward_list<std::string> marks;  // cheap while empty, which it nearly always is
-  Size size;                             // the widest line by the height of everything
-  bool wrapped = false;                  // some line ended for want of room, not at a "\n"
+  std::vector<ImageBox> images;
+  Size size;             // the widest line by the height of everything
+  bool wrapped = false;  // some line ended for want of room, not at a "\n"
 };
 
-// The colour role a run is drawn in: its segment's, or "foreground" for list markers.
+// The narrowest and the widest a text wants to be: its longest word, which never needs to
+// break, and its longest line unwrapped. Tables share their width out by these.
+struct WidthRange {
+  float min = 0;
+  float max = 0;
+};
+
+// The colour role a run is drawn in: its segment's.
 std::string_view colorNameOf(const GlyphRun& run);
 
 // The text size behind a style's size name in a theme (the "text" size for an unknown name).
@@ -99,5 +97,7 @@ float textSizeOf(const TextStyle& style, const Theme& theme);
 
 TextLayout layoutSegments(const Segments& segments, const TextLayoutOptions& options,
                           const Theme& theme, TextMeasurer& measurer);
+WidthRange widthRange(const Segments& segments, const TextLayoutOptions& options,
+                      const Theme& theme, TextMeasurer& measurer);
 
 }  // namespace pyx::toolkit

@@ -71,7 +71,7 @@ class HeadlessMeasurer final : public TextMeasurer {
   GlyphMetrics glyph(const FontKey& font, char32_t codePoint) override;
 };
 
-// The measurer in force: the window's while one is open, a shared headless one otherwise.
+// The current context's measurer: the window's while one is open, a headless one otherwise.
 TextMeasurer& textMeasurer();
 
 // True for the characters that take two columns in East Asian text (CJK ideographs, kana,

@@ -58,8 +58,12 @@ Size TextObject::measureMinSize() {
   return currentLayout().size;
 }
 
-void TextObject::draw(DrawContext& ctx) {
-  const TextLayout& layout = currentLayout();
+void TextObject::layout() {
+  currentLayout();
+}
+
+void TextObject::draw(DrawContext& ctx) const {
+  const TextLayout& layout = cached_;
   float offset = 0;
   Alignment alignment = segment().style.alignment;
   if (alignment == Alignment::Center) offset = (size().width - layout.size.width) / 2;

@@ -22,7 +22,8 @@ class TextObject : public Widget {
   void setBold(bool bold);
   void setAlignment(Alignment alignment);
 
-  void draw(DrawContext& ctx) override;
+  void layout() override;
+  void draw(DrawContext& ctx) const override;
 
  protected:
   Size measureMinSize() override;

@@ -24,7 +24,7 @@ void ThemeOverride::layout() {
   content().resize(size());
 }
 
-void ThemeOverride::draw(DrawContext& ctx) {
+void ThemeOverride::draw(DrawContext& ctx) const {
   const Theme* outer = ctx.swapTheme(theme_.get());
   drawChildren(ctx);
   ctx.swapTheme(outer);

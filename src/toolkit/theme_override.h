@@ -20,7 +20,7 @@ class ThemeOverride final : public Widget {
   const Theme* ownTheme() const override { return theme_.get(); }
   void refresh() override;
   void layout() override;
-  void draw(DrawContext& ctx) override;
+  void draw(DrawContext& ctx) const override;
 
  protected:
   Size measureMinSize() override;

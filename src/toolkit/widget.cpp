@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "toolkit/context.h"
 #include "toolkit/draw_context.h"
 #include "toolkit/settings.h"
-#include "toolkit/state.h"
 
 namespace pyx::toolkit {
 
 Widget::Widget() = default;
 
 Widget::~Widget() {
-  detail::widgetDestroyed(this);
+  context().widgetDestroyed(this);
 }
 
 Point Widget::absolutePosition() const {
@@ -23,19 +23,19 @@ Point Widget::absolutePosition() const {
 void Widget::move(Point position) {
   if (position == position_) return;
   position_ = position;
-  detail::requestRedraw();
+  context().requestRedraw();
 }
 
 void Widget::resize(Size size) {
   syncCaches();
   bool changed = size != size_;
   size_ = size;
-  if (!changed && !layoutPending_ && layoutGeneration_ == detail::generation()) return;
+  if (!changed && !layoutPending_ && layoutGeneration_ == context().generation()) return;
   layoutPending_ = false;
-  layoutGeneration_ = detail::generation();
+  layoutGeneration_ = context().generation();
   layout();
   if (findsChildrenByPosition()) updateVerticalOrder();
-  detail::requestRedraw();
+  context().requestRedraw();
 }
 
 Size Widget::minSize() {
@@ -66,7 +66,7 @@ void Widget::setVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   if (parent_) parent_->markChanged();
-  detail::requestRedraw();
+  context().requestRedraw();
 }
 
 void Widget::refresh() {
@@ -87,16 +87,16 @@ void Widget::remeasureParents() {
     p->hfwValid_ = false;
     p->layoutPending_ = true;
   }
-  detail::requestRedraw();
+  context().requestRedraw();
 }
 
 void Widget::requestLayout() {
   for (Widget* w = this; w; w = w->parent_) w->layoutPending_ = true;
-  detail::requestRedraw();
+  context().requestRedraw();
 }
 
 void Widget::syncCaches() {
-  std::uint64_t now = detail::generation();
+  std::uint64_t now = context().generation();
   if (generation_ == now) return;
   generation_ = now;
   minValid_ = false;
@@ -104,8 +104,33 @@ void Widget::syncCaches() {
   invalidate();
 }
 
-void Widget::draw(DrawContext& ctx) {
+void Widget::draw(DrawContext& ctx) const {
   drawChildren(ctx);
+}
+
+PopupHost* Widget::popupHost() const {
+  const Widget* w = this;
+  while (w->parent_) w = w->parent_;
+  return w->popupHost_;
+}
+
+std::pair<std::size_t, std::size_t> Widget::childrenAcross(float top, float bottom) const {
+  if (!verticalOrder_) return {0, children_.size()};
+  std::size_t first = firstChildBelow(top);
+  std::size_t end = first;
+  while (end < children_.size() && children_[end]->position_.y < bottom) ++end;
+  return {first, end};
+}
+
+void Widget::prepareView(const Rect& visible) {
+  auto [first, end] = childrenAcross(visible.top(), visible.bottom());
+  for (std::size_t i = first; i < end; ++i) {
+    Widget& child = *children_[i];
+    Rect box{child.position_, child.size_};
+    if (!child.visible_ || !box.intersects(visible)) continue;
+    Rect inside = box.intersection(visible);
+    child.prepareView({inside.origin - child.position_, inside.size});
+  }
 }
 
 const Theme& Widget::theme() const {
@@ -161,14 +186,13 @@ Widget* Widget::hitTest(Point local) {
   return this;
 }
 
-void Widget::drawChildren(DrawContext& ctx) {
+void Widget::drawChildren(DrawContext& ctx) const {
   if (children_.empty()) return;
   float clipTop = ctx.clip().top() - ctx.origin().y;
   float clipBottom = ctx.clip().bottom() - ctx.origin().y;
-  std::size_t i = verticalOrder_ ? firstChildBelow(clipTop) : 0;
-  for (; i < children_.size(); ++i) {
-    Widget& child = *children_[i];
-    if (verticalOrder_ && child.position_.y >= clipBottom) break;
+  auto [first, end] = childrenAcross(clipTop, clipBottom);
+  for (std::size_t i = first; i < end; ++i) {
+    const Widget& child = *children_[i];
     if (child.visible_) ctx.drawChild(child);
   }
 }
@@ -218,6 +242,19 @@ std::unique_ptr<Widget> Widget::removeChild(const Widget& child) {
 void Widget::clearChildren() {
   children_.clear();
   markChanged();
+}
+
+void Widget::replaceChildren(std::vector<std::unique_ptr<Widget>> children) {
+  std::erase(children, nullptr);
+  for (auto& child : children) {
+    child->parent_ = this;
+    child->minValid_ = false;
+    child->hfwValid_ = false;
+    child->layoutPending_ = true;
+  }
+  children_.swap(children);
+  markChanged();
+  // The old children go here, after this widget no longer holds them.
 }
 
 }  // namespace pyx::toolkit

@@ -2,11 +2,17 @@
 // parent's layout gives it, lays out its children in layout(), draws in draw(), and owns its
 // children through std::unique_ptr with a plain pointer back to its parent.
 //
+// A frame goes through the tree in phases: layout() places children (resize() calls it when the
+// size changed or a layout is pending), prepareView() makes what came into view (widgets of
+// blocks made on demand, pictures loaded, code highlighted), and draw() draws, changing
+// nothing. Making things marks the tree for layout again, and the window repeats the first two
+// phases until nothing is pending before it draws.
+//
 // Caching: minSize() and heightForWidth() are measured once and kept until refresh() (or a
 // theme or font change) invalidates them. refresh() re-measures this widget, invalidates what
 // contains it and makes the next frame lay out and draw again; it is the call to make after
-// changing anything a widget shows. All of this happens on the UI thread; another thread asks
-// for a refresh with requestRefresh() (refresh.h).
+// changing anything a widget shows. All of this happens on the UI thread; other threads post
+// work to it (context.h).
 //
 // Width-dependent heights: a widget whose height depends on its width (wrapped text, and
 // containers of such) answers heightForWidth(width). minSize().height of such a widget is its
@@ -18,6 +24,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/color.h"
@@ -28,6 +35,7 @@
 namespace pyx::toolkit {
 
 class DrawContext;
+class PopupHost;
 
 class Widget {
  public:
@@ -64,7 +72,17 @@ class Widget {
   // Places the children inside size(). Called by resize(); call it directly only to lay out
   // a tree without a window.
   virtual void layout() {}
-  virtual void draw(DrawContext& ctx);
+  // Makes what the part `visible` (in this widget's coordinates) of the widget shows and did
+  // not have yet. The default goes on to the children in view.
+  virtual void prepareView(const Rect& visible);
+  virtual void draw(DrawContext& ctx) const;
+  // Whether this widget, or something inside it, waits to be laid out.
+  bool layoutPending() const { return layoutPending_; }
+
+  // Where pop-up menus and dialogs open: the host given to the root of the tree (a window's
+  // content has its window), or null.
+  PopupHost* popupHost() const;
+  void setPopupHost(PopupHost* host) { popupHost_ = host; }
 
   // True for widgets that take the spare room of a box (spacers).
   virtual bool expands() const { return false; }
@@ -105,15 +123,16 @@ class Widget {
   // checked for vertical order after every layout. A widget that finds its children from
   // records of its own (a long column of blocks) answers false and saves that pass.
   virtual bool findsChildrenByPosition() const { return true; }
-  // Called when this widget is shown in a scroll area's view; visible is in its coordinates.
-  virtual void viewportChanged(const Rect& /*visible*/) {}
-  friend class Scroll;
 
   Widget& addChild(std::unique_ptr<Widget> child);
   Widget& insertChild(std::size_t index, std::unique_ptr<Widget> child);
   std::unique_ptr<Widget> removeChild(const Widget& child);
   void clearChildren();
-  void drawChildren(DrawContext& ctx);
+  // Every child replaced at once, measured again once (a column of thousands of blocks).
+  void replaceChildren(std::vector<std::unique_ptr<Widget>> children);
+  void drawChildren(DrawContext& ctx) const;
+  // The range of children that may lie across a band from `top` to `bottom`.
+  std::pair<std::size_t, std::size_t> childrenAcross(float top, float bottom) const;
   // Measures this widget's minimum size again next time, without touching its parents.
   void invalidateMinSize() { minValid_ = false; }
   // Makes the widgets above measure and lay out again at the next frame (a wrapped text found
@@ -129,6 +148,7 @@ class Widget {
   void updateVerticalOrder();
 
   Widget* parent_ = nullptr;
+  PopupHost* popupHost_ = nullptr;
   std::vector<std::unique_ptr<Widget>> children_;
   Point position_;
   Size size_;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "gui/lazy_block.h"
 #include "toolkit/rectangle.h"
 
 namespace pyx::gui {
@@ -35,21 +34,17 @@ class Blocks final : public BlockSource {
 
 struct Fixture {
   explicit Fixture(std::size_t n) {
-    auto source = std::make_shared<Blocks>(n);
-    tk::WidgetList blocks;
-    for (std::size_t i = 0; i < n; ++i) blocks.push_back(std::make_unique<LazyBlock>(source, i));
-    column.setBlocks(std::move(blocks));
+    column.setSource(std::make_shared<Blocks>(n));
     layOut();
   }
   void layOut() { column.resize({kWidth, column.heightForWidth(kWidth)}); }
-  LazyBlock& block(std::size_t i) { return static_cast<LazyBlock&>(*column.children()[i]); }
   // Every block's top from the heights the column holds, as a box would place them.
   void expectStacked() {
     float y = 0;
-    for (std::size_t i = 0; i < column.children().size(); ++i) {
+    for (std::size_t i = 0; i < column.count(); ++i) {
       EXPECT_EQ(column.top(i), y) << "block " << i;
-      if (block(i).realized()) {
-        EXPECT_EQ(block(i).position().y, y) << "made block " << i;
+      if (tk::Widget* made = column.block(i)) {
+        EXPECT_EQ(made->position().y, y) << "made block " << i;
       }
       y += column.height(i) + kPad;
     }
@@ -65,7 +60,9 @@ TEST(DocumentColumnTest, BlocksMadeAndLetGoKeepEveryTopInStep) {
   EXPECT_EQ(f.column.height(7), 50);
 
   // Made far down, then near the top: everything below each moves, made blocks included.
-  for (std::size_t i : {30, 31, 2}) f.block(i).realize();
+  for (std::size_t i : {30, 31, 2}) EXPECT_TRUE(f.column.make(i));
+  EXPECT_FALSE(f.column.make(2));  // made once
+  EXPECT_EQ(f.column.madeBlocks(), (std::vector<std::size_t>{2, 30, 31}));
   f.layOut();
   f.expectStacked();
   EXPECT_EQ(f.column.height(2), Blocks::realHeight(2));
@@ -73,7 +70,8 @@ TEST(DocumentColumnTest, BlocksMadeAndLetGoKeepEveryTopInStep) {
 
   // Let go: the block keeps the height it had, so nothing moves.
   float before = f.column.top(31);
-  f.block(2).release();
+  f.column.release(2);
+  EXPECT_EQ(f.column.block(2), nullptr);
   f.layOut();
   EXPECT_EQ(f.column.height(2), Blocks::realHeight(2));
   EXPECT_EQ(f.column.top(31), before);
@@ -87,7 +85,7 @@ TEST(DocumentColumnTest, BlocksMadeAndLetGoKeepEveryTopInStep) {
 
 TEST(DocumentColumnTest, FindsBlocksByPosition) {
   Fixture f(10);
-  f.block(3).realize();
+  f.column.make(3);
   f.layOut();
   const std::vector<std::pair<float, std::size_t>> cases = {
       {0, 0},
@@ -95,11 +93,13 @@ TEST(DocumentColumnTest, FindsBlocksByPosition) {
       {50, 1},
       {f.column.top(3) + 1, 3},
       {f.column.top(3) + f.column.height(3) - 1, 3},
-      {f.column.top(4) - 1, 4},  // in the padding below block 3 {1e9f, 10},
+      {f.column.top(4) - 1, 4},  // in the padding below block 3
+      {1e9f, 10},
   };
   for (auto [y, index] : cases) EXPECT_EQ(f.column.indexAt(y), index) << "y " << y;
   // Inside a made block the hit is that block's widget; elsewhere the column itself.
-  tk::Widget* inner = f.block(3).inner();
+  tk::Widget* inner = f.column.block(3);
+  ASSERT_NE(inner, nullptr);
   EXPECT_EQ(f.column.hitTest({5, f.column.top(3) + 2}), inner);
   EXPECT_EQ(f.column.hitTest({5, f.column.top(5) + 2}), &f.column);
 }

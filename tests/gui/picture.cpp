@@ -10,18 +10,19 @@
 #include <memory>
 #include <string>
 
-#include "doc/model.h"
-#include "gui/block_renderer.h"
+#include "doc/parsed.h"
 #include "gui/highlight_theme.h"
+#include "gui/part_widgets.h"
+#include "gui/parts.h"
 #include "support/picture_check.h"
 #include "sys/fs.h"
 #include "sys/path.h"
-#include "toolkit/app.h"
 #include "toolkit/layouts.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
 #include "toolkit/scroll.h"
 #include "toolkit/settings.h"
 #include "toolkit/theme_override.h"
-#include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
 
@@ -89,10 +90,13 @@ int main(int argc, char** argv) {
   }
   tk::Window& win = **window;
 
-  pyx::doc::Doc doc = pyx::doc::parse(path, *source);
+  auto doc = pyx::doc::parseDoc(path, std::move(*source));
+  pyx::gui::Parts parts = pyx::gui::partsOf(*doc);
   auto pal = std::make_shared<pyx::gui::Palette>();
-  pyx::gui::BlockRenderer renderer(doc, *pal, &win);
-  auto scroll = std::make_unique<tk::Scroll>(pyx::gui::page(tk::vbox(renderer.build())));
+  pyx::gui::PartWidgets maker({doc->source, pyx::sys::dirName(path)}, *pal, {}, {});
+  tk::WidgetList blocks;
+  for (const pyx::gui::Part& part : parts.parts) blocks.push_back(maker.make(part));
+  auto scroll = std::make_unique<tk::Scroll>(pyx::gui::page(tk::vbox(std::move(blocks))));
   tk::Scroll& view = *scroll;
   win.setContent(std::make_unique<tk::ThemeOverride>(
       std::move(scroll), std::make_shared<pyx::gui::HighlightTheme>(tk::defaultTheme(), pal)));

@@ -1,32 +1,27 @@
+// The window viewer on its real widgets, headless: messages in, the widgets and the host's
+// records looked at.
 #include "gui/viewer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "gui/document_scroll.h"
-#include "gui/lazy_block.h"
-#include "gui/selection.h"
+#include "gui/part_text.h"
+#include "gui/update.h"
+#include "gui/viewer_harness.h"
 #include "gui/widget_probe.h"
-#include "support/temp_dir.h"
+#include "sys/path.h"
 #include "toolkit/button.h"
-#include "toolkit/clipboard.h"
-#include "toolkit/container.h"
 #include "toolkit/entry.h"
 #include "toolkit/label.h"
 #include "toolkit/list.h"
-#include "toolkit/refresh.h"
 #include "toolkit/select.h"
-#include "toolkit/settings.h"
-#include "toolkit/state.h"
+#include "toolkit/text_measurer.h"
 #include "toolkit/text_object.h"
 
 namespace pyx::gui {
@@ -34,194 +29,125 @@ namespace {
 
 namespace tk = toolkit;
 
-constexpr tk::Size kWindow{1000, 780};
-
-// Sets a file's modification time, so that tests do not depend on the clock's granularity.
-void touch(const std::string& path, std::int64_t seconds) {
-  timespec times[2] = {{seconds, 0}, {seconds, 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
+// A document of many paragraphs, long enough to scroll.
+std::string longDoc(int paragraphs = 60) {
+  std::string out = "# Long\n\n";
+  for (int i = 0; i < paragraphs; ++i) out += "Paragraph " + std::to_string(i) + ".\n\n";
+  return out;
 }
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public test::ViewerHarness {
  protected:
-  ViewerTest() {
-    tk::settings().setSystemVariant(tk::Variant::Light);
-    tk::settings().setTheme(tk::defaultTheme());
+  std::string textOfPart(std::size_t i) {
+    const LoadedDoc& d = *state().shown;
+    return partText(d.parts.parts[i], {d.doc->source, sys::dirName(d.doc->path)});
   }
-  ~ViewerTest() override { tk::settings().setTheme(tk::defaultTheme()); }
-
-  // A headless viewer on documents of the scratch directory, document 0 shown when it can be.
-  Viewer& start(std::vector<std::string> names, Options opts = {}) {
-    for (const std::string& n : names) opts.docs.push_back(dir_ / n);
-    viewer_ = std::make_unique<Viewer>(opts, nullptr, nullptr);
-    auto first = loadDoc(opts.docs.front());
-    viewer_->build(&first);
-    if (first) {
-      auto shown = viewer_->setDoc(0, std::move(*first));
-      EXPECT_TRUE(shown.has_value());
-    }
-    settle();
-    return *viewer_;
-  }
-  // Lays the window's tree out as a frame would, every block made so that offsets are exact
-  // rather than estimated.
-  void settle() {
-    tk::runPendingRefreshes();
-    for (int i = 0; i < 3; ++i) {
-      for (const auto& child : viewer_->content().children()) {
-        if (auto* lazy = dynamic_cast<LazyBlock*>(child.get())) lazy->realize();
-      }
-      viewer_->root().resize(kWindow);
-    }
-  }
-  void press(std::initializer_list<const char*> keys) {
-    for (const char* k : keys) {
-      viewer_->onKey(tk::KeyEvent{k, 0});
-      settle();
-    }
-  }
-  // A document of many paragraphs, long enough to scroll.
-  static std::string longDoc(int paragraphs = 60) {
-    std::string out = "# Long\n\n";
-    for (int i = 0; i < paragraphs; ++i) out += "Paragraph " + std::to_string(i) + ".\n\n";
-    return out;
-  }
-
-  testing::TempDir dir_;
-  std::unique_ptr<Viewer> viewer_;
+  Anchor top() { return view().scroll().anchorAtTop().value_or(Anchor{}); }
 };
-
-TEST(ViewerRun, NoDocumentOpensNoWindow) {
-  auto r = run(Options{});
-  ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().message, "no document to open");
-}
-
-TEST_F(ViewerTest, UnreadableFirstDocumentIsAnError) {
-  Options opts;
-  opts.docs = {dir_ / "missing.md"};
-  Viewer v(opts, nullptr, nullptr);
-  auto first = loadDoc(opts.docs.front());
-  ASSERT_FALSE(first.has_value());
-  v.build(&first);
-  auto r = v.setDoc(0);
-  ASSERT_FALSE(r.has_value());
-  EXPECT_EQ(r.error().message, first.error().message);
-  EXPECT_EQ(v.doc(), nullptr);
-  EXPECT_EQ(v.setDoc(1).error().message, "document 2 out of range");
-}
 
 TEST_F(ViewerTest, OneDocumentShowsItsNameAndTitle) {
   dir_.write("a.md", "Just text.\n");
-  Viewer& v = start({"a.md"});
-  EXPECT_FALSE(v.chooserIsSelect());
-  EXPECT_EQ(v.nameLabel().text(), "a.md");
-  EXPECT_EQ(v.title(), "a.md \u2014 pyx");  // no level-1 heading: the file name
-  EXPECT_EQ(v.content().children().size(), 1u);
-  EXPECT_FALSE(v.statusShown());
+  start({"a.md"});
+  EXPECT_FALSE(view().chooserIsSelect());
+  EXPECT_EQ(view().nameLabel().text(), "a.md");
+  EXPECT_EQ(host_.title, "a.md \u2014 pyx");  // no level-1 heading: the file name
+  EXPECT_EQ(view().content().count(), 1u);
+  EXPECT_FALSE(view().statusLabel().visible());
+  EXPECT_EQ(host_.watched, "");  // not asked to
 }
 
 TEST_F(ViewerTest, SeveralDocumentsShowTheDropDown) {
   dir_.write("a.md", "# Alpha\n");
   dir_.write("sub/a.md", "# Other alpha\n");
   dir_.write("c.md", "# Gamma\n");
-  Viewer& v = start({"a.md", "sub/a.md", "c.md"});
-  EXPECT_TRUE(v.chooserIsSelect());
-  EXPECT_FALSE(v.nameLabel().visible());
-  EXPECT_EQ(v.docSelect().options(), (std::vector<std::string>{"a.md", "a.md", "c.md"}));
-  EXPECT_EQ(v.docSelect().selectedIndex(), 0u);
-  EXPECT_EQ(v.title(), "Alpha \u2014 pyx");
-  EXPECT_FALSE(v.watching());
+  start({"a.md", "sub/a.md", "c.md"});
+  EXPECT_TRUE(view().chooserIsSelect());
+  EXPECT_FALSE(view().nameLabel().visible());
+  EXPECT_EQ(view().docSelect().options(), (std::vector<std::string>{"a.md", "a.md", "c.md"}));
+  EXPECT_EQ(view().docSelect().selectedIndex(), 0u);
+  EXPECT_EQ(host_.title, "Alpha \u2014 pyx");
   // Chosen by position: the second of two equal names is reachable, and is then watched.
-  v.docSelect().choose(1);
-  EXPECT_EQ(v.idx(), 1);
-  EXPECT_EQ(v.title(), "Other alpha \u2014 pyx");
-  EXPECT_TRUE(v.watching());
-  EXPECT_EQ(v.watchDir(), dir_ / "sub");
+  view().docSelect().choose(1);
+  settle();
+  EXPECT_EQ(state().idx, 1u);
+  EXPECT_EQ(host_.title, "Other alpha \u2014 pyx");
+  EXPECT_EQ(host_.watched, dir_ / "sub/a.md");
+  EXPECT_EQ(view().docSelect().selectedIndex(), 1u);
 }
 
 TEST_F(ViewerTest, ContentsSidebar) {
   std::string filler;
   for (int i = 0; i < 60; ++i) filler += "Paragraph " + std::to_string(i) + ".\n\n";
-  // Headings at blocks 0, 1, 2 (level 4: not in the contents) and 63.
+  // Headings at parts 0, 1, 2 (level 4: not in the contents) and 63.
   dir_.write("toc.md", "# One\n\n## Two\n\n#### Four\n\n" + filler + "### Three\n\n" + filler);
   dir_.write("plain.md", "no headings\n");
   Options withToc;
   withToc.toc = true;
-  Viewer& v = start({"toc.md", "plain.md"}, withToc);
-  EXPECT_TRUE(v.sidebarShown());
-  EXPECT_EQ(v.tocList().length(), 3u);
+  start({"toc.md", "plain.md"}, withToc);
+  EXPECT_TRUE(view().sidebarShown());
+  EXPECT_EQ(view().tocList().length(), 3u);
   // A row scrolls to its heading, every time it is chosen.
   for (int twice = 0; twice < 2; ++twice) {
-    v.scrollBy(100 - v.offset());
+    run(ScrollByCmd{100 - view().offset()});
+    view().tocList().select(2);
     settle();
-    v.tocList().select(2);
-    settle();
-    EXPECT_EQ(v.offset(), v.blockOffsets()[63]);
-    EXPECT_FALSE(v.tocList().selected().has_value());
+    EXPECT_EQ(view().offset(), view().blockOffsets()[63]);
+    EXPECT_FALSE(view().tocList().selected().has_value());
   }
-  v.tocButton().tap();
-  EXPECT_FALSE(v.sidebarShown());
-  v.tocButton().tap();
-  EXPECT_TRUE(v.sidebarShown());
+  view().tocButton().tap();
+  settle();
+  EXPECT_FALSE(view().sidebarShown());
+  view().tocButton().tap();
+  settle();
+  EXPECT_TRUE(view().sidebarShown());
   // A document without headings hides it, and the button says why it cannot show it.
   press({"]"});
-  EXPECT_FALSE(v.sidebarShown());
-  v.tocButton().tap();
-  EXPECT_EQ(v.status(), "this document has no headings");
+  EXPECT_FALSE(view().sidebarShown());
+  view().tocButton().tap();
+  settle();
+  EXPECT_EQ(view().statusLabel().text(), "this document has no headings");
   // Back to headings: it stays hidden until the button is used.
   press({"["});
-  EXPECT_FALSE(v.sidebarShown());
+  EXPECT_FALSE(view().sidebarShown());
 
-  Viewer& w = start({"plain.md", "toc.md"}, withToc);
-  EXPECT_FALSE(w.sidebarShown());
+  start({"plain.md", "toc.md"}, withToc);
+  EXPECT_FALSE(view().sidebarShown());
 }
 
-TEST_F(ViewerTest, SteppingWrapsAndFailuresKeepTheShownDocument) {
-  dir_.write("a.md", "# A\n");
-  dir_.write("c.md", "# C\n");
-  Viewer& v = start({"a.md", "b.md", "c.md"});
-  press({"["});
-  EXPECT_EQ(v.idx(), 2);
-  EXPECT_EQ(v.title(), "C \u2014 pyx");
-  EXPECT_TRUE(v.watching());  // a successful switch watches, whatever the options say
-  press({"]"});
-  EXPECT_EQ(v.idx(), 0);
-  press({"]"});  // b.md cannot be read: a stays, with the reason
-  EXPECT_EQ(v.idx(), 0);
-  EXPECT_EQ(v.title(), "A \u2014 pyx");
-  EXPECT_EQ(v.status().rfind("open: ", 0), 0u) << v.status();
-  EXPECT_NE(v.status().find("b.md"), std::string::npos);
-  std::string first = v.status();
-  press({"]"});  // the same one is tried again, not skipped
-  EXPECT_EQ(v.idx(), 0);
-  EXPECT_EQ(v.status(), first);
-
-  Viewer& one = start({"a.md"});
-  press({"]", "["});
-  EXPECT_EQ(one.idx(), 0);
-  EXPECT_FALSE(one.statusShown());
+TEST_F(ViewerTest, TheContentsMarkTheSectionBeingRead) {
+  std::string text = "# One\n\n";
+  for (int i = 0; i < 30; ++i) text += "Para " + std::to_string(i) + ".\n\n";
+  text += "## Two\n\n";
+  for (int i = 0; i < 30; ++i) text += "More " + std::to_string(i) + ".\n\n";
+  dir_.write("a.md", text);
+  start({"a.md"});
+  EXPECT_EQ(state().readingEntry, 0u);
+  send(TocMsg{1});
+  EXPECT_EQ(state().readingEntry, 1u);
+  run(ScrollByCmd{-40});  // the end of section one
+  settle();
+  EXPECT_EQ(state().readingEntry, 0u);
 }
 
 TEST_F(ViewerTest, LineOptionOpensEveryDocumentAtItsBlock) {
-  // Blocks start at lines 1, 4 and 12 (and 20 in the second document).
+  // Blocks start at lines 1, 3 and 12 (and 20 in the second document).
   dir_.write("a.md", "# A\n\nsecond\nblock\n\n\n\n\n\n\n\nthird\n" + longDoc());
   dir_.write("b.md", std::string(19, '\n') + "late start\n\nnext\n");
   Options opts;
   opts.line = 10;
-  Viewer& v = start({"a.md", "b.md"}, opts);
-  std::vector<float> offsets = v.blockOffsets();
+  start({"a.md", "b.md"}, opts);
+  std::vector<float> offsets = view().blockOffsets();
   EXPECT_GT(offsets[1], 0);
-  EXPECT_EQ(v.offset(), offsets[1]);
+  EXPECT_EQ(view().offset(), offsets[1]);
   press({"]"});
-  EXPECT_EQ(v.offset(), 0);
+  EXPECT_EQ(view().offset(), 0);
 }
 
 TEST_F(ViewerTest, ScrollingKeys) {
   dir_.write("a.md", longDoc(150));
-  Viewer& v = start({"a.md"});
-  float page = 0.9f * v.viewportHeight();
-  EXPECT_GT(v.viewportHeight(), 0);
+  start({"a.md"});
+  float page = 0.9f * view().viewportHeight();
+  EXPECT_GT(view().viewportHeight(), 0);
   struct Case {
     const char* key;
     float expected;  // after the key, from an offset of 1000
@@ -237,24 +163,23 @@ TEST_F(ViewerTest, ScrollingKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    v.scrollBy(1000 - v.offset());
-    settle();
-    ASSERT_EQ(v.offset(), 1000);
+    run(ScrollByCmd{1000 - view().offset()});
+    ASSERT_EQ(view().offset(), 1000);
     press({c.key});
-    EXPECT_FLOAT_EQ(v.offset(), c.expected);
+    EXPECT_FLOAT_EQ(view().offset(), c.expected);
   }
   for (const char* end : {"G", "End"}) {
     SCOPED_TRACE(end);
     press({"g", end});
-    float last = v.offset();
+    float last = view().offset();
     EXPECT_GT(last, 1000);
     press({"j"});  // already at the last screenful
-    EXPECT_EQ(v.offset(), last);
+    EXPECT_EQ(view().offset(), last);
     press({"k"});
-    EXPECT_EQ(v.offset(), last - 48);
+    EXPECT_EQ(view().offset(), last - 48);
   }
   press({"g", "k"});
-  EXPECT_EQ(v.offset(), 0);  // never above the top
+  EXPECT_EQ(view().offset(), 0);  // never above the top
 }
 
 TEST_F(ViewerTest, AGoneToBlockStaysOnTopWhenTheWidthChanges) {
@@ -264,142 +189,82 @@ TEST_F(ViewerTest, AGoneToBlockStaysOnTopWhenTheWidthChanges) {
     text += "\n\n";
   }
   dir_.write("a.md", text);
-  Viewer& v = start({"a.md"});
-  v.scrollToBlock(30);
-  settle();
-  EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 0}));
-  float before = v.offset();
-  for (int i = 0; i < 3; ++i) v.root().resize({600, 780});  // narrower: paragraphs grow
-  EXPECT_GT(v.offset(), before);
-  EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 0}));
-  v.scrollBy(10);  // the reader moves: the new place is held
-  v.root().resize({600, 780});
-  EXPECT_EQ(v.scroll().pinned(), (Anchor{30, 10}));
-  EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 10}));
-  for (int i = 0; i < 3; ++i) v.root().resize({1000, 780});
-  EXPECT_EQ(v.scroll().anchorAtTop(), (Anchor{30, 10}));
+  start({"a.md"});
+  run(ScrollToCmd{{30, 0}});
+  EXPECT_EQ(top(), (Anchor{30, 0}));
+  float before = view().offset();
+  for (int i = 0; i < 3; ++i) root_->resize({600, 780});  // narrower: paragraphs grow
+  EXPECT_GT(view().offset(), before);
+  EXPECT_EQ(top(), (Anchor{30, 0}));
+  view().run(ScrollByCmd{10}, state());  // the reader moves: the new place is held
+  root_->resize({600, 780});
+  EXPECT_EQ(top(), (Anchor{30, 10}));
+  for (int i = 0; i < 3; ++i) root_->resize({1000, 780});
+  EXPECT_EQ(top(), (Anchor{30, 10}));
 }
 
 TEST_F(ViewerTest, PagingBeforeTheFirstLayoutMovesBy540) {
   dir_.write("a.md", longDoc());
   Options opts;
   opts.docs = {dir_ / "a.md"};
-  Viewer v(opts, nullptr, nullptr);
-  v.build();
-  ASSERT_TRUE(v.setDoc(0).has_value());
-  EXPECT_EQ(v.viewportHeight(), 600);
-  v.onKey({" ", 0});
-  EXPECT_FLOAT_EQ(v.offset(), 540);
+  host_.mailbox = nullptr;
+  Viewer v(opts, host_);
+  host_.mailbox = v.mailbox();
+  auto root = v.view().takeRoot();
+  v.dispatch(StartMsg{});
+  ctx_.runPosted();  // shown, never laid out
+  EXPECT_EQ(v.view().viewportHeight(), 600);
+  v.dispatch(KeyMsg{" "});
+  EXPECT_FLOAT_EQ(v.view().offset(), 540);
 }
 
-TEST_F(ViewerTest, OtherKeys) {
+TEST_F(ViewerTest, FocusKeysAndQuitting) {
   dir_.write("a.md", "# A\n\nneedle\n");
-  dir_.write("b.md", "# B\n");
-  Viewer& v = start({"a.md", "b.md"});
+  start({"a.md"});
   for (const char* k : {"/", "F", "ctrl+f"}) {
-    v.searchField().unfocus();
+    view().searchField().unfocus();
     press({k});
-    EXPECT_TRUE(v.searchField().focused()) << k;
+    EXPECT_TRUE(view().searchField().focused()) << k;
   }
-  v.searchField().unfocus();
-  press({"]"});
-  EXPECT_EQ(v.idx(), 1);
-  press({"["});
-  EXPECT_EQ(v.idx(), 0);
-  // Reload on an unchanged file does nothing and says nothing.
-  press({"R", "ctrl+r"});
-  EXPECT_FALSE(v.statusShown());
-  EXPECT_FALSE(v.quitRequested());
+  view().searchField().unfocus();
   press({"q"});
-  EXPECT_FALSE(v.quitRequested());
+  EXPECT_FALSE(host_.quitting);
   press({"Q"});
-  EXPECT_TRUE(v.quitRequested());
-  Viewer& w = start({"a.md"});
-  press({"ctrl+q"});
-  EXPECT_TRUE(w.quitRequested());
+  EXPECT_TRUE(host_.quitting);
 }
 
 // ---- search --------------------------------------------------------------------------------
 
-TEST_F(ViewerTest, SearchFindsWholeBlocks) {
-  dir_.write("s.md",
-             "# Guide\n\n"                                // 0
-             "An apple a day, APPLE again.\n\n"           // 1
-             "| Red | Apple |\n|---|---|\n| x | y |\n\n"  // 2
-             "- item\n  - nested pineapple\n\n"           // 3
-             "> quote\n>\n> > deep apple\n\n"             // 4
-             "```\napple code\n```\n\n"                   // 5
-             "Footnote user[^f].\n\n[^f]: hidden apple\n");
-  Viewer& v = start({"s.md"});
-  struct Case {
-    std::string query;
-    std::vector<std::int64_t> hits;
-  };
-  const std::vector<Case> cases = {
-      {"apple", {1, 2, 3, 4, 5}},  // once per block; nested items and quotes count for their block
-      {"  APPLE ", {1, 2, 3, 4, 5}},
-      {"red apple", {2}},  // neighbouring header cells, joined by a space
-      {"hidden", {}},      // footnotes are not searched
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.query);
-    v.find(c.query);
-    EXPECT_EQ(v.hits(), c.hits);
-  }
-  v.find("apple");
-  EXPECT_EQ(v.status(), "match 1/5");
-  EXPECT_EQ(v.offset(), v.blockOffsets()[1]);
-  press({"n", "n"});
-  EXPECT_EQ(v.status(), "match 3/5");
-  press({"N", "N", "N"});
-  EXPECT_EQ(v.status(), "match 5/5");
+TEST_F(ViewerTest, SearchMarksTheMatchedWordsAndTheScrollBar) {
+  dir_.write("a.md",
+             "Zebra one.\n\nNothing here.\n\n- item\n  - nested zebra and ZEBRA\n\n"
+             "> quoted\n>\n> zebra\n");
+  start({"a.md"});
+  view().searchField().setText("zebra");
+  view().searchField().submit();
+  settle();
+  ASSERT_EQ(state().hits, (std::vector<std::int64_t>{0, 2, 3}));
+  EXPECT_EQ(view().scroll().trackMarks(), (std::vector<std::size_t>{0, 2, 3}));
+  EXPECT_EQ(piecesOf(0)[0]->marks(), (std::vector<tk::TextMark>{{0, 5, "searchMatchCurrent"}}));
+  EXPECT_TRUE(piecesOf(1)[0]->marks().empty());
+  auto nested = piecesOf(2)[1];
+  EXPECT_EQ(nested->plainText(), "nested zebra and ZEBRA");
+  EXPECT_EQ(nested->marks(),
+            (std::vector<tk::TextMark>{{7, 12, "searchMatch"}, {17, 22, "searchMatch"}}));
   press({"n"});
-  EXPECT_EQ(v.status(), "match 1/5");
-
-  v.find("say \"no\" \\ here");
-  EXPECT_EQ(v.status(), "\"say \\\"no\\\" \\\\ here\": no match");
-  EXPECT_TRUE(v.hits().empty());
-  float before = v.offset();
-  press({"n"});
-  EXPECT_EQ(v.offset(), before);
-
-  v.find("   ");
-  EXPECT_FALSE(v.statusShown());
-  EXPECT_EQ(v.offset(), before);
+  EXPECT_EQ(nested->marks()[0].colorName, "searchMatchCurrent");
+  EXPECT_EQ(piecesOf(0)[0]->marks()[0].colorName, "searchMatch");
+  EXPECT_EQ(piecesOf(3)[1]->marks(), (std::vector<tk::TextMark>{{0, 5, "searchMatch"}}));
+  EXPECT_LT(view().scroll().trackMarkY(0), view().scroll().trackMarkY(3));
+  send(FindMsg{"nothing at all"});
+  EXPECT_TRUE(nested->marks().empty());
+  EXPECT_TRUE(view().scroll().trackMarks().empty());
+  // A theme change shows the document anew, without the matches.
+  send(FindMsg{"zebra"});
+  send(MenuMsg{MenuAction::ThemeDark});
+  EXPECT_TRUE(piecesOf(2)[1]->marks().empty());
+  EXPECT_TRUE(view().scroll().trackMarks().empty());
 }
-
-TEST_F(ViewerTest, ThreeMatchesCycle) {
-  dir_.write("s.md", "x one\n\ny\n\nx two\n\nx three\n");
-  Viewer& v = start({"s.md"});
-  press({"n"});
-  EXPECT_FALSE(v.statusShown());  // no search: nothing
-  v.find("x");
-  std::vector<std::string> seen;
-  for (int i = 0; i < 3; ++i) {
-    press({"n"});
-    seen.push_back(v.status());
-  }
-  EXPECT_EQ(seen, (std::vector<std::string>{"match 2/3", "match 3/3", "match 1/3"}));
-  v.find("x");
-  press({"N"});
-  EXPECT_EQ(v.status(), "match 3/3");
-}
-
-TEST(SearchText, JoinsTheFieldsWithSpaces) {
-  doc::Block table;
-  table.kind = doc::Kind::Table;
-  table.header = {"a", "b"};
-  table.rows = {{"c"}};
-  EXPECT_EQ(searchText(table), "  a b c");
-  doc::Block list;
-  list.kind = doc::Kind::List;
-  doc::Block nested;
-  nested.text = "n";
-  list.items = {{"first", -1, {nested}}};
-  EXPECT_EQ(searchText(list), "  first n ");
-}
-
-// ---- themes and dialogs --------------------------------------------------------------------
 
 // ---- selecting and copying ------------------------------------------------------------------
 
@@ -411,13 +276,7 @@ constexpr const char* kKinds =
     "```\ncode line 1\n\n  code line 3\n```\n\n"
     "- one\n- two **bold**\n";
 
-// The selectable texts of part i, made.
-std::vector<tk::RichText*> piecesOf(Viewer& v, std::size_t i) {
-  auto* lazy = dynamic_cast<LazyBlock*>(v.content().children()[i].get());
-  return lazy && lazy->inner() ? textPieces(*lazy->inner()) : std::vector<tk::RichText*>{};
-}
-
-// A point over byte `offset` of a piece's text (on its first line), in absolute coordinates.
+// A point over character `chars` of a piece's text (on its first line), in absolute coordinates.
 tk::Point pointIn(tk::RichText& piece, std::size_t chars) {
   const tk::TextLayout& layout = piece.layoutFor(piece.size().width);
   tk::Point origin = piece.absolutePosition() + piece.textOrigin(layout);
@@ -434,9 +293,25 @@ tk::MouseEvent mouse(tk::Point at, int clicks = 1, bool shift = false) {
   return e;
 }
 
-TEST_F(ViewerTest, APressFindsTheTextUnderItInEveryKindOfBlock) {
+class SelectingTest : public ViewerTest {
+ protected:
+  void pressAt(tk::Point at, int clicks = 1, bool shift = false) {
+    ASSERT_TRUE(view().scroll().mouseDown(mouse(at, clicks, shift)));
+    view().scroll().mouseUp(mouse(at));
+    settle();
+  }
+  void drag(tk::Point from, tk::Point to) {
+    ASSERT_TRUE(view().scroll().mouseDown(mouse(from)));
+    view().scroll().mouseDrag(mouse(to));
+    view().scroll().mouseUp(mouse(to));
+    settle();
+  }
+  std::string selected() { return view().selectedText(state()); }
+};
+
+TEST_F(SelectingTest, APressFindsTheTextUnderItInEveryKindOfBlock) {
   dir_.write("a.md", kKinds);
-  Viewer& v = start({"a.md"});
+  start({"a.md"});
   struct Case {
     std::size_t block;
     std::size_t piece;
@@ -452,147 +327,190 @@ TEST_F(ViewerTest, APressFindsTheTextUnderItInEveryKindOfBlock) {
       {4, 1, 4, "bold"},                   // the second list item
   };
   for (const Case& c : cases) {
-    auto pieces = piecesOf(v, c.block);
+    auto pieces = piecesOf(c.block);
     ASSERT_LT(c.piece, pieces.size()) << c.block;
-    ASSERT_TRUE(v.pressText(mouse(pointIn(*pieces[c.piece], c.chars))));
-    TextPos at = v.selection()->anchor;
+    pressAt(pointIn(*pieces[c.piece], c.chars));
+    TextPos at = state().selection->anchor;
     EXPECT_EQ(at.block, c.block);
     EXPECT_EQ(at.piece, c.piece) << c.block;
     EXPECT_EQ(pieces[c.piece]->plainText().substr(at.offset), c.expected) << c.block;
   }
   // Beside the text, the nearest piece: left of a list item is its own text.
-  auto item = piecesOf(v, 4)[0];
-  v.pressText(mouse(item->absolutePosition() + tk::Point{-12, 3}));
-  EXPECT_EQ(v.selection()->anchor, (TextPos{4, 0, 0}));
+  auto item = piecesOf(4)[0];
+  pressAt(item->absolutePosition() + tk::Point{-12, 3});
+  EXPECT_EQ(state().selection->anchor, (TextPos{4, 0, 0}));
 }
 
-TEST_F(ViewerTest, ADragCopiesAcrossBlocksInReadingOrder) {
+TEST_F(SelectingTest, ADragCopiesAcrossBlocksInReadingOrder) {
   dir_.write("a.md", kKinds);
-  Viewer& v = start({"a.md"});
-  v.pressText(mouse(pointIn(*piecesOf(v, 1)[0], 6)));
-  v.dragText(mouse(pointIn(*piecesOf(v, 4)[0], 1)));
+  start({"a.md"});
+  drag(pointIn(*piecesOf(1)[0], 6), pointIn(*piecesOf(4)[0], 1));
   EXPECT_EQ(
-      v.selectedText(),
+      selected(),
       "paragraph with words.\n\nA\tB\n1\t2\n\ncode line 1\n\n  code line 3\n\n\xE2\x80\xA2 o");
-  v.copySelection();
-  EXPECT_EQ(v.clipboard().content(), v.selectedText());
+  press({"ctrl+c"});
+  EXPECT_EQ(host_.copied, selected());
   // Backwards is the same text.
-  v.pressText(mouse(pointIn(*piecesOf(v, 4)[0], 1)));
-  v.dragText(mouse(pointIn(*piecesOf(v, 1)[0], 6)));
-  EXPECT_EQ(v.selectedText().substr(0, 9), "paragraph");
-
+  drag(pointIn(*piecesOf(4)[0], 1), pointIn(*piecesOf(1)[0], 6));
+  EXPECT_EQ(selected().substr(0, 9), "paragraph");
   // The selection is drawn on every text it covers, and only there.
-  auto cell = piecesOf(v, 2)[3];
+  auto cell = piecesOf(2)[3];
   ASSERT_EQ(cell->marks().size(), 1u);
   EXPECT_EQ(cell->marks()[0], (tk::TextMark{0, 1, "selection"}));
-  EXPECT_EQ(piecesOf(v, 1)[0]->marks()[0], (tk::TextMark{6, 27, "selection"}));
-  EXPECT_TRUE(piecesOf(v, 0)[0]->marks().empty());
-  v.clearSelection();
+  EXPECT_EQ(piecesOf(1)[0]->marks()[0], (tk::TextMark{6, 27, "selection"}));
+  EXPECT_TRUE(piecesOf(0)[0]->marks().empty());
+  press({"Escape"});
   EXPECT_TRUE(cell->marks().empty());
-  EXPECT_EQ(v.selectedText(), "");
+  EXPECT_EQ(selected(), "");
 }
 
-TEST_F(ViewerTest, WordsBlocksAndShiftExtend) {
+TEST_F(SelectingTest, WordsBlocksAndShiftExtend) {
   dir_.write("a.md", kKinds);
-  Viewer& v = start({"a.md"});
-  auto para = piecesOf(v, 1)[0];
-  v.pressText(mouse(pointIn(*para, 8), 2));
-  EXPECT_EQ(v.selectedText(), "paragraph");
-  v.pressText(mouse(pointIn(*para, 8), 3));
-  EXPECT_EQ(v.selectedText(), "First paragraph with words.");
-  v.pressText(mouse(pointIn(*piecesOf(v, 3)[2], 0), 3));
-  EXPECT_EQ(v.selectedText(), "code line 1\n\n  code line 3\n");
-  v.pressText(mouse(pointIn(*para, 0)));
-  v.pressText(mouse(pointIn(*para, 5), 1, true));
-  EXPECT_EQ(v.selectedText(), "First");
-  v.pressText(mouse(pointIn(*piecesOf(v, 0)[0], 0), 1, true));
-  EXPECT_EQ(v.selectedText(), "Title");  // extended the other way from where it began
+  start({"a.md"});
+  auto para = piecesOf(1)[0];
+  pressAt(pointIn(*para, 8), 2);
+  EXPECT_EQ(selected(), "paragraph");
+  pressAt(pointIn(*para, 8), 3);
+  EXPECT_EQ(selected(), "First paragraph with words.");
+  pressAt(pointIn(*piecesOf(3)[2], 0), 3);
+  EXPECT_EQ(selected(), "code line 1\n\n  code line 3\n");
+  pressAt(pointIn(*para, 0));
+  pressAt(pointIn(*para, 5), 1, true);
+  EXPECT_EQ(selected(), "First");
+  pressAt(pointIn(*piecesOf(0)[0], 0), 1, true);
+  EXPECT_EQ(selected(), "Title");  // extended the other way from where it began
 
   EXPECT_EQ(wordAround("a few_words, here", 4), (std::pair<std::uint32_t, std::uint32_t>{2, 11}));
   EXPECT_EQ(wordAround("a, b", 1), (std::pair<std::uint32_t, std::uint32_t>{1, 2}));
   EXPECT_EQ(wordAround("", 0), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
 }
 
-TEST_F(ViewerTest, SelectAllCopiesTheModelWhereNoWidgetsAreMade) {
+TEST_F(SelectingTest, SelectAllCopiesFromTheTreeWhereNoWidgetsAreMade) {
   dir_.write("a.md", std::string(kKinds) +
                          "\n> quoted *text*\n\n1. first\n   - nested\n\n---\n\nEnd[^n].\n\n"
                          "[^n]: The note.\n");
-  Viewer& v = start({"a.md"});
+  start({"a.md"});
   press({"ctrl+a"});
-  std::string made = v.selectedText();
+  std::string made = selected();
   EXPECT_EQ(made,
             "Title\n\nFirst paragraph with words.\n\nA\tB\n1\t2\n\ncode line 1\n\n  code line 3\n"
             "\n\xE2\x80\xA2 one\n\xE2\x80\xA2 two bold\n\nquoted text\n\n1. first\n"
-            "\xE2\x80\xA2 nested\n\nEnd[n].\n\nFootnotes\n\nThe note.");
-  for (const auto& child : v.content().children()) {
-    if (auto* lazy = dynamic_cast<LazyBlock*>(child.get())) lazy->release();
-  }
-  EXPECT_EQ(v.selectedText(), made);
-  press({"ctrl+c"});
-  EXPECT_EQ(v.clipboard().content(), made);
+            "\xE2\x80\xA2 nested\n\nEnd[1].\n\nFootnotes\n\n1. The note. \xE2\x86\xA9");
+  for (std::size_t i = 0; i < view().content().count(); ++i) view().content().release(i);
+  EXPECT_EQ(view().selectedText(state()), made);
+  viewer_->dispatch(KeyMsg{"ctrl+c"});
+  EXPECT_EQ(host_.copied, made);
   // Made again, a block shows the selection it had.
   settle();
-  EXPECT_EQ(piecesOf(v, 1)[0]->marks(), (std::vector<tk::TextMark>{{0, 27, "selection"}}));
+  EXPECT_EQ(piecesOf(1)[0]->marks(), (std::vector<tk::TextMark>{{0, 27, "selection"}}));
   // The document shown anew starts without one.
-  v.setThemeMode("dark");
-  EXPECT_FALSE(v.selection().has_value());
+  send(MenuMsg{MenuAction::ThemeDark});
+  EXPECT_FALSE(state().selection.has_value());
 }
 
-TEST_F(ViewerTest, SearchMarksTheMatchedWordsAndTheScrollBar) {
+// ---- links ---------------------------------------------------------------------------------
+
+// A click on a footnote reference goes to its note, and the note's way back to the reference.
+TEST_F(ViewerTest, FootnotesLeadBothWays) {
   dir_.write("a.md",
-             "Zebra one.\n\nNothing here.\n\n- item\n  - nested zebra and ZEBRA\n\n"
-             "> quoted\n>\n> zebra\n");
-  Viewer& v = start({"a.md"});
-  v.find("zebra");
-  ASSERT_EQ(v.hits(), (std::vector<std::int64_t>{0, 2, 3}));
-  EXPECT_EQ(v.scroll().trackMarks(), (std::vector<std::size_t>{0, 2, 3}));
-  EXPECT_EQ(piecesOf(v, 0)[0]->marks(), (std::vector<tk::TextMark>{{0, 5, "searchMatchCurrent"}}));
-  EXPECT_TRUE(piecesOf(v, 1)[0]->marks().empty());
-  auto nested = piecesOf(v, 2)[1];
-  EXPECT_EQ(nested->plainText(), "nested zebra and ZEBRA");
-  EXPECT_EQ(nested->marks(),
-            (std::vector<tk::TextMark>{{7, 12, "searchMatch"}, {17, 22, "searchMatch"}}));
-  press({"n"});
-  EXPECT_EQ(nested->marks()[0].colorName, "searchMatchCurrent");
-  EXPECT_EQ(piecesOf(v, 0)[0]->marks()[0].colorName, "searchMatch");
-  EXPECT_EQ(piecesOf(v, 3)[1]->marks(), (std::vector<tk::TextMark>{{0, 5, "searchMatch"}}));
-  EXPECT_LT(v.scroll().trackMarkY(0), v.scroll().trackMarkY(3));
-
-  v.find("nothing at all");
-  EXPECT_TRUE(nested->marks().empty());
-  EXPECT_TRUE(v.scroll().trackMarks().empty());
-  v.find("zebra");
-  v.setThemeMode("dark");
+             "Top[^n].\n\n" + longDoc(40) + "Again[^n].\n\n" + longDoc(40) + "[^n]: The note.\n");
+  start({"a.md"});
+  std::size_t note = state().shown->parts.firstFootnote;
+  ASSERT_EQ(note + 1, view().content().count());
+  // The reference is a link in the first part: clicking its words sends its address.
+  tk::RichText& first = *piecesOf(0)[0];
+  const tk::TextLayout& layout = first.layoutFor(first.size().width);
+  auto found = std::find_if(layout.runs.begin(), layout.runs.end(),
+                            [](const tk::GlyphRun& r) { return r.text == "[1]"; });
+  ASSERT_NE(found, layout.runs.end());
+  const tk::GlyphRun& reference = *found;
+  tk::Point at = first.absolutePosition() + first.textOrigin(layout) +
+                 tk::Point{reference.x + 2, reference.baseline - 3};
+  ASSERT_TRUE(first.mouseDown(mouse(at)));
+  first.mouseUp(mouse(at));
   settle();
-  EXPECT_TRUE(piecesOf(v, 2)[1]->marks().empty());
-  EXPECT_TRUE(v.scroll().trackMarks().empty());
+  // The note is in view (the last screenful: it cannot come to the top).
+  float noteTop = view().blockOffsets()[note];
+  EXPECT_GE(noteTop, view().offset());
+  EXPECT_LT(noteTop, view().offset() + view().viewportHeight());
+  send(LinkMsg{"#fnref-1-2"});  // the note's second way back
+  EXPECT_EQ(top().block, 42u);
+  send(LinkMsg{"#fnref-1"});
+  EXPECT_EQ(view().offset(), 0);
+  send(LinkMsg{"#fn-2"});
+  EXPECT_EQ(view().statusLabel().text(), "open: #fn-2: no such heading");
 }
 
-TEST_F(ViewerTest, ThemeChangesKeepThePlaceAndDropTheMatches) {
-  dir_.write("a.md", longDoc());
-  Viewer& v = start({"a.md"});
-  v.find("paragraph 3");
-  EXPECT_FALSE(v.hits().empty());
-  v.scrollBy(400 - v.offset());
-  settle();
-  dir_.write("a.md", longDoc() + "Added later.\n");  // shown by the theme change, unwatched
-  v.setThemeMode("dark");
-  settle();
-  EXPECT_EQ(tk::settings().variant(), tk::Variant::Dark);
-  EXPECT_EQ(v.offset(), 400);
-  EXPECT_TRUE(v.hits().empty());
-  EXPECT_FALSE(v.statusShown());
-  press({"n"});
-  EXPECT_EQ(v.offset(), 400);
-  EXPECT_EQ(v.content().children().size(), v.doc()->blocks.size());
-  EXPECT_EQ(v.doc()->blocks.back().text, "Added later.");
+TEST_F(ViewerTest, LinksToDocumentsJoinTheChooser) {
+  dir_.write("a.md", "# A\n\n[next](sub/b.md) [missing](gone.md) [page](https://a.example/)\n");
+  dir_.write("sub/b.md", "# B\n\n[back](../a.md#a)\n");
+  start({"a.md"});
+  send(LinkMsg{"sub/b.md"});
+  EXPECT_EQ(state().docs.size(), 2u);
+  EXPECT_EQ(host_.title, "B \u2014 pyx");
+  EXPECT_TRUE(view().chooserIsSelect());
+  EXPECT_EQ(host_.watched, dir_ / "sub/b.md");
+  send(LinkMsg{"../a.md#a"});
+  EXPECT_EQ(state().idx, 0u);
+  EXPECT_EQ(state().docs.size(), 2u);  // known already
+  send(LinkMsg{"gone.md"});
+  EXPECT_EQ(state().docs.size(), 2u);  // a failed load leaves the chooser as it was
+  EXPECT_EQ(view().statusLabel().text().rfind("open: ", 0), 0u);
+  send(LinkMsg{"https://a.example/"});
+  EXPECT_EQ(host_.opened, std::vector<std::string>{"https://a.example/"});
+  EXPECT_EQ(view().statusLabel().text(), "opened https://a.example/");
+}
 
-  v.setThemeMode("light");
-  EXPECT_EQ(tk::settings().theme(), tk::lightTheme());
-  v.setThemeMode("auto");
-  EXPECT_EQ(tk::settings().theme(), tk::defaultTheme());
-  v.setThemeMode("anything");
-  EXPECT_EQ(tk::settings().theme(), tk::defaultTheme());
+// ---- themes, zoom, menu, dialogs ----------------------------------------------------------
+
+TEST_F(ViewerTest, ThemeChangesKeepThePlaceAndShowTheFileAsItIsNow) {
+  dir_.write("a.md", longDoc());
+  start({"a.md"});
+  send(FindMsg{"paragraph 3"});
+  EXPECT_FALSE(state().hits.empty());
+  run(ScrollByCmd{400 - view().offset()});
+  dir_.write("a.md", longDoc() + "Added later.\n");  // shown by the theme change, unwatched
+  send(MenuMsg{MenuAction::ThemeDark});
+  EXPECT_EQ(host_.theme, "dark");
+  EXPECT_EQ(view().offset(), 400);
+  EXPECT_TRUE(state().hits.empty());
+  EXPECT_FALSE(view().statusLabel().visible());
+  press({"n"});
+  EXPECT_EQ(view().offset(), 400);
+  EXPECT_EQ(textOfPart(view().content().count() - 1), "Added later.");
+}
+
+TEST_F(ViewerTest, ZoomScalesTheTextAndKeepsThePlace) {
+  dir_.write("a.md", longDoc() + "- an item\n");
+  start({"a.md"});
+  run(ScrollByCmd{615});
+  Anchor before = top();
+  auto fontOf = [&](std::size_t block) {
+    tk::RichText& text = *piecesOf(block).front();
+    return text.layoutFor(text.size().width).runs.front().font.size;
+  };
+  float body = fontOf(before.block);
+  press({"ctrl+plus", "ctrl+plus"});
+  EXPECT_FLOAT_EQ(view().zoomFactor(), 1.25f);
+  EXPECT_EQ(view().statusLabel().text(), "zoom 125 %");
+  EXPECT_FLOAT_EQ(fontOf(before.block), body * 1.25f);
+  Anchor after = top();
+  EXPECT_EQ(after.block, before.block);
+  EXPECT_NEAR(after.within, before.within * 1.25f, 0.5);
+  // List markers grow with the text.
+  auto markers = test::all<tk::TextObject>(*view().madeBlock(view().content().count() - 1));
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_GT(markers[0]->minSize().height, 14 * 1.25f);
+  press({"ctrl+0"});
+  EXPECT_FLOAT_EQ(fontOf(before.block), body);
+  EXPECT_EQ(top().block, before.block);
+  for (int i = 0; i < 20; ++i) press({"ctrl+plus"});
+  EXPECT_FLOAT_EQ(view().zoomFactor(), 3.0f);
+  for (int i = 0; i < 20; ++i) press({"ctrl+minus"});
+  EXPECT_FLOAT_EQ(view().zoomFactor(), 0.5f);
+  // A theme change keeps the zoom.
+  send(MenuMsg{MenuAction::ThemeLight});
+  EXPECT_FLOAT_EQ(fontOf(before.block), body * 0.5f);
 }
 
 TEST_F(ViewerTest, MenuAndDialogs) {
@@ -601,272 +519,46 @@ TEST_F(ViewerTest, MenuAndDialogs) {
   dir_.write("c.md");
   Options opts;
   opts.version = "20240101-abcdef0";
-  Viewer& v = start({"a.md", "b.md", "c.md"}, opts);
+  start({"a.md", "b.md", "c.md"}, opts);
   std::vector<std::string> labels;
-  for (const auto& item : v.menuItems()) labels.push_back(item.separator ? "-" : item.label);
+  for (const auto& item : view().menuItems()) labels.push_back(item.separator ? "-" : item.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"Copy", "Reload", "Keys", "About pyx", "-",
                                               "Theme: system", "Theme: light", "Theme: dark"}));
-  v.menuItems()[7].action();
-  EXPECT_EQ(tk::settings().theme(), tk::darkTheme());
-  v.menuItems()[2].action();
-  EXPECT_EQ(v.shownDialog(), "pyx keys");
-  v.menuItems()[3].action();
-  EXPECT_EQ(v.shownDialog(), "About pyx");
-  EXPECT_EQ(aboutMessage(opts.version, 3),
-            "pyx 20240101-abcdef0\n\nA Markdown reader for the terminal and a native window.\n"
-            "3 document(s) open.");
-  EXPECT_EQ(keysText(),
-            "j / k        scroll one line\n"
-            "space / b    page down / up\n"
-            "g / G        top / bottom\n"
-            "/ or Ctrl+F  search\n"
-            "n / N        next / previous hit\n"
-            "[ / ]        previous / next document\n"
-            "Ctrl+R       reload from disk\n"
-            "Ctrl+Q       quit\n"
-            "Ctrl+A       select everything\n"
-            "Ctrl+C       copy the selection\n"
-            "Escape       clear the selection\n"
-            "Ctrl+ + / -  larger / smaller text\n"
-            "Ctrl+0       text at 100 %");
+  view().menuItems()[7].action();
+  EXPECT_EQ(host_.theme, "dark");
+  view().menuItems()[2].action();
+  EXPECT_EQ(view().shownDialog(), "pyx keys");
+  view().menuItems()[3].action();
+  EXPECT_EQ(view().shownDialog(), "About pyx");
 }
 
-// ---- reload and watching -------------------------------------------------------------------
-
-TEST_F(ViewerTest, ReloadKeepsThePlace) {
-  dir_.write("a.md", longDoc());
-  touch(dir_ / "a.md", 1000);
-  Viewer& v = start({"a.md"});
-  v.reloadCurrent();
-  EXPECT_FALSE(v.statusShown());  // unchanged: nothing
-  v.scrollBy(300);
-  settle();
-  dir_.write("a.md", longDoc(70));
-  touch(dir_ / "a.md", 2000);
-  v.reloadCurrent();
-  settle();
-  EXPECT_EQ(v.status(), "reloaded a.md");
-  EXPECT_EQ(v.offset(), 300);
-  EXPECT_EQ(v.doc()->blocks.size(), 71u);
-
-  std::filesystem::rename(dir_ / "a.md", dir_ / "moved.md");
-  v.reloadCurrent();
-  EXPECT_EQ(v.status().rfind("reload: ", 0), 0u) << v.status();
-  EXPECT_EQ(v.doc()->blocks.size(), 71u);
-}
-
-// The place at the top of the view; block 0 at 0 when there is none.
-Anchor topOf(const Viewer& v) {
-  return v.scroll().anchorAtTop().value_or(Anchor{});
-}
+// ---- reload --------------------------------------------------------------------------------
 
 TEST_F(ViewerTest, AReloadThatAddsTextAboveKeepsTheSameWordsAtTheTop) {
   std::string body = longDoc().substr(std::string("# Long\n\n").size());
   dir_.write("a.md", "# Long\n\n" + body);
-  touch(dir_ / "a.md", 1000);
-  Viewer& v = start({"a.md"});
-  v.scrollBy(610);
-  settle();
-  Anchor before = topOf(v);
-  std::string words = v.doc()->blocks[before.block].text;
+  start({"a.md"});
+  run(ScrollByCmd{610});
+  Anchor before = top();
+  std::string words = textOfPart(before.block);
   dir_.write(
       "a.md",
       "# Long\n\nNew one.\n\nNew two, a longer paragraph.\n\n```\nnew\ncode\n```\n\n" + body);
-  touch(dir_ / "a.md", 2000);
-  v.reloadCurrent();
-  settle();
-  Anchor after = topOf(v);
-  EXPECT_EQ(v.doc()->blocks[after.block].text, words);
+  press({"R"});
+  Anchor after = top();
+  EXPECT_EQ(view().statusLabel().text(), "reloaded a.md");
+  EXPECT_EQ(textOfPart(after.block), words);
   EXPECT_EQ(after.block, before.block + 3);
   EXPECT_NEAR(after.within, before.within, 0.5);
-  EXPECT_GT(v.offset(), 610);
+  EXPECT_GT(view().offset(), 610);
+  // Moved away: the reason, and the document stays.
+  std::filesystem::rename(dir_ / "a.md", dir_ / "moved.md");
+  press({"ctrl+r"});
+  EXPECT_EQ(view().statusLabel().text().rfind("reload: ", 0), 0u);
+  EXPECT_EQ(textOfPart(after.block), words);
 }
 
-TEST_F(ViewerTest, TheContentsMarkTheSectionBeingRead) {
-  std::string text = "# One\n\n";
-  for (int i = 0; i < 30; ++i) text += "Para " + std::to_string(i) + ".\n\n";
-  text += "## Two\n\n";
-  for (int i = 0; i < 30; ++i) text += "More " + std::to_string(i) + ".\n\n";
-  dir_.write("a.md", text);
-  Viewer& v = start({"a.md"});
-  EXPECT_EQ(v.readingEntry(), 0u);
-  v.scrollToBlock(v.doc()->toc[1].block);
-  settle();
-  EXPECT_EQ(v.readingEntry(), 1u);
-  v.scrollBy(-40);  // the end of section one
-  settle();
-  EXPECT_EQ(v.readingEntry(), 0u);
-}
-
-TEST_F(ViewerTest, ZoomScalesTheTextAndKeepsThePlace) {
-  dir_.write("a.md", longDoc() + "- an item\n");
-  Viewer& v = start({"a.md"});
-  v.scrollBy(615);
-  settle();
-  Anchor before = topOf(v);
-  auto fontOf = [&](std::size_t block) {
-    tk::RichText& text = *piecesOf(v, block).front();
-    return text.layoutFor(text.size().width).runs.front().font.size;
-  };
-  float body = fontOf(before.block);
-  press({"ctrl+plus", "ctrl+plus"});
-  EXPECT_FLOAT_EQ(v.zoomFactor(), 1.25f);
-  EXPECT_EQ(v.status(), "zoom 125 %");
-  EXPECT_FLOAT_EQ(fontOf(before.block), body * 1.25f);
-  Anchor after = topOf(v);
-  EXPECT_EQ(after.block, before.block);
-  EXPECT_NEAR(after.within, before.within * 1.25f, 0.5);
-  // List markers grow with the text.
-  auto markers = test::all<tk::TextObject>(*v.content().children().back());
-  ASSERT_EQ(markers.size(), 1u);
-  EXPECT_GT(markers[0]->minSize().height, 14 * 1.25f);
-
-  press({"ctrl+0"});
-  EXPECT_FLOAT_EQ(fontOf(before.block), body);
-  EXPECT_EQ(topOf(v).block, before.block);
-  for (int i = 0; i < 20; ++i) v.zoom(1);
-  EXPECT_FLOAT_EQ(v.zoomFactor(), 3.0f);
-  for (int i = 0; i < 20; ++i) press({"ctrl+minus"});
-  EXPECT_FLOAT_EQ(v.zoomFactor(), 0.5f);
-  // A theme change keeps the zoom.
-  v.setThemeMode("dark");
-  settle();
-  EXPECT_FLOAT_EQ(fontOf(before.block), body * 0.5f);
-}
-
-TEST_F(ViewerTest, HopRunsTheLastPostOnce) {
-  dir_.write("a.md");
-  Viewer& v = start({"a.md"});
-  std::vector<int> ran;
-  std::thread poster([&] {
-    for (int i = 1; i <= 3; ++i) v.hop().post([&ran, i] { ran.push_back(i); });
-  });
-  poster.join();
-  EXPECT_TRUE(ran.empty());
-  tk::runPendingRefreshes();
-  EXPECT_EQ(ran, std::vector<int>{3});
-  tk::runPendingRefreshes();
-  EXPECT_EQ(ran, std::vector<int>{3});
-  // A posted function may post again; that runs at the next refresh.
-  v.hop().post([&] {
-    ran.push_back(4);
-    v.hop().post([&] { ran.push_back(5); });
-  });
-  tk::runPendingRefreshes();
-  EXPECT_EQ(ran, (std::vector<int>{3, 4, 5}));
-}
-
-// Waits, refreshing as the event loop would, until the status says something.
-std::string waitForStatus(Viewer& v, const std::string& prefix) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    tk::runPendingRefreshes();
-    if (v.status().rfind(prefix, 0) == 0) return v.status();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return v.status();
-}
-
-TEST_F(ViewerTest, WatchingFollowsTheShownFile) {
-  dir_.write("a.md", "# A\n");
-  dir_.write("b.md", "# B\n");
-  touch(dir_ / "a.md", 1000);
-  Options opts;
-  opts.watch = true;
-  Viewer& v = start({"a.md", "b.md"}, opts);
-  v.watchCurrent();
-  ASSERT_TRUE(v.watching());
-  EXPECT_EQ(v.watchDir(), dir_.path());
-
-  dir_.write("other.md", "# not shown\n");  // another file of the folder: nothing
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  tk::runPendingRefreshes();
-  EXPECT_FALSE(v.statusShown());
-
-  // A save by writing a new file and renaming it over the old one reloads.
-  dir_.write("a.md.tmp", "# A\n\nsaved\n");
-  touch(dir_ / "a.md.tmp", 2000);
-  std::filesystem::rename(dir_ / "a.md.tmp", dir_ / "a.md");
-  EXPECT_EQ(waitForStatus(v, "reloaded"), "reloaded a.md");
-  EXPECT_EQ(v.doc()->blocks.size(), 2u);
-
-  // After a switch the old file is ignored and the new one followed.
-  press({"]"});
-  ASSERT_EQ(v.idx(), 1);
-  dir_.write("a.md", "# A\n\nagain\n");
-  touch(dir_ / "a.md", 3000);
-  dir_.write("b.md", "# B\n\nchanged\n");
-  touch(dir_ / "b.md", 4000);
-  EXPECT_EQ(waitForStatus(v, "reloaded"), "reloaded b.md");
-  EXPECT_EQ(v.doc()->title, "B");
-
-  // Deleting the shown file: no reload and no message.
-  v.setStatus("");
-  std::filesystem::remove(dir_ / "b.md");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  tk::runPendingRefreshes();
-  EXPECT_FALSE(v.statusShown()) << v.status();
-  EXPECT_EQ(v.doc()->title, "B");
-
-  v.stopWatch();  // ends the task: joined here
-  EXPECT_FALSE(v.watching());
-}
-
-TEST_F(ViewerTest, WatchErrorsGoToTheStatus) {
-  dir_.write("a.md");
-  Viewer& v = start({"a.md"});
-  std::filesystem::remove(dir_ / "a.md");
-  std::filesystem::remove(dir_.path());
-  v.watchCurrent();
-  EXPECT_FALSE(v.watching());
-  EXPECT_EQ(v.status().rfind("watch: ", 0), 0u) << v.status();
-  std::filesystem::create_directories(dir_.path());  // for the scratch directory's removal
-}
-
-// ---- links ---------------------------------------------------------------------------------
-
-TEST_F(ViewerTest, LinksToDocumentsJoinTheChooser) {
-  dir_.write("a.md", "# A\n\n[next](sub/b.md) [web](https://a.example) [top](#a)\n");
-  dir_.write("sub/b.md", "# B\n\n[back](../a.md)\n");
-  Viewer& v = start({"a.md"});
-  v.openLink("sub/b.md");
-  EXPECT_EQ(v.idx(), 1);
-  EXPECT_EQ(v.docs(), (std::vector<std::string>{dir_ / "a.md", dir_ / "sub/b.md"}));
-  EXPECT_TRUE(v.chooserIsSelect());
-  EXPECT_EQ(v.docSelect().options(), (std::vector<std::string>{"a.md", "b.md"}));
-  EXPECT_EQ(v.docSelect().selectedIndex(), 1u);
-  EXPECT_TRUE(v.watching());
-  v.openLink("../a.md");  // known: shown again, not added
-  EXPECT_EQ(v.idx(), 0);
-  EXPECT_EQ(v.docs().size(), 2u);
-
-  v.openLink("missing.md");
-  EXPECT_EQ(v.idx(), 0);
-  EXPECT_EQ(v.docs().size(), 2u);
-  EXPECT_EQ(v.status().rfind("open: ", 0), 0u) << v.status();
-  v.openLink("picture.png");
-  EXPECT_EQ(v.status(), "open: picture.png: not a web address or a Markdown file");
-  v.openLink("#nowhere");
-  EXPECT_EQ(v.status(), "open: #nowhere: no such heading");
-}
-
-TEST_F(ViewerTest, WebLinksGoToTheBrowser) {
-  dir_.write("a.md");
-  Viewer& v = start({"a.md"});
-  const char* old = std::getenv("BROWSER");
-  std::string saved = old ? old : "";
-  setenv("BROWSER", "/bin/true", 1);
-  v.openLink("https://a.example/");
-  EXPECT_EQ(v.status(), "opened https://a.example/");
-  setenv("BROWSER", "/no/such/browser", 1);
-  v.openLink("https://a.example/");
-  EXPECT_EQ(v.status(), "open: start /no/such/browser: no such file or directory");
-  if (old) {
-    setenv("BROWSER", saved.c_str(), 1);
-  } else {
-    unsetenv("BROWSER");
-  }
-}
+// ---- fonts ---------------------------------------------------------------------------------
 
 // Measures like the headless measurer and notes the fonts that were announced and those that
 // text was measured in.
@@ -894,18 +586,19 @@ class RecordingMeasurer final : public tk::TextMeasurer {
 // scroll (a visible stall on long documents): the document announces every one it draws with.
 TEST_F(ViewerTest, EveryFontTheDocumentDrawsWithIsAnnouncedBeforeLayout) {
   dir_.write("a.md",
-             "# Title with `code` and *emphasis*\n\n"
+             "# Title with `code` and *emphasis* ![badge](https://b.example/b.svg)\n\n"
              "## Sub `code` *em*\n\n### Third\n\n#### Fourth `x`\n\n"
-             "Text *em* **strong** ***both*** `code` **`bold code`** *`italic code`*\n\n"
+             "Text *em* **strong** ***both*** `code` **`bold code`** *`italic code`* ~~gone~~\n\n"
              "> Quoted *em* and `code`\n>\n> ```sh\n> echo quoted\n> ```\n\n"
-             "1. one\n2. two with **strong**\n\n- [ ] task\n- [x] done\n\n"
-             "| a | b |\n|:--|--:|\n| `c` | *d* |\n\n"
+             "1. one\n2. two with **strong**\n\n- [ ] task\n- [x] done\n  ## In an item\n\n"
+             "| a `h` | b |\n|:--|--:|\n| `c` | *d* |\n\n"
              "```python\nprint(1)\n```\n\n    indented\n\n<div>html</div>\n\n---\n\n"
+             "Term *t*\n: Definition `d`\n\n![missing](missing.png)\n\n"
              "Note[^1].\n\n[^1]: The *note* with `code`.\n");
   RecordingMeasurer recorder;
-  tk::detail::setTextMeasurer(&recorder);
+  ctx_.setMeasurer(&recorder);
   start({"a.md"});
-  tk::detail::setTextMeasurer(nullptr);
+  ctx_.setMeasurer(nullptr);
   ASSERT_FALSE(recorder.announced.empty());
   for (const tk::FontKey& key : recorder.measured) {
     EXPECT_TRUE(recorder.announced.contains(key))

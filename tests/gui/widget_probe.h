@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/draw_context.h"
+#include "toolkit/painter.h"
 #include "toolkit/rich_text.h"
+#include "toolkit/settings.h"
+#include "toolkit/text_layout.h"
 #include "toolkit/widget.h"
 
 namespace pyx::gui::test {
@@ -40,6 +44,37 @@ inline std::string textOf(const toolkit::RichText& rt) {
   for (const auto& s : rt.segments()) {
     if (const auto* t = s->as<toolkit::TextSegment>()) out += t->text;
     if (const auto* l = s->as<toolkit::HyperlinkSegment>()) out += l->text;
+  }
+  return out;
+}
+
+// A painter that keeps the text of every glyph run it is given, in order.
+class TextRecorder final : public toolkit::Painter {
+ public:
+  void fillRect(const toolkit::Rect&, toolkit::Color, float) override {}
+  void strokeRect(const toolkit::Rect&, toolkit::Color, float, float) override {}
+  void line(toolkit::Point, toolkit::Point, toolkit::Color, float) override {}
+  void triangle(toolkit::Point, toolkit::Point, toolkit::Point, toolkit::Color) override {}
+  void image(std::uintptr_t, const toolkit::Rect&, toolkit::Color) override {}
+  void run(const toolkit::GlyphRun& run, toolkit::Point, float, toolkit::Color) override {
+    if (run.kind == toolkit::GlyphKind::Text) text += run.text;
+  }
+  void pushClip(const toolkit::Rect&) override {}
+  void popClip() override {}
+
+  std::string text;
+};
+
+// The text a laid-out widget draws when all of it is in view, white space left out (runs end
+// where lines wrap and styles change, so spaces between them are not drawn as such).
+inline std::string drawnText(toolkit::Widget& w) {
+  w.prepareView({{}, w.size()});
+  TextRecorder recorder;
+  toolkit::DrawContext ctx(&recorder, 1, {{}, w.size()}, w.theme(), toolkit::settings().variant());
+  ctx.drawChild(w);
+  std::string out;
+  for (char c : recorder.text) {
+    if (c != ' ' && c != '\n' && c != '\t') out += c;
   }
   return out;
 }

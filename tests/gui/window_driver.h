@@ -1,7 +1,8 @@
-// Driving the real pyx window under X from tests: starting the program, finding its window,
-// keys pressed as a person presses them (key down, a short pause, key up), clicks, typing,
-// the clipboard (xdotool and xclip), and pictures of the window with a few measures to
-// compare them by.
+// Driving the real pyx window under X from tests: starting the program, finding its window by
+// its title (read from the X server as UTF-8, so the test's locale does not matter), keys
+// pressed as a person presses them (key down, a short pause, key up), clicks, typing, the
+// clipboard (xdotool and xclip), and pictures of the window with a few measures to compare
+// them by.
 #pragma once
 
 #include <signal.h>
@@ -81,19 +82,23 @@ class Program {
   std::optional<int> status_;
 };
 
+// window_capture.cpp: the first shown window whose title contains a text, or 0; a window's
+// title; both as the UTF-8 bytes the program set.
+unsigned long windowTitled(const std::string& part);
+std::string windowTitle(unsigned long id);
+
 // The first window whose name contains `name`, waiting for it to appear.
 inline std::string findWindow(const std::string& name, std::chrono::milliseconds within = 10s) {
   auto deadline = std::chrono::steady_clock::now() + within;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string ids = xdotool({"search", "--name", name});
-    if (!ids.empty()) return ids.substr(0, ids.find('\n'));
+    if (unsigned long id = windowTitled(name)) return std::to_string(id);
     std::this_thread::sleep_for(50ms);
   }
   return "";
 }
 
 inline std::string windowName(const std::string& win) {
-  return xdotool({"getwindowname", win});
+  return windowTitle(std::stoul(win));
 }
 
 // Waits until the window's name is `name`; returns the last name seen.
@@ -215,6 +220,17 @@ inline Picture shoot(const std::string& win, const std::string& path) {
   Picture p;
   if (!captureWindow(std::stoul(win), p.rgb, p.width, p.height)) return {};
   stbi_write_png(path.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3);
+  return p;
+}
+
+// Pictures of the window until one shows what `shows` looks for (or the time is up): the
+// last one, written to `path`.
+template <class Predicate>
+Picture waitForPicture(const std::string& win, const std::string& path, Predicate shows,
+                       std::chrono::milliseconds within = 5s) {
+  auto deadline = std::chrono::steady_clock::now() + within;
+  Picture p = shoot(win, path);
+  while (!shows(p) && std::chrono::steady_clock::now() < deadline) p = shoot(win, path);
   return p;
 }
 

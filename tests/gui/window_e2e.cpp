@@ -106,8 +106,11 @@ TEST_F(WindowE2E, ReadsSearchesSwitchesAndQuits) {
   key(win_, "Escape");
   xdotool({"mousemove", "--window", win_, "500", "700"});  // off the code's copy button
   EXPECT_LT(shot("dialogs-closed").differenceTo(top), 0.001);
-  menu(kReloadY);  // unchanged: nothing happens
-  EXPECT_LT(shot("reload-unchanged").differenceTo(top), 0.001);
+  // Asked for, a reload reads the file again, changed or not, and says so.
+  menu(kReloadY);
+  double reloaded = shot("reload-asked").differenceTo(top);
+  EXPECT_GT(reloaded, 0.0001);  // "reloaded alpha.md" in the status line
+  EXPECT_LT(reloaded, 0.02);    // the document as it was
 
   // A save that writes a new file and renames it over the old one shows the new text.
   dir_.write("alpha.md.new", "# Alpha saved\n\nNew text.\n");
@@ -190,9 +193,11 @@ TEST_F(WindowE2E, ASaveThatAddsParagraphsAboveKeepsTheSameWordsAtTheTop) {
   std::string added = "# Alpha\n\nA new first paragraph.\n\nAnd a second one.\n\n";
   dir_.write("alpha.md.new", added + alpha().substr(std::string("# Alpha\n\n").size()));
   std::filesystem::rename(dir_ / "alpha.md.new", dir_ / "alpha.md");
-  std::this_thread::sleep_for(1500ms);
-  Picture reloaded = shot("place-after");
-  EXPECT_GT(reloaded.differenceTo(whole), 0.0001);  // "reloaded alpha.md" in the status line
+  // Until the status line says "reloaded alpha.md".
+  Picture reloaded = waitForPicture(win_, pictures_ + "/place-after.png", [&](const Picture& p) {
+    return p.differenceTo(whole) > 0.0001;
+  });
+  EXPECT_GT(reloaded.differenceTo(whole), 0.0001);
   EXPECT_LT(topRows(reloaded, 700).differenceTo(before), 0.001);
   key(win_, "g");
   EXPECT_GT(topRows(shot("place-top"), 700).differenceTo(before), 0.01);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "toolkit/desktop_variant.h"
+#include "toolkit/platform/desktop_variant.h"
 
 namespace tk = pyx::toolkit;
 

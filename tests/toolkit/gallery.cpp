@@ -10,54 +10,66 @@
 #include <vector>
 
 #include "support/picture_check.h"
-#include "toolkit/app.h"
 #include "toolkit/button.h"
 #include "toolkit/entry.h"
-#include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/layouts.h"
 #include "toolkit/list.h"
-#include "toolkit/markdown_segments.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
 #include "toolkit/rectangle.h"
+#include "toolkit/rich_text.h"
 #include "toolkit/scroll.h"
 #include "toolkit/select.h"
 #include "toolkit/settings.h"
 #include "toolkit/spacer.h"
+#include "toolkit/table.h"
 #include "toolkit/text_object.h"
 #include "toolkit/theme_override.h"
-#include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
 
 namespace {
 
-constexpr const char* kDocument = R"(# Gallery of the toolkit
-
-Plain text with **bold**, *italic*, ***both***, `monospace code`, a [link](https://example.com)
-and an autolink <https://example.org>. Entities &copy; &mdash; and escapes \*stars\*.
-
-CJK 漢字かな漢字, emoji 🙂 and symbols ☑ ☐ • ⋯ — → stay on one baseline.
-
-## A sub-heading
-
-> A quoted paragraph in the quote style.
-
-- first item
-- second item with *emphasis*
-
-1. one
-2. two
-
-```
-fn main() {
-    println!("code block");
+// A rich text of every style: sizes, faces, code on its background, a link, struck text, and
+// characters from several scripts on one baseline.
+std::unique_ptr<tk::RichText> styledText() {
+  tk::Segments out;
+  auto add = [&](std::string text, auto change) {
+    tk::TextStyle style;
+    change(style);
+    out.push_back(std::make_unique<tk::TextSegment>(std::move(text), std::move(style)));
+  };
+  add("Gallery of the toolkit\n", [](tk::TextStyle& s) {
+    s.sizeName = "headingText";
+    s.bold = true;
+  });
+  add("Plain text with ", [](tk::TextStyle&) {});
+  add("bold", [](tk::TextStyle& s) { s.bold = true; });
+  add(", ", [](tk::TextStyle&) {});
+  add("italic", [](tk::TextStyle& s) { s.italic = true; });
+  add(", ", [](tk::TextStyle&) {});
+  add("both", [](tk::TextStyle& s) { s.bold = s.italic = true; });
+  add(", ", [](tk::TextStyle&) {});
+  add("monospace code", [](tk::TextStyle& s) {
+    s.monospace = true;
+    s.background = "inputBackground";
+  });
+  add(", ", [](tk::TextStyle&) {});
+  add("struck text", [](tk::TextStyle& s) { s.strike = true; });
+  add(" and a ", [](tk::TextStyle&) {});
+  auto link = std::make_unique<tk::HyperlinkSegment>();
+  link->text = "link";
+  link->url = "https://example.com";
+  out.push_back(std::move(link));
+  add(".\nCJK \xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\x8B\xE3\x81\xAA, emoji \xF0\x9F\x99\x82 and "
+      "symbols \xE2\x98\x91 \xE2\x98\x90 \xE2\x80\xA2 \xE2\x8B\xAF \xE2\x80\x94 \xE2\x86\x92 "
+      "stay on one baseline.",
+      [](tk::TextStyle&) {});
+  auto text = std::make_unique<tk::RichText>(std::move(out));
+  text->setWrapping(tk::Wrapping::Word);
+  return text;
 }
-```
-
----
-
-#### A small heading
-)";
 
 constexpr const char* kLong =
     "This is a long paragraph that wraps across several lines of the document view. It keeps "
@@ -66,15 +78,11 @@ constexpr const char* kLong =
     "Pneumonoultramicroscopicsilicovolcanoconiosisandthensomemorelettersthatdonotfitonaline "
     "and then ordinary words again until the end of the paragraph.";
 
-std::unique_ptr<tk::Widget> cell(const std::string& text, bool header) {
-  auto frame = std::make_unique<tk::Rectangle>(header ? tk::themeColor("inputBackground")
-                                                      : tk::Color::transparent());
-  frame->setStrokeColor(tk::themeColor("separator"));
-  frame->setStrokeWidth(1);
+std::unique_ptr<tk::RichText> cell(const std::string& text, bool header) {
   auto label = std::make_unique<tk::Label>(text);
   label->setBold(header);
   label->setWrapping(tk::Wrapping::Word);
-  return tk::stack(tk::widgets(std::move(frame), tk::padded({6, 6, 8, 8}, std::move(label))));
+  return label;
 }
 
 void writeSampleImage(const std::string& path) {
@@ -240,17 +248,30 @@ std::unique_ptr<tk::Widget> build(const std::string& dir, Gallery& g) {
       tk::widgets(tk::border(std::move(contentsTitle), nullptr, nullptr, nullptr,
                              tk::widgets(std::move(list)))));
 
-  auto doc = tk::richTextFromMarkdown(kDocument);
-  doc->setWrapping(tk::Wrapping::Word);
+  auto doc = styledText();
   auto longText = std::make_unique<tk::Label>(kLong);
   longText->setWrapping(tk::Wrapping::Word);
-  auto table = tk::grid(
-      3, tk::widgets(cell("Name", true), cell("Kind", true), cell("Notes", true),
-                     cell("label", false), cell("widget", false), cell("wraps long words", false)));
-  auto image = std::make_unique<tk::Image>(dir + "/sample.png");
-  image->setMinSize({240, 160});
-  auto missing = std::make_unique<tk::Image>(dir + "/no-such-image.png");
-  missing->setMinSize({240, 160});
+  std::vector<std::unique_ptr<tk::RichText>> cells;
+  for (auto [text, header] : {std::pair{"Name", true},
+                              {"Kind", true},
+                              {"Notes", true},
+                              {"label", false},
+                              {"widget", false},
+                              {"wraps long words", false}}) {
+    cells.push_back(cell(text, header));
+  }
+  auto table = std::make_unique<tk::Table>(3, 1, std::move(cells));
+  // A picture, and one that cannot be shown: its box names it.
+  tk::Segments pictures;
+  for (const char* name : {"sample.png", "no-such-image.png"}) {
+    auto picture = std::make_unique<tk::ImageSegment>();
+    picture->source = dir + "/" + name;
+    picture->alternative = "a picture";
+    pictures.push_back(std::move(picture));
+    pictures.push_back(std::make_unique<tk::TextSegment>(" ", tk::TextStyle::inlineText()));
+  }
+  auto images = std::make_unique<tk::RichText>(std::move(pictures));
+  images->setWrapping(tk::Wrapping::Word);
   auto rect = std::make_unique<tk::Rectangle>(tk::themeColor("inputBackground"));
   rect->setStrokeColor(tk::themeColor("primary"));
   rect->setStrokeWidth(2);
@@ -261,8 +282,7 @@ std::unique_ptr<tk::Widget> build(const std::string& dir, Gallery& g) {
   auto shapes = tk::hbox(tk::widgets(std::move(rect), std::move(lang)));
   auto column = tk::vbox(tk::widgets(tk::padded({0, 10, 0, 0}, std::move(doc)), std::move(longText),
                                      tk::padded({2, 12, 0, 0}, codePanel()), std::move(table),
-                                     tk::hbox(tk::widgets(std::move(image), std::move(missing))),
-                                     std::move(shapes)));
+                                     std::move(images), std::move(shapes)));
   auto scroll = std::make_unique<tk::Scroll>(tk::padded({8, 8, 12, 12}, std::move(column)));
   scroll->setMinSize({360, 260});
 

@@ -9,30 +9,19 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/app.h"
 #include "toolkit/button.h"
 #include "toolkit/entry.h"
 #include "toolkit/label.h"
 #include "toolkit/layouts.h"
 #include "toolkit/list.h"
-#include "toolkit/refresh.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
 #include "toolkit/rich_text.h"
 #include "toolkit/scroll.h"
-#include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
 
 namespace {
-
-// Counts the refreshes that reach it, as the window viewer's hop would run its work.
-class Counter final : public tk::Widget {
- public:
-  void refresh() override {
-    ++count;
-    tk::Widget::refresh();
-  }
-  std::atomic<int> count{0};
-};
 
 constexpr const char* kTitle = "toolkit input test";
 
@@ -69,11 +58,10 @@ int main() {
   tk::Scroll* area = scroll.get();
   // Fixed places, so that the driver knows where to click: the button at the top left, the
   // scroll area below it.
-  auto counter = std::make_unique<Counter>();
-  Counter* hop = counter.get();
   auto top = tk::hbox(tk::widgets(tk::gridWrap({120, 34}, tk::widgets(std::move(button))),
-                                  tk::gridWrap({220, 34}, tk::widgets(std::move(entry))),
-                                  std::move(counter)));
+                                  tk::gridWrap({220, 34}, tk::widgets(std::move(entry)))));
+  std::shared_ptr<tk::PostQueue> queue = (*app)->context().queue();
+  std::thread::id uiThread = std::this_thread::get_id();
   // A hyperlink and a list below.
   std::string clickedUrl;
   tk::Segments parts;
@@ -81,9 +69,9 @@ int main() {
   auto link = std::make_unique<tk::HyperlinkSegment>();
   link->text = "the link";
   link->url = "https://example.com/x";
-  link->onTapped = [&](const std::string& url) { clickedUrl = url; };
   parts.push_back(std::move(link));
   auto linkText = std::make_unique<tk::RichText>(std::move(parts));
+  linkText->setOnLink([&](const std::string& url) { clickedUrl = url; });
   tk::RichText* linkWidget = linkText.get();
   std::vector<std::size_t> chosenRows;
   auto list = std::make_unique<tk::List>(
@@ -144,13 +132,13 @@ int main() {
               sh("test \"$(xclip -o -selection clipboard)\" = 'from pyx \xE2\x98\x91'") &&
               sh("printf 'to pyx' | xclip -l 1 -selection clipboard && xdotool key F2") &&
               sh("sleep 0.5");
-    // The loop sleeps now; a refresh asked for from this thread must wake it.
-    int before = hop->count;
-    tk::requestRefresh(*hop);
-    for (int i = 0; i < 200 && hop->count == before; ++i) {
+    // The loop sleeps now; work posted from this thread must wake it and run on its thread.
+    std::atomic<bool> ran{false};
+    queue->post([&] { ran = std::this_thread::get_id() == uiThread; });
+    for (int i = 0; i < 200 && !ran; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    woken = hop->count > before;
+    woken = ran.load();
     driven = ok;
     done = true;
     (*app)->quit();
@@ -199,13 +187,12 @@ int main() {
   }
   if (!woken) {
     ok = false;
-    std::fprintf(stderr, "input_e2e: a refresh from another thread did not run\n");
+    std::fprintf(stderr, "input_e2e: work posted from another thread did not run\n");
   }
   if (ok) {
     std::printf(
-        "input_e2e: keys, typing, submit, clicks, link, list row, wheel, clipboard and a refresh "
-        "from "
-        "another thread arrived\n");
+        "input_e2e: keys, typing, submit, clicks, link, list row, wheel, clipboard and work "
+        "posted from another thread arrived\n");
   }
   return ok ? 0 : 1;
 }

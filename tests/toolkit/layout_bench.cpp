@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/app.h"
 #include "toolkit/layouts.h"
-#include "toolkit/markdown_segments.h"
+#include "toolkit/platform/app.h"
+#include "toolkit/platform/window.h"
+#include "toolkit/rich_text.h"
 #include "toolkit/scroll.h"
-#include "toolkit/window.h"
 
 namespace tk = pyx::toolkit;
 
@@ -52,12 +52,15 @@ std::vector<std::string> blocks(std::size_t bytes) {
   return out;
 }
 
-void run(const char* label, const std::vector<std::string>& source, tk::Window* window) {
+void run(const char* label, const std::vector<std::string>& source, tk::App* app,
+         tk::Window* window) {
   auto start = Clock::now();
   tk::WidgetList widgets;
   widgets.reserve(source.size());
   for (const std::string& b : source) {
-    auto text = tk::richTextFromMarkdown(b);
+    tk::Segments one;
+    one.push_back(std::make_unique<tk::TextSegment>(b, tk::TextStyle::paragraph()));
+    auto text = std::make_unique<tk::RichText>(std::move(one));
     text->setWrapping(tk::Wrapping::Word);
     widgets.push_back(std::move(text));
   }
@@ -91,10 +94,10 @@ void run(const char* label, const std::vector<std::string>& source, tk::Window* 
   if (window) {
     window->setContent(std::move(scroll));
     start = Clock::now();
-    tk::App::current()->step(false);
+    app->step(false);
     std::printf("%-9s first frame (atlas build, layout again, draw) %.1f ms\n", label, ms(start));
     start = Clock::now();
-    tk::App::current()->step(false);
+    app->step(false);
     std::printf("%-9s next frame %.1f ms\n", label, ms(start));
   }
 }
@@ -104,7 +107,7 @@ void run(const char* label, const std::vector<std::string>& source, tk::Window* 
 int main(int argc, char** argv) {
   double megabytes = argc > 1 ? std::atof(argv[1]) : 1.0;
   auto source = blocks(static_cast<std::size_t>(megabytes * 1024 * 1024));
-  run("headless", source, nullptr);
+  run("headless", source, nullptr, nullptr);
   auto app = tk::App::create("org.pyx.bench");
   if (!app) {
     std::printf("no window: %s\n", app.error().message.c_str());
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
   (*window)->resize({800, 700});
   (*window)->show();
   (*app)->step(false);
-  run("window", source, *window);
-  run("again", source, *window);
+  run("window", source, app->get(), *window);
+  run("again", source, app->get(), *window);
   return 0;
 }

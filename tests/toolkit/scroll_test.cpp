@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "toolkit/layouts.h"
 #include "toolkit/list.h"
 #include "toolkit/rectangle.h"
-#include "toolkit/refresh.h"
 #include "toolkit/scroll.h"
 #include "toolkit/test_theme.h"
 
@@ -120,12 +117,13 @@ TEST_F(ScrollTest, ListMakesOnlyTheRowsInView) {
             },
             [&](std::size_t i, Widget&) { filled.push_back(i); });
   float row = list.rowHeight();  // 10 + padding inside the row
-  list.resize({100, row * 5});
+  test::settle(list, {100, row * 5});
   EXPECT_LE(created, 8);
   ASSERT_FALSE(filled.empty());
   EXPECT_EQ(filled.front(), 0u);
   filled.clear();
   list.scroll().setOffset({0, row * 500});
+  test::settle(list, {100, row * 5});
   EXPECT_EQ(filled.front(), 500u);
   EXPECT_LE(filled.size(), 7u);
 
@@ -138,32 +136,6 @@ TEST_F(ScrollTest, ListMakesOnlyTheRowsInView) {
   list.select(3);
   EXPECT_EQ(chosen, (std::vector<std::size_t>{3, 3}));
   EXPECT_FALSE(list.selected());
-}
-
-// A widget that counts its refreshes, as the window viewer's hop does.
-class Counter final : public Widget {
- public:
-  void refresh() override {
-    ++count;
-    Widget::refresh();
-  }
-  int count = 0;
-};
-
-TEST_F(ScrollTest, RefreshRequestsFromOtherThreadsRunOnceOnTheUIThread) {
-  Counter a;
-  auto doomed = std::make_unique<Counter>();
-  std::thread other([&] {
-    for (int i = 0; i < 5; ++i) requestRefresh(a);
-    requestRefresh(*doomed);
-  });
-  other.join();
-  doomed.reset();  // destroyed before its turn: dropped from the queue
-  EXPECT_EQ(a.count, 0);
-  runPendingRefreshes();
-  EXPECT_EQ(a.count, 1);
-  runPendingRefreshes();
-  EXPECT_EQ(a.count, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "toolkit/settings.h"
 #include "toolkit/theme.h"
+#include "toolkit/widget.h"
 
 namespace pyx::toolkit::test {
 
@@ -40,6 +41,16 @@ class TestTheme final : public Theme {
   }
   std::optional<Variant> fixedVariant() const override { return Variant::Light; }
 };
+
+// What a frame does to a tree before it draws: layout and the making of what came into view,
+// in turns until nothing is left to lay out.
+inline void settle(Widget& root, Size size) {
+  for (int round = 0; round < 6; ++round) {
+    root.resize(size);
+    root.prepareView({{}, size});
+    if (!root.layoutPending()) break;
+  }
+}
 
 // Installs the test theme for the lifetime of a test.
 struct UseTestTheme {

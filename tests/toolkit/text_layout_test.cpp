@@ -150,38 +150,61 @@ TEST(TextLayoutTest, MixedSizesShareABaseline) {
   EXPECT_EQ(layout.lines[0].height, 26);
 }
 
-TEST(TextLayoutTest, BlocksStackWithParagraphSpacing) {
+TEST(TextLayoutTest, ParagraphsStackWithParagraphSpacing) {
   Segments segments = text("one");
-  segments.push_back(std::make_unique<SeparatorSegment>());
   segments.push_back(std::make_unique<TextSegment>("two", TextStyle::paragraph()));
   TextLayout layout = lay(segments, 100);
   ASSERT_EQ(layout.lines.size(), 2u);
   EXPECT_EQ(layout.lines[0].top, 0);
-  ASSERT_EQ(layout.boxes.size(), 1u);
-  EXPECT_EQ(layout.boxes[0].rect, (Rect{{0, 19}, {100, 1}}));
-  EXPECT_EQ(layout.lines[1].top, 26);
-  EXPECT_EQ(layout.size.height, 39);
+  EXPECT_EQ(layout.lines[1].top, 13 + 6);
+  EXPECT_EQ(layout.size.height, 32);
 }
 
-TEST(TextLayoutTest, ListsIndentItemsBehindTheirMarkers) {
-  Segments segments;
-  auto list = std::make_unique<ListSegment>();
-  list->ordered = true;
-  list->start = 9;
-  for (const char* item : {"nine", "ten"}) {
-    Segments content;
-    content.push_back(std::make_unique<TextSegment>(item, TextStyle::paragraph()));
-    list->items.push_back(std::move(content));
-  }
-  segments.push_back(std::move(list));
-  TextLayout layout = lay(segments, 200);
-  EXPECT_EQ(lineTexts(layout), (std::vector<std::string>{"9.nine", "10.ten"}));
-  // Markers end where the widest one ends ("10." is 15), content starts after one space.
-  const GlyphRun& nine = layout.runs[0];
-  EXPECT_EQ(nine.text, "9.");
-  EXPECT_EQ(nine.x, 4 + 15 - 10);
-  EXPECT_EQ(layout.runs[1].x, 4 + 15 + 5);
-  EXPECT_EQ(layout.lines[1].top, 15);  // 13 high and 2 of line spacing
+// Pictures sit in the line at their size, their bottom on the baseline, shrunk to the width
+// and never enlarged; without a known size they take the placeholder's.
+TEST(TextLayoutTest, PicturesSitInTheLine) {
+  auto picture = [](std::string source) {
+    auto image = std::make_unique<ImageSegment>();
+    image->source = std::move(source);
+    return image;
+  };
+  Segments segments = texts({{"ab ", TextStyle::inlineText()}});
+  segments.push_back(picture("badge"));
+  segments.push_back(std::make_unique<TextSegment>(" cd", TextStyle::inlineText()));
+  static test::TestTheme theme;
+  static HeadlessMeasurer measurer;
+  TextLayoutOptions options;
+  options.width = 200;
+  options.imageSize = [](const ImageSegment& s) {
+    return s.source == "badge" ? Size{20, 20} : s.source == "banner" ? Size{800, 100} : Size{};
+  };
+  TextLayout layout = layoutSegments(segments, options, theme, measurer);
+  ASSERT_EQ(layout.lines.size(), 1u);
+  ASSERT_EQ(layout.images.size(), 1u);
+  EXPECT_EQ(layout.images[0].rect, (Rect{{15, 0}, {20, 20}}));
+  EXPECT_FALSE(layout.images[0].placeholder);
+  EXPECT_EQ(layout.lines[0].baseline, 20);  // the picture is taller than the text
+  EXPECT_EQ(layout.runs.back().x, 35);
+
+  Segments banner;
+  banner.push_back(picture("banner"));
+  TextLayout wide = layoutSegments(banner, options, theme, measurer);
+  EXPECT_EQ(wide.images[0].rect.size, (Size{200, 25}));
+
+  Segments unknown;
+  unknown.push_back(picture("loading"));
+  TextLayout box = layoutSegments(unknown, options, theme, measurer);
+  EXPECT_EQ(box.images[0].rect.size, (Size{200, kImagePlaceholder.height * 200 / 240}));
+  EXPECT_TRUE(box.images[0].placeholder);
+}
+
+TEST(TextLayoutTest, WidthRangeIsTheLongestWordAndTheLongestLine) {
+  static test::TestTheme theme;
+  static HeadlessMeasurer measurer;
+  Segments segments = text("a bbbb cc\nddddd");
+  WidthRange r = widthRange(segments, {}, theme, measurer);
+  EXPECT_EQ(r.min, 25);  // "ddddd"
+  EXPECT_EQ(r.max, 45);  // "a bbbb cc"
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include "gui/fonts.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "doc/text.h"
+
+namespace pyx::gui {
+
+namespace tk = toolkit;
+
+FontNeeds fontNeedsOf(const md::Node* root) {
+  FontNeeds use;
+  int size = -1;  // of the heading being walked, or -1
+  md::walk(root, [&](const md::Node* n, bool entering) {
+    switch (n->kind) {
+      case md::NodeKind::Heading:
+        size = entering && n->level() <= 3 ? (n->level() == 1 ? 0 : 1) : -1;
+        if (size >= 0) use.heading[size] = true;
+        return true;
+      case md::NodeKind::CodeSpan:
+        if (entering && size >= 0) use.codeInHeading[size] = true;
+        return false;
+      case md::NodeKind::Emphasis:
+        if (entering && size >= 0) use.emphasisInHeading[size] = true;
+        return true;
+      case md::NodeKind::FencedCode:
+        if (entering && !doc::trimSpace(n->language()).empty()) use.languageLabel = true;
+        return false;
+      case md::NodeKind::IndentedCode:
+      case md::NodeKind::HTMLBlock:
+      case md::NodeKind::Text:
+        return false;
+      default:
+        return true;
+    }
+  });
+  return use;
+}
+
+// The fonts the document view draws with, at the theme's sizes: every face of running text at
+// the body size (emphasis, strong and code nest in any way), code and captions, and the
+// headings' faces for the heading sizes the document has. A face first met while scrolling
+// would build the atlas again mid-scroll.
+void prepareFonts(tk::TextMeasurer& fonts, const FontNeeds& use,
+                  std::span<const char32_t> codePoints, const TextSizes& sizes, bool forgetOthers) {
+  using tk::FontFace;
+  std::vector<tk::FontKey> keys = {
+      {FontFace::Sans, sizes.text},       {FontFace::SansBold, sizes.text},
+      {FontFace::SansItalic, sizes.text}, {FontFace::SansBoldItalic, sizes.text},
+      {FontFace::Mono, sizes.text},       {FontFace::MonoBold, sizes.text},
+      {FontFace::MonoItalic, sizes.text}, {FontFace::MonoBoldItalic, sizes.text},
+      {FontFace::Mono, sizes.helper},     {FontFace::Sans, sizes.helper},
+  };
+  if (use.languageLabel) keys.push_back({FontFace::Mono, sizes.caption});
+  const float headingSizes[2] = {sizes.heading, sizes.subHeading};
+  for (int i = 0; i < 2; ++i) {
+    if (!use.heading[i]) continue;
+    keys.push_back({FontFace::SansBold, headingSizes[i]});
+    if (use.codeInHeading[i]) keys.push_back({FontFace::MonoBold, headingSizes[i]});
+    if (use.emphasisInHeading[i]) keys.push_back({FontFace::SansBoldItalic, headingSizes[i]});
+  }
+  // The view's own marks, which a document's bytes may not hold: list markers, task boxes, the
+  // way back from a note, the ellipsis of cut text.
+  static constexpr char32_t kMarks[] = {U'\u2022', U'\u2026', U'\u2190',
+                                        U'\u21A9', U'\u2610', U'\u2611'};
+  std::vector<char32_t> all(codePoints.begin(), codePoints.end());
+  for (char32_t c : kMarks) {
+    auto at = std::lower_bound(all.begin(), all.end(), c);
+    if (at == all.end() || *at != c) all.insert(at, c);
+  }
+  fonts.prepare(keys, all, forgetOthers);
+}
+
+}  // namespace pyx::gui

@@ -1,0 +1,288 @@
+#include "gui/part_widgets.h"
+
+#include <array>
+#include <vector>
+
+#include "gui/layouts.h"
+#include "toolkit/container.h"
+#include "toolkit/rectangle.h"
+#include "toolkit/settings.h"
+#include "toolkit/table.h"
+#include "toolkit/text_object.h"
+
+namespace pyx::gui {
+
+namespace {
+
+namespace tk = toolkit;
+using md::NodeKind;
+
+// Space above and below each kind of block. Headings carry their own.
+struct Spacing {
+  NodeKind kind;
+  float top;
+  float bottom;
+};
+
+constexpr std::array kSpacing = {
+    Spacing{NodeKind::Paragraph, 0, 10},
+    Spacing{NodeKind::DefinitionTerm, 0, 2},
+    Spacing{NodeKind::FencedCode, 2, 12},
+    Spacing{NodeKind::IndentedCode, 2, 12},
+    Spacing{NodeKind::Table, 2, 12},
+    Spacing{NodeKind::List, 0, 10},
+    Spacing{NodeKind::BlockQuote, 0, 12},
+    Spacing{NodeKind::ThematicBreak, 10, 12},
+    Spacing{NodeKind::HTMLBlock, 0, 10},
+    Spacing{NodeKind::DefinitionList, 0, 10},
+    Spacing{NodeKind::FootnoteDefinition, 0, 4},
+};
+
+std::unique_ptr<tk::Widget> spaced(NodeKind kind, std::unique_ptr<tk::Widget> inner) {
+  for (const Spacing& s : kSpacing) {
+    if (s.kind == kind) return tk::padded({s.top, s.bottom, 0, 0}, std::move(inner));
+  }
+  return inner;
+}
+
+// Heading sizes and what sets them apart, by level.
+struct HeadingLook {
+  bool rule;    // a separator under the text
+  float above;  // space above the heading
+};
+
+HeadingLook headingLook(int level) {
+  if (level <= 1) return {true, 8};
+  if (level == 2) return {true, 20};
+  return {false, 20};
+}
+
+constexpr float kHeadingBelow = 8;
+constexpr float kRuleGap = 4;  // between a heading and its rule
+constexpr tk::Insets kFootnoteRule{16, 10, 0, 0};
+constexpr tk::Insets kMarkerInsets{2, 0, 0, 8};
+constexpr tk::Insets kListInsets{0, 0, 8, 0};
+constexpr tk::Insets kQuoteInsets{0, 0, 12, 0};
+constexpr tk::Insets kDescriptionInsets{0, 0, 24, 0};
+constexpr tk::Size kQuoteBar{3, 0};
+
+// Builds the widgets of one part as the walk reports its nodes. Each open block gathers the
+// widgets made inside it and becomes one widget when it closes.
+class WidgetSink final : public PartSink {
+ public:
+  explicit WidgetSink(const PartWidgets& owner) : owner_(owner) { frames_.emplace_back(); }
+
+  std::unique_ptr<tk::Widget> result() {
+    tk::WidgetList& made = frames_.front().made;
+    if (made.size() == 1) return std::move(made.front());
+    return tk::vbox(std::move(made));
+  }
+
+  void open(const md::Node* node) override {
+    leads_.open(node);
+    Frame f;
+    f.node = node;
+    if (node->kind == NodeKind::ListItem && frames_.back().node) {
+      Frame& list = frames_.back();
+      f.marker = itemMarker(list.node, node, list.items++);
+      f.monospace = list.node->marker() == '.' || list.node->marker() == ')';
+    } else if (node->kind == NodeKind::FootnoteDefinition) {
+      f.marker = std::to_string(node->number()) + ".";
+      f.monospace = true;
+    }
+    frames_.push_back(std::move(f));
+  }
+
+  void close(const md::Node* node) override {
+    leads_.close(node);
+    if (frames_.size() < 2) return;
+    Frame f = std::move(frames_.back());
+    frames_.pop_back();
+    Frame& parent = frames_.back();
+    switch (node->kind) {
+      case NodeKind::BlockQuote: {
+        auto bar = std::make_unique<tk::Rectangle>(tk::themeColor("separator"));
+        bar->setMinSize(kQuoteBar);
+        add(node->kind,
+            tk::border(nullptr, nullptr, std::move(bar), nullptr,
+                       tk::widgets(tk::padded(kQuoteInsets, tk::vbox(std::move(f.made))))));
+        return;
+      }
+      case NodeKind::List:
+        add(node->kind, tk::padded(kListInsets, tk::vbox(std::move(f.made))));
+        return;
+      case NodeKind::ListItem:
+      case NodeKind::FootnoteDefinition:
+        add(node->kind, markedColumn(f.marker, f.monospace, std::move(f.made)));
+        return;
+      case NodeKind::Table: {
+        std::size_t columns = std::max<std::size_t>(1, f.columns);
+        auto table = std::make_unique<tk::Table>(columns, f.headerRows, std::move(f.cells));
+        add(node->kind, std::move(table));
+        return;
+      }
+      case NodeKind::TableHeaderRow:
+      case NodeKind::TableRow: {
+        // The cells go to the table; the header's count of cells is the table's columns.
+        if (node->kind == NodeKind::TableHeaderRow) {
+          ++parent.headerRows;
+          parent.columns = std::max(parent.columns, f.cells.size());
+        } else if (parent.columns == 0) {
+          parent.columns = f.cells.size();
+        }
+        while (f.cells.size() < parent.columns) f.cells.push_back(emptyCell());
+        if (f.cells.size() > parent.columns) f.cells.resize(parent.columns);
+        for (auto& c : f.cells) parent.cells.push_back(std::move(c));
+        return;
+      }
+      case NodeKind::DefinitionList:
+        add(node->kind, tk::vbox(std::move(f.made)));
+        return;
+      case NodeKind::DefinitionDescription:
+        add(node->kind, tk::padded(kDescriptionInsets, tk::vbox(std::move(f.made))));
+        return;
+      default:
+        for (auto& w : f.made) parent.made.push_back(std::move(w));
+        return;
+    }
+  }
+
+  void text(const md::Node* node, tk::Segments segments) override {
+    auto rt = std::make_unique<tk::RichText>(std::move(segments));
+    rt->setWrapping(tk::Wrapping::Word);
+    rt->setOnLink(owner_.onLink());
+    PieceLeads::Lead lead = leads_.lead(node);
+    rt->setCopyLead(std::move(lead.separator), std::move(lead.prefix));
+    switch (node->kind) {
+      case NodeKind::Heading:
+        add(node->kind, heading(node->level(), std::move(rt)));
+        return;
+      case NodeKind::TableCell:
+        frames_.back().cells.push_back(std::move(rt));
+        return;
+      default:
+        add(node->kind, std::move(rt));
+        return;
+    }
+  }
+
+  void literal(const md::Node* node, std::string text) override {
+    switch (node->kind) {
+      case NodeKind::ThematicBreak:
+        add(node->kind, separator());
+        return;
+      case NodeKind::HTMLBlock: {
+        auto block = plainBlock(std::move(text));
+        PieceLeads::Lead lead = leads_.lead(node);
+        block->setCopyLead(std::move(lead.separator), std::move(lead.prefix));
+        add(node->kind, std::move(block));
+        return;
+      }
+      default:
+        add(node->kind, codePanel(node->language(), std::move(text), owner_, leads_.lead(node)));
+        return;
+    }
+  }
+
+ private:
+  struct Frame {
+    const md::Node* node = nullptr;
+    tk::WidgetList made;
+    std::string marker;  // list items and notes
+    bool monospace = false;
+    std::size_t items = 0;  // lists: items so far
+    // Tables and their rows.
+    std::vector<std::unique_ptr<tk::RichText>> cells;
+    std::size_t columns = 0;
+    std::size_t headerRows = 0;
+  };
+
+  void add(NodeKind kind, std::unique_ptr<tk::Widget> w) {
+    frames_.back().made.push_back(spaced(kind, std::move(w)));
+  }
+
+  static std::unique_ptr<tk::RichText> emptyCell() {
+    auto cell = std::make_unique<tk::RichText>();
+    cell->setWrapping(tk::Wrapping::Word);
+    return cell;
+  }
+
+  std::unique_ptr<tk::Widget> heading(int level, std::unique_ptr<tk::RichText> text) {
+    HeadingLook look = headingLook(level);
+    std::unique_ptr<tk::Widget> inner = std::move(text);
+    if (look.rule) {
+      inner = tk::vbox(tk::widgets(std::move(inner), tk::padded({kRuleGap, 0, 0, 0}, separator())));
+    }
+    return tk::padded({look.above, kHeadingBelow, 0, 0}, std::move(inner));
+  }
+
+  // A marker (bullet, number, task box, note number) beside a column of blocks, on the first
+  // line of the first block however many lines the blocks take.
+  std::unique_ptr<tk::Widget> markedColumn(const std::string& marker, bool monospace,
+                                           tk::WidgetList blocks) {
+    auto text = std::make_unique<tk::TextObject>(marker, tk::themeColor("foreground"),
+                                                 tk::themeSize("text") * owner_.textScale());
+    text->setMonospace(monospace);
+    auto markerColumn = std::make_unique<tk::Container>(
+        std::make_unique<TightLines>(), tk::widgets(tk::padded(kMarkerInsets, std::move(text))));
+    return tk::border(nullptr, nullptr, std::move(markerColumn), nullptr,
+                      tk::widgets(tk::vbox(std::move(blocks))));
+  }
+
+  const PartWidgets& owner_;
+  std::vector<Frame> frames_;
+  PieceLeads leads_;
+};
+
+}  // namespace
+
+PartWidgets::PartWidgets(WalkContext context, Palette& pal, LinkFunc onLink, CopyFunc onCopy)
+    : context_(std::move(context)),
+      pal_(pal),
+      onLink_(std::move(onLink)),
+      onCopy_(std::move(onCopy)) {}
+
+std::unique_ptr<tk::Widget> PartWidgets::make(const Part& part) {
+  switch (part.kind) {
+    case PartKind::FootnoteRule:
+      return tk::padded(kFootnoteRule, separator());
+    case PartKind::FootnoteTitle: {
+      tk::TextStyle bold;
+      bold.bold = true;
+      tk::Segments title;
+      title.push_back(std::make_unique<tk::TextSegment>("Footnotes", bold));
+      auto rt = std::make_unique<tk::RichText>(std::move(title));
+      rt->setWrapping(tk::Wrapping::Word);
+      return spaced(NodeKind::Paragraph, std::move(rt));
+    }
+    case PartKind::Block:
+    case PartKind::Footnote:
+      break;
+  }
+  WidgetSink sink(*this);
+  walkPart(part.node, context_, sink);
+  return sink.result();
+}
+
+std::unique_ptr<tk::RichText> plainBlock(std::string text) {
+  tk::TextStyle style;
+  style.monospace = true;
+  style.sizeName = "helperText";
+  tk::Segments one;
+  one.push_back(std::make_unique<tk::TextSegment>(std::move(text), std::move(style)));
+  auto rt = std::make_unique<tk::RichText>(std::move(one));
+  rt->setWrapping(tk::Wrapping::Word);
+  return rt;
+}
+
+std::unique_ptr<tk::Widget> page(std::unique_ptr<tk::Widget> content) {
+  return tk::padded(kPageInsets, std::move(content));
+}
+
+std::unique_ptr<tk::Widget> separator() {
+  auto line = std::make_unique<tk::Rectangle>(tk::themeColor("separator"));
+  line->setMinSize({1, 1});
+  return line;
+}
+
+}  // namespace pyx::gui

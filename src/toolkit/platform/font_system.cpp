@@ -1,0 +1,421 @@
+#include "toolkit/platform/font_system.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <imgui_freetype.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iterator>
+
+#include "sys/fs.h"
+#include "sys/utf8.h"
+
+namespace pyx::toolkit::detail {
+
+namespace {
+
+// Besides ASCII and Latin-1, every face and size holds the marks the toolkit draws itself and
+// the punctuation documents use most.
+constexpr char32_t kBaseExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                    0x2026, 0x2190, 0x2192, 0x22EF, 0x2610, 0x2611, 0xFFFD};
+// Extra line height as a share of the font's ascent plus descent, split above and below.
+constexpr float kLineGap = 0.2f;
+// An atlas with many glyphs is laid out on a wide texture, which packs them better.
+constexpr std::size_t kWideAtlasGlyphs = 2000;
+constexpr int kWideAtlasWidth = 4096;
+// The size of the font ImGui's own widgets use, in units.
+constexpr float kDefaultTextSize = 14;
+// Before the first atlas exists, text is measured with these proportions of its size.
+constexpr float kEstimatedAdvance = 0.55f;
+constexpr float kEstimatedAscent = 0.95f;
+constexpr float kEstimatedLineHeight = 1.4f;
+
+void addBase(std::set<char32_t>& out) {
+  for (char32_t c = 0x20; c < 0x7F; ++c) out.insert(c);
+  for (char32_t c = 0xA0; c <= 0xFF; ++c) out.insert(c);
+  out.insert(std::begin(kBaseExtras), std::end(kBaseExtras));
+}
+
+// ImGui's glyph ranges: pairs of first and last code point, ended by 0.
+std::vector<ImWchar> rangesOf(const std::vector<char32_t>& sorted) {
+  std::vector<ImWchar> out;
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t j = i;
+    while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1) ++j;
+    out.push_back(static_cast<ImWchar>(sorted[i]));
+    out.push_back(static_cast<ImWchar>(sorted[j]));
+    i = j + 1;
+  }
+  out.push_back(0);
+  return out;
+}
+
+}  // namespace
+
+FontSystem::FontSystem(int maxTextureSize) : maxTextureSize_(maxTextureSize), pictures_(catalog_) {}
+
+FontSystem::~FontSystem() = default;
+
+void FontSystem::setMaxTextureSize(int size) {
+  if (size == maxTextureSize_) return;
+  bool grew = size > maxTextureSize_;
+  maxTextureSize_ = size;
+  if (atlas_.TexWidth > size || atlas_.TexHeight > size || (grew && leftOut_)) built_ = false;
+}
+
+void FontSystem::setScale(float scale) {
+  if (!(scale > 0)) scale = 1;
+  if (scale == scale_) return;
+  scale_ = scale;
+  // Every pixel size changes: start again from what text asks for.
+  forgetRequests();
+}
+
+void FontSystem::forgetRequests() {
+  requested_.clear();
+  pending_.clear();
+  asked_.clear();
+  askedBits_ = nullptr;
+  built_ = false;
+  lastFont_ = nullptr;
+}
+
+void FontSystem::prepare(std::span<const FontKey> fonts, std::span<const char32_t> codePoints,
+                         bool forgetOthers) {
+  if (forgetOthers) forgetRequests();
+  documentCodePoints_.assign(codePoints.begin(), codePoints.end());
+  std::set<PixelKey> keys;
+  for (const auto& [key, cps] : requested_) keys.insert(key);
+  for (const auto& [key, cps] : pending_) keys.insert(key);
+  for (const FontKey& f : fonts) keys.insert(pixelKey(f));
+  // Only what a face can take from the atlas; asking again for what it holds costs nothing.
+  for (const PixelKey& key : keys) {
+    if (!requested_.contains(key)) pending_[key];
+    for (char32_t c : documentCodePoints_) {
+      if (c > 0x20 && c <= 0xFFFF && route(key.face, c) == Route::Atlas) ask(key, c);
+    }
+  }
+}
+
+FontSystem::PixelKey FontSystem::pixelKey(const FontKey& key) const {
+  return {key.face, std::max(1, static_cast<int>(std::lround(key.size * scale_)))};
+}
+
+ImFont* FontSystem::lookup(const PixelKey& key, float* factor) {
+  if (lastFont_ && key == lastKey_) {
+    *factor = lastFactor_;
+    return lastFont_;
+  }
+  ImFont* font = nullptr;
+  float f = 1;
+  auto it = fonts_.find(key);
+  lastExact_ = it != fonts_.end();
+  if (lastExact_) {
+    font = it->second;
+  } else {
+    // Not baked yet: ask for it, and meanwhile scale the nearest size of the face.
+    if (!requested_.contains(key)) pending_[key];
+    int best = -1;
+    for (const auto& [k, candidate] : fonts_) {
+      int distance = std::abs(k.pixels - key.pixels) + (k.face == key.face ? 0 : 1000);
+      if (best < 0 || distance < best) {
+        best = distance;
+        font = candidate;
+      }
+    }
+    if (font) f = static_cast<float>(key.pixels) / font->FontSize;
+  }
+  lastKey_ = key;
+  lastFont_ = font;
+  lastFactor_ = f;
+  *factor = f;
+  return font;
+}
+
+FontSystem::Route FontSystem::route(FontFace face, char32_t c) {
+  std::uint8_t* known = nullptr;
+  if (c <= 0xFFFF) {
+    std::vector<std::uint8_t>& table = bmpRoutes_[static_cast<std::size_t>(face)];
+    if (table.empty()) table.resize(0x10000);
+    known = &table[c];
+    if (*known != 0) return static_cast<Route>(*known - 1);
+  } else if (auto it = routes_.find({face, c}); it != routes_.end()) {
+    return it->second;
+  }
+  Route r = Route::Missing;
+  if (catalog_.face(face).has(c)) {
+    r = Route::Atlas;
+  } else if (const FontFile* f = catalog_.fallback(c)) {
+    r = f->color ? Route::Picture : Route::Atlas;
+  }
+  if (known) {
+    *known = static_cast<std::uint8_t>(static_cast<int>(r) + 1);
+  } else {
+    routes_.emplace(std::make_pair(face, c), r);
+  }
+  return r;
+}
+
+void FontSystem::ask(const PixelKey& key, char32_t c) {
+  if (c > 0xFFFF) {
+    pending_[key].insert(c);
+    return;
+  }
+  if (!askedBits_ || !(key == askedKey_)) {
+    std::vector<bool>& bits = asked_[key];
+    if (bits.empty()) {
+      bits.resize(0x10000);
+      if (auto r = requested_.find(key); r != requested_.end()) {
+        for (char32_t have : r->second) {
+          if (have <= 0xFFFF) bits[have] = true;
+        }
+      }
+    }
+    askedKey_ = key;
+    askedBits_ = &bits;
+  }
+  if ((*askedBits_)[c]) return;
+  (*askedBits_)[c] = true;
+  pending_[key].insert(c);
+}
+
+FontMetrics FontSystem::metrics(const FontKey& key) {
+  float f = 1;
+  ImFont* font = lookup(pixelKey(key), &f);
+  if (!font) return {kEstimatedAscent * key.size, kEstimatedLineHeight * key.size};
+  float ascent = font->Ascent * f;
+  float descent = -font->Descent * f;
+  float gap = std::round((ascent + descent) * kLineGap);
+  return {(ascent + std::floor(gap / 2)) / scale_, (ascent + descent + gap) / scale_};
+}
+
+PictureGlyph* FontSystem::picture(const PixelKey& key, char32_t c) {
+  float f = 1;
+  ImFont* font = lookup(key, &f);
+  float px = static_cast<float>(key.pixels);
+  float ascent = font ? font->Ascent * f : px * kEstimatedAscent;
+  float descent = font ? -font->Descent * f : px * 0.25f;
+  return pictures_.glyph(c, key.pixels, ascent, descent);
+}
+
+GlyphMetrics FontSystem::glyph(const FontKey& key, char32_t c) {
+  PixelKey pk = pixelKey(key);
+  float f = 1;
+  ImFont* font = lookup(pk, &f);
+  float fallback = font ? font->FallbackAdvanceX * f / scale_ : kEstimatedAdvance * key.size;
+  if (c > 0xFFFF) {
+    if (PictureGlyph* g = picture(pk, c)) return {g->advance / scale_, GlyphKind::Picture};
+    return {fallback, GlyphKind::Replacement};
+  }
+  bool exact = font && lastExact_;
+  if (font) {
+    if (const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c))) {
+      if (!exact) ask(pk, c);
+      return {g->AdvanceX * f / scale_, GlyphKind::Text};
+    }
+  }
+  switch (route(pk.face, c)) {
+    case Route::Atlas: {
+      ask(pk, c);
+      float estimate = font ? fallback : (isWide(c) ? 1.0f : kEstimatedAdvance) * key.size;
+      return {estimate, GlyphKind::Text};
+    }
+    case Route::Picture:
+      if (PictureGlyph* g = picture(pk, c)) return {g->advance / scale_, GlyphKind::Picture};
+      return {fallback, GlyphKind::Replacement};
+    case Route::Missing:
+      break;
+  }
+  return {fallback, GlyphKind::Text};  // ImGui draws its fallback mark
+}
+
+void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, float scale,
+                         ImU32 color) {
+  PixelKey pk = pixelKey(run.font);
+  float f = 1;
+  ImFont* font = lookup(pk, &f);
+  float baseline = std::round(topLeft.y + run.baseline * scale);
+  float x = topLeft.x + run.x * scale;
+  if (run.kind == GlyphKind::Picture) {
+    sys::DecodedChar d = sys::decodeUTF8(run.text);
+    if (PictureGlyph* g = picture(pk, d.codePoint)) {
+      if (std::uintptr_t texture = pictures_.texture(*g)) {
+        ImVec2 a{std::round(x + g->left), baseline + g->top};
+        ImVec2 b{a.x + g->width, a.y + g->height};
+        ImU32 tint = g->color ? (color | 0x00FFFFFFu) : color;
+        list.AddImage(reinterpret_cast<ImTextureID>(texture), a, b, {0, 0}, {1, 1}, tint);
+      }
+      return;
+    }
+  }
+  if (!font) return;
+  float top = baseline - std::round(font->Ascent * f);
+  std::string_view text = run.kind == GlyphKind::Picture ? "\xEF\xBF\xBD" : run.text;
+  list.AddText(font, font->FontSize * f, {x, top}, color, text.data(), text.data() + text.size());
+}
+
+std::string& FontSystem::fileData(const std::string& path) {
+  auto it = files_.find(path);
+  if (it != files_.end()) return it->second;
+  // An unreadable file stays empty, and the face falls back like a missing one.
+  sys::Result<std::string> data = sys::readFile(path);
+  return files_.emplace(path, data ? std::move(*data) : std::string()).first->second;
+}
+
+float FontSystem::spanPerEm(const FontFile& file) {
+  auto key = std::make_pair(file.path, file.index);
+  auto it = spans_.find(key);
+  if (it != spans_.end()) return it->second;
+  float span = 0;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) == 0) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.path.c_str(), file.index, &face) == 0) {
+      if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
+        span = static_cast<float>(face->ascender - face->descender) /
+               static_cast<float>(face->units_per_EM);
+      }
+      FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+  }
+  spans_.emplace(key, span);
+  return span;
+}
+
+bool FontSystem::buildAtlas(bool extrasToo) {
+  ImFontAtlas& atlas = atlas_;
+  atlas.Clear();
+  fonts_.clear();
+  ranges_.clear();
+  lastFont_ = nullptr;
+  atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+  std::size_t total = 0;
+  for (const auto& [key, cps] : requested_) total += cps.size() + 200;
+  atlas.TexDesiredWidth = total > kWideAtlasGlyphs ? std::min(kWideAtlasWidth, maxTextureSize_) : 0;
+  lastBuildGlyphs_ = 0;
+
+  // Body-size faces get every code point any text asked for: lists and labels at that size show
+  // headings and names from everywhere in the document, and a list scrolled into view should
+  // not need another build.
+  std::set<char32_t> everything;
+  for (const auto& [key, asked] : requested_) everything.insert(asked.begin(), asked.end());
+  int bodyPixels = pixelKey({FontFace::Sans, kDefaultTextSize}).pixels;
+
+  for (const auto& [key, asked] : requested_) {
+    std::set<char32_t> want;
+    addBase(want);
+    if (extrasToo) {
+      for (char32_t c : key.pixels == bodyPixels ? everything : asked) {
+        if (c <= 0xFFFF && route(key.face, c) == Route::Atlas) want.insert(c);
+      }
+    }
+    const FontFile& face = catalog_.face(key.face);
+    std::vector<char32_t> own;
+    std::map<const FontFile*, std::vector<char32_t>> borrowed;
+    for (char32_t c : want) {
+      if (face.has(c)) {
+        own.push_back(c);
+      } else if (const FontFile* f = catalog_.fallback(c); f && !f->color) {
+        borrowed[f].push_back(c);
+      }
+    }
+    auto px = static_cast<float>(key.pixels);
+    std::string& data = fileData(face.path);
+    ImFont* font = nullptr;
+    if (data.empty() || own.empty()) {
+      // No usable font file at all: ImGui's built-in font keeps the window readable.
+      ImFontConfig cfg;
+      cfg.SizePixels = px;
+      font = atlas.AddFontDefault(&cfg);
+    } else {
+      ImFontConfig cfg;
+      cfg.FontDataOwnedByAtlas = true;  // lent, not copied: see takeFilesBack()
+      cfg.FontNo = face.index;
+      cfg.GlyphRanges = ranges_.emplace_back(rangesOf(own)).data();
+      cfg.FontBuilderFlags = (face.embolden ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
+                             (face.slant ? ImGuiFreeTypeBuilderFlags_Oblique : 0);
+      font = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), px, &cfg);
+    }
+    lastBuildGlyphs_ += own.size();
+    bool bold = key.face == FontFace::SansBold || key.face == FontFace::SansBoldItalic ||
+                key.face == FontFace::MonoBold || key.face == FontFace::MonoBoldItalic;
+    bool italic = key.face == FontFace::SansItalic || key.face == FontFace::SansBoldItalic ||
+                  key.face == FontFace::MonoItalic || key.face == FontFace::MonoBoldItalic;
+    float faceSpan = spanPerEm(face);
+    for (const auto& [file, cps] : borrowed) {
+      std::string& more = fileData(file->path);
+      if (more.empty()) continue;
+      float span = spanPerEm(*file);
+      float size = faceSpan > 0 && span > 0 ? std::round(px * span / faceSpan) : px;
+      ImFontConfig cfg;
+      cfg.MergeMode = true;
+      cfg.FontDataOwnedByAtlas = true;  // lent, not copied: see takeFilesBack()
+      cfg.FontNo = file->index;
+      cfg.GlyphRanges = ranges_.emplace_back(rangesOf(cps)).data();
+      // A fallback face is regular: let FreeType make its glyphs match the face.
+      cfg.FontBuilderFlags = (bold ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
+                             (italic ? ImGuiFreeTypeBuilderFlags_Oblique : 0);
+      atlas.AddFontFromMemoryTTF(more.data(), static_cast<int>(more.size()), size, &cfg);
+      lastBuildGlyphs_ += cps.size();
+    }
+    fonts_[key] = font;
+  }
+  bool ok = atlas.Build();
+  takeFilesBack();
+  if (!ok) return false;
+  return atlas.TexWidth <= maxTextureSize_ && atlas.TexHeight <= maxTextureSize_;
+}
+
+// ImGui copies the file of every face and size it is given unless it owns it, and a fallback
+// font for CJK is megabytes merged into every face: the atlas is lent our one copy of each
+// file instead, and it is taken back after each build (glyphs are baked by then), so that the
+// atlas never frees it.
+void FontSystem::takeFilesBack() {
+  for (ImFontConfig& cfg : atlas_.ConfigData) {
+    for (auto& [path, data] : files_) {
+      if (cfg.FontData == data.data()) cfg.FontData = nullptr;
+    }
+  }
+}
+
+void FontSystem::rebuild() {
+  auto start = std::chrono::steady_clock::now();
+  for (auto& [key, cps] : pending_) requested_[key].insert(cps.begin(), cps.end());
+  pending_.clear();
+  // A size first met after prepare() gets the document's characters too, so that it is built
+  // once rather than again for each new character that scrolls into view.
+  for (auto& [key, cps] : requested_) {
+    for (char32_t c : documentCodePoints_) {
+      if (c > 0x20 && c <= 0xFFFF && route(key.face, c) == Route::Atlas) cps.insert(c);
+    }
+  }
+  requested_[pixelKey({FontFace::Sans, kDefaultTextSize})];
+  // What was asked is now what the atlas holds: the bits that spare asking twice start anew
+  // from it, or a later prepare() would ask for these characters again and build for nothing.
+  asked_.clear();
+  askedBits_ = nullptr;
+  // Too many glyphs for one texture: keep only the base set of every face and size.
+  leftOut_ = !buildAtlas(true);
+  if (leftOut_) buildAtlas(false);
+  built_ = true;
+  // ImGui's GL backend uploads the atlas as RGBA: converted here, so that a build made beside
+  // the window's start leaves the UI thread less to do.
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
+  lastBuildMs_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+ImFont* FontSystem::defaultFont() {
+  auto it = fonts_.find(pixelKey({FontFace::Sans, kDefaultTextSize}));
+  if (it != fonts_.end()) return it->second;
+  return fonts_.empty() ? nullptr : fonts_.begin()->second;
+}
+
+}  // namespace pyx::toolkit::detail

@@ -1,0 +1,117 @@
+// Internal: the window's fonts. It measures text for layout (TextMeasurer) and draws glyph runs
+// with one ImGui font atlas. ImGui 1.86 bakes its atlas once, so the atlas holds,
+// for every face and pixel size that text has used, the code points measured so far (plus
+// ASCII, Latin-1 and a few interface marks), with fallback fonts merged in for code points the
+// face lacks. Measuring a code point the atlas lacks records it; the window then builds the
+// atlas again between frames, at most once per batch of new text (a new document). Glyphs
+// the atlas cannot hold (beyond U+FFFF, colour emoji) come from PictureGlyphs.
+#pragma once
+
+#include <imgui.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/platform/font_catalog.h"
+#include "toolkit/platform/picture_glyphs.h"
+#include "toolkit/text_layout.h"
+#include "toolkit/text_measurer.h"
+
+namespace pyx::toolkit::detail {
+
+class FontSystem final : public TextMeasurer {
+ public:
+  // `maxTextureSize` is GL's limit, or a guess at it until GL is up; the atlas stays within it.
+  explicit FontSystem(int maxTextureSize);
+  ~FontSystem() override;
+
+  // The atlas that ImGui draws from; the window's ImGui context shares it.
+  ImFontAtlas* atlas() { return &atlas_; }
+  // GL's real limit, once known: an atlas built for a guess is built again if it does not fit,
+  // or if it left glyphs out that the real limit has room for.
+  void setMaxTextureSize(int size);
+
+  float scale() const { return scale_; }
+  // Text is baked at size x scale pixels; a new scale rebuilds everything.
+  void setScale(float scale);
+
+  // True when measured text needs glyphs that the atlas lacks.
+  bool needsRebuild() const { return !pending_.empty() || !built_; }
+  // True when fonts or characters were asked for that the atlas lacks (not merely unbuilt).
+  bool hasPending() const { return !pending_.empty(); }
+  // Builds the atlas (CPU side); the caller uploads the texture and makes defaultFont() ImGui's
+  // default. Between frames only, or on one other thread while nothing else uses the fonts.
+  void rebuild();
+  ImFont* defaultFont();
+  // Milliseconds the last build took, and how many glyphs it baked.
+  double lastBuildMilliseconds() const { return lastBuildMs_; }
+  std::size_t lastBuildGlyphs() const { return lastBuildGlyphs_; }
+  void releaseTextures() { pictures_.releaseTextures(); }
+
+  FontMetrics metrics(const FontKey& font) override;
+  GlyphMetrics glyph(const FontKey& font, char32_t codePoint) override;
+  void prepare(std::span<const FontKey> fonts, std::span<const char32_t> codePoints,
+               bool forgetOthers) override;
+  // Draws a run with its left edge on its layout's top at `topLeft` (pixels).
+  void drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, float scale, ImU32 color);
+
+ private:
+  // A face at a whole number of pixels: one entry of the atlas.
+  struct PixelKey {
+    FontFace face;
+    int pixels;
+    friend auto operator<=>(const PixelKey&, const PixelKey&) = default;
+  };
+  enum class Route : std::uint8_t { Atlas, Picture, Missing };
+
+  PixelKey pixelKey(const FontKey& key) const;
+  // Starts again from nothing asked for: the next frame builds the atlas anew.
+  void forgetRequests();
+  // The atlas font for a key, or the nearest one to scale when the key is not built yet.
+  ImFont* lookup(const PixelKey& key, float* factor);
+  Route route(FontFace face, char32_t c);
+  PictureGlyph* picture(const PixelKey& key, char32_t c);
+  // Records that text of a key uses a code point the atlas may lack (into pending_).
+  void ask(const PixelKey& key, char32_t c);
+  bool buildAtlas(bool extrasToo);
+  void takeFilesBack();
+  std::string& fileData(const std::string& path);
+  // A font's ascender plus descender per em: ImGui sizes a font so that this span is its pixel
+  // size, so fonts with a taller span look smaller unless their size is raised to match.
+  float spanPerEm(const FontFile& file);
+
+  ImFontAtlas atlas_;
+  int maxTextureSize_;
+  float scale_ = 1;
+  FontCatalog catalog_;
+  PictureGlyphs pictures_;
+  std::map<PixelKey, ImFont*> fonts_;
+  std::map<PixelKey, std::set<char32_t>> requested_;       // what the atlas was asked to hold
+  std::map<PixelKey, std::set<char32_t>> pending_;         // measured since, not in the atlas
+  std::map<std::pair<FontFace, char32_t>, Route> routes_;  // beyond the BMP
+  // Routes of BMP code points by face, 0 while unknown and 1 + the route after: text is
+  // measured a character at a time, and a map look-up each time showed in long documents.
+  std::array<std::vector<std::uint8_t>, 8> bmpRoutes_;
+  // For each key, a bit per BMP code point that requested_ or pending_ holds already.
+  std::map<PixelKey, std::vector<bool>> asked_;
+  PixelKey askedKey_{FontFace::Sans, 0};
+  std::vector<bool>* askedBits_ = nullptr;
+  std::map<std::string, std::string> files_;
+  std::map<std::pair<std::string, int>, float> spans_;
+  std::vector<std::vector<ImWchar>> ranges_;  // must outlive the atlas build
+  std::vector<char32_t> documentCodePoints_;  // every key gets these (prepare())
+  bool built_ = false;
+  bool leftOut_ = false;  // the last build kept only the base set: the texture was too small
+  PixelKey lastKey_{FontFace::Sans, 0};
+  ImFont* lastFont_ = nullptr;
+  float lastFactor_ = 1;
+  bool lastExact_ = false;  // lastFont_ is the font of lastKey_ itself, not a stand-in
+  double lastBuildMs_ = 0;
+  std::size_t lastBuildGlyphs_ = 0;
+};
+
+}  // namespace pyx::toolkit::detail

@@ -1,0 +1,60 @@
+// Internal: glyphs the font atlas cannot hold, drawn from textures of their own: code points
+// beyond U+FFFF (which this ImGui stores in 16 bits) and glyphs of colour fonts (emoji).
+// Rendered with FreeType at the size they are drawn at, colour bitmaps scaled to the line.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/platform/font_catalog.h"
+
+namespace pyx::toolkit::detail {
+
+struct PictureGlyph {
+  // In pixels, relative to the pen position on the baseline (y grows downwards).
+  float left = 0;
+  float top = 0;
+  float width = 0;
+  float height = 0;
+  float advance = 0;
+  bool color = false;  // drawn as is; otherwise tinted with the text colour
+  int bitmapWidth = 0;
+  int bitmapHeight = 0;
+  std::vector<std::uint8_t> rgba;  // freed once uploaded
+  unsigned texture = 0;
+};
+
+class PictureGlyphs {
+ public:
+  explicit PictureGlyphs(FontCatalog& catalog);
+  ~PictureGlyphs();
+  PictureGlyphs(const PictureGlyphs&) = delete;
+  PictureGlyphs& operator=(const PictureGlyphs&) = delete;
+
+  // The glyph at a pixel size for a line whose ascent and descent (both positive, in pixels)
+  // are given, or null when no installed font has it.
+  PictureGlyph* glyph(char32_t c, int pixelSize, float ascent, float descent);
+  // The texture of a glyph, uploaded on first use; UI thread with the GL context.
+  std::uintptr_t texture(PictureGlyph& glyph);
+  // Drops every texture (before the GL context goes).
+  void releaseTextures();
+
+ private:
+  FT_Face faceFor(const FontFile& file);
+  bool render(FT_Face face, const FontFile& file, char32_t c, int pixelSize, float ascent,
+              float descent, PictureGlyph& out);
+
+  FontCatalog& catalog_;
+  FT_Library library_ = nullptr;
+  std::map<std::pair<std::string, int>, FT_Face> faces_;
+  std::map<std::pair<char32_t, int>, std::unique_ptr<PictureGlyph>> glyphs_;
+};
+
+}  // namespace pyx::toolkit::detail
