@@ -25,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kKiB = 1024;
+
 class AtomicFile : public testing::Test {
  protected:
   void SetUp() override {
@@ -104,7 +106,7 @@ TEST_F(AtomicFile, ReplacesAnExistingFileAndKeepsItsMode) {
 TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileIntact) {
   write(path("page.html"), "old");
   auto result = withSmallFileLimit(
-      [&] { return writeFileAtomically(path("page.html"), std::string(64 * 1024, 'x')); });
+      [&] { return writeFileAtomically(path("page.html"), std::string(64 * kKiB, 'x')); });
 
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message, "write " + path("page.html") + ": file too large");
@@ -116,7 +118,7 @@ TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileIntact) {
 // written (a new file, a replaced one, one rewritten in place for its other hard link), and a
 // write that fails half-way leaves the old file as it was.
 TEST_F(AtomicFile, ContentMadeInPiecesArrivesWholeOrNotAtAll) {
-  const std::vector<std::string> pieces = {"<p>one</p>\n", std::string(100 * 1024, 'x'), "end\n"};
+  const std::vector<std::string> pieces = {"<p>one</p>\n", std::string(100 * kKiB, 'x'), "end\n"};
   std::string whole;
   for (const std::string& p : pieces) whole += p;
   int runs = 0;
@@ -320,19 +322,19 @@ TEST_F(AtomicFile, InPlaceWriteOnAFullDiskKeepsTheOldPage) {
     return unprivileged([&] {
       if (!smallDisk) {
         ::signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit limit = {64 * 1024, 64 * 1024};
+        const struct rlimit limit = {64 * kKiB, 64 * kKiB};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
       return outcome(writeFileAtomically(page, std::string(size, 'x')));
     });
   };
-  EXPECT_EQ(writeAs(512 * 1024),
+  EXPECT_EQ(writeAs(512 * kKiB),
             "write " + page + (smallDisk ? ": no space left on device" : ": file too large"));
   EXPECT_EQ(read(page), "old page");
   EXPECT_EQ(entriesOf(area), std::vector<std::string>{"page.html"});
 
-  EXPECT_EQ(writeAs(16 * 1024), "ok");
-  EXPECT_TRUE(read(page) == std::string(16 * 1024, 'x')) << "the new page, in full";
+  EXPECT_EQ(writeAs(16 * kKiB), "ok");
+  EXPECT_TRUE(read(page) == std::string(16 * kKiB, 'x')) << "the new page, in full";
   EXPECT_EQ(inodeOf(page), before);
   if (!smallDisk) std::cout << "[ note ] full disk simulated with RLIMIT_FSIZE\n";
 }
@@ -351,7 +353,7 @@ class StalledWrite {
       ::close(ready[0]);
       ::close(stall_[1]);
       const Producer produce = [&](const PieceWriter& write) {
-        write(std::string(256 * 1024, 'x'));
+        write(std::string(256 * kKiB, 'x'));
         writeAll(ready[1], "!");
         char never = 0;
         [[maybe_unused]] const auto got = ::read(stall_[0], &never, 1);
