@@ -126,7 +126,7 @@ std::optional<ByteSequence> byteSequenceOf(std::string_view pattern) {
     sequence.endOfText = true;
     return sequence;
   }
-  std::optional<ByteSet> alternatives;  // the union, while the expression is single characters
+  ByteSet alternatives{};  // the union, while the expression is single characters
   bool hasAlternatives = false;
   for (std::size_t i = 0; i < pattern.size();) {
     const char c = pattern[i];
@@ -143,11 +143,7 @@ std::optional<ByteSequence> byteSequenceOf(std::string_view pattern) {
     } else if (c == '|') {
       hasAlternatives = true;
       if (sequence.atoms.size() != 1) return std::nullopt;
-      if (!alternatives) alternatives = ByteSet{};
-      for (int k = 0; k < 256; ++k) {
-        if (sequence.atoms[0][static_cast<std::size_t>(k)])
-          (*alternatives)[static_cast<std::size_t>(k)] = true;
-      }
+      alternatives |= sequence.atoms[0];
       sequence.atoms.clear();
       i = next;
       continue;
@@ -168,11 +164,7 @@ std::optional<ByteSequence> byteSequenceOf(std::string_view pattern) {
   }
   if (hasAlternatives) {
     if (sequence.atoms.size() != 1) return std::nullopt;
-    for (int k = 0; k < 256; ++k) {
-      if (sequence.atoms[0][static_cast<std::size_t>(k)])
-        (*alternatives)[static_cast<std::size_t>(k)] = true;
-    }
-    sequence.atoms = {*alternatives};
+    sequence.atoms = {alternatives | sequence.atoms[0]};
   }
   if (sequence.atoms.empty()) return std::nullopt;
   return sequence;

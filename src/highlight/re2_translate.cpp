@@ -196,13 +196,12 @@ std::size_t translateClass(std::string_view pattern, std::size_t i, std::string&
       char e = pattern[i + 1];
       if (e == 's') {
         out += kSpaceClass;
-      } else if (e == 'd' || e == 'w' || e == 't' || e == 'n' || e == 'r' || e == 'f' || e == 'v' ||
-                 e == 'a' || e == 'x') {
-        out += '\\';
-        out += e;
-      } else if (isAlpha(e) || isDigit(e)) {
-        return 0;
       } else {
+        // Class escapes, control characters, hex and escaped punctuation mean the same to RE2;
+        // any other letter or digit is an assertion or reference that it reads otherwise.
+        const bool same = std::string_view("dwtnrfvax").find(e) != std::string_view::npos ||
+                          !(isAlpha(e) || isDigit(e));
+        if (!same) return 0;
         out += '\\';
         out += e;
       }

@@ -36,7 +36,7 @@ using srchilite::HighlightStatePtr;
 // Lines longer than this are written as plain text: the few rules that keep Boost's engine may
 // backtrack over the whole rest of the line from every place they are tried (minified files,
 // embedded data).
-constexpr std::size_t kMaxHighlightedLine = 64 * 1024;
+constexpr std::size_t kMaxHighlightedLine = std::size_t{64} * 1024;
 
 // States entered or left without consuming text, per line, before the line is given up as
 // looping (a definition whose rules bounce between states on an empty match).

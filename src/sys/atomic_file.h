@@ -1,13 +1,16 @@
-// Writing a file so that readers never see half of it, with the rights a shell redirect has. A
-// new file is written as a temporary file in the same directory, synced and renamed into
-// place (0644 less the umask). An existing regular file must be writable by the caller, as for
-// a redirect; it is replaced the same way when the replacement can keep its owner, group and
-// permission bits and it has no other hard link. Otherwise, or when the directory may not be
-// written, it is rewritten in place, with its whole new size reserved first, so running out of
-// space fails before any old byte is overwritten. A temporary file is removed when SIGINT,
-// SIGTERM or SIGHUP ends the process. Anything that is not a regular file, such as a pipe or a
-// device, is written directly, and /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N are
-// written to that descriptor.
+// Writing a file so that readers never see half of it, with the rights a shell redirect has.
+// The new content is written beside its target (in the folder the path leads to, links and
+// ".." resolved by the kernel) as a file without a name (O_TMPFILE), synced and linked into
+// place, so that nothing is left behind whatever ends the process; a new file gets 0644 less
+// the umask. Where the file system cannot make a file without a name, a hidden temporary file
+// stands in: SIGINT, SIGTERM and SIGHUP remove it, and one left by a killed write is removed by
+// the next write of the same target. An existing regular file must be writable by the caller,
+// as for a redirect; it is replaced the same way when the replacement can keep its owner, group
+// and permission bits and it has no other hard link. Otherwise, or when the directory may not
+// be written, it is rewritten in place, with its whole new size reserved first, so running out
+// of space fails before any old byte is overwritten. Anything that is not a regular file, such
+// as a pipe or a device, is written directly, and /dev/stdout, /dev/stderr, /dev/fd/N and
+// /proc/self/fd/N are written to that descriptor.
 #pragma once
 
 #include <functional>
@@ -31,5 +34,14 @@ Result<void> writeFileAtomically(const std::string& path, std::string_view data)
 using PieceWriter = std::function<void(std::string_view)>;
 using Producer = std::function<void(const PieceWriter&)>;
 Result<void> writeFileAtomically(const std::string& path, const Producer& produce);
+
+namespace detail {
+
+// For tests: Named takes the way of a file system without unnamed files.
+enum class Temporaries { Unnamed, Named };
+Result<void> writeFileAtomically(const std::string& path, const Producer& produce,
+                                 Temporaries kind);
+
+}  // namespace detail
 
 }  // namespace pyx::sys

@@ -94,8 +94,10 @@ bool matchItem(std::string_view pattern, std::size_t& at, char32_t c) {
   }
   if (p == '[') {
     bool matched = false;
-    at = *matchClass(pattern, at + 1, c, matched);
-    return matched && c != '/';
+    const auto end = matchClass(pattern, at + 1, c, matched);
+    // The pattern was checked whole before matching; a malformed class would match nothing.
+    at = end ? *end : pattern.size();
+    return end && matched && c != '/';
   }
   if (p == '\\') ++at;
   const Char literal = charAt(pattern, at);

@@ -1,5 +1,6 @@
 #include "sys/remove_on_signal.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -14,9 +15,9 @@ namespace {
 
 constexpr std::array<int, 3> kCleanupSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// The handler may not allocate, so the name lives in a fixed buffer; open(2) takes no longer
-// path, so every file that could be created fits.
-char trackedPath[PATH_MAX];
+// The handler may not allocate, so the name lives in a fixed buffer; no file name is longer.
+char trackedName[NAME_MAX + 1];
+volatile int trackedDir = -1;
 volatile sig_atomic_t tracking = 0;
 
 sigset_t cleanupSet() {
@@ -27,7 +28,7 @@ sigset_t cleanupSet() {
 }
 
 extern "C" void removeTrackedAndDie(int sig) {
-  if (tracking) ::unlink(trackedPath);
+  if (tracking) ::unlinkat(trackedDir, trackedName, 0);
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -58,11 +59,12 @@ RemoveOnSignal::~RemoveOnSignal() {
   }
 }
 
-void RemoveOnSignal::track(const std::string& path) {
-  if (path.size() >= sizeof trackedPath) return;
+void RemoveOnSignal::track(int dirFd, const std::string& name) {
+  if (name.size() >= sizeof trackedName) return;
   tracking = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(trackedPath, path.c_str(), path.size() + 1);
+  std::memcpy(trackedName, name.c_str(), name.size() + 1);
+  trackedDir = dirFd;
   std::atomic_signal_fence(std::memory_order_seq_cst);  // the name is whole before it counts
   tracking = 1;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@ namespace pyx::sys {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kKiB = 1024;
 
 class AtomicFile : public testing::Test {
  protected:
@@ -103,7 +106,7 @@ TEST_F(AtomicFile, ReplacesAnExistingFileAndKeepsItsMode) {
 TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileIntact) {
   write(path("page.html"), "old");
   auto result = withSmallFileLimit(
-      [&] { return writeFileAtomically(path("page.html"), std::string(64 * 1024, 'x')); });
+      [&] { return writeFileAtomically(path("page.html"), std::string(64 * kKiB, 'x')); });
 
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message, "write " + path("page.html") + ": file too large");
@@ -115,7 +118,7 @@ TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileIntact) {
 // written (a new file, a replaced one, one rewritten in place for its other hard link), and a
 // write that fails half-way leaves the old file as it was.
 TEST_F(AtomicFile, ContentMadeInPiecesArrivesWholeOrNotAtAll) {
-  const std::vector<std::string> pieces = {"<p>one</p>\n", std::string(100 * 1024, 'x'), "end\n"};
+  const std::vector<std::string> pieces = {"<p>one</p>\n", std::string(100 * kKiB, 'x'), "end\n"};
   std::string whole;
   for (const std::string& p : pieces) whole += p;
   int runs = 0;
@@ -319,58 +322,164 @@ TEST_F(AtomicFile, InPlaceWriteOnAFullDiskKeepsTheOldPage) {
     return unprivileged([&] {
       if (!smallDisk) {
         ::signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit limit = {64 * 1024, 64 * 1024};
+        const struct rlimit limit = {64 * kKiB, 64 * kKiB};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
       return outcome(writeFileAtomically(page, std::string(size, 'x')));
     });
   };
-  EXPECT_EQ(writeAs(512 * 1024),
+  EXPECT_EQ(writeAs(512 * kKiB),
             "write " + page + (smallDisk ? ": no space left on device" : ": file too large"));
   EXPECT_EQ(read(page), "old page");
   EXPECT_EQ(entriesOf(area), std::vector<std::string>{"page.html"});
 
-  EXPECT_EQ(writeAs(16 * 1024), "ok");
-  EXPECT_TRUE(read(page) == std::string(16 * 1024, 'x')) << "the new page, in full";
+  EXPECT_EQ(writeAs(16 * kKiB), "ok");
+  EXPECT_TRUE(read(page) == std::string(16 * kKiB, 'x')) << "the new page, in full";
   EXPECT_EQ(inodeOf(page), before);
   if (!smallDisk) std::cout << "[ note ] full disk simulated with RLIMIT_FSIZE\n";
 }
 
-TEST_F(AtomicFile, ATerminationSignalRemovesTheTemporaryFile) {
-  auto temporaryExists = [&] {
-    for (const auto& e : fs::directory_iterator(dir_)) {
-      if (e.path().filename().string().find(".tmp-") != std::string::npos) return true;
+// A write in a child process that has handed over its first piece and then stalls, as an
+// export does while it waits for more of the page; the test ends it with a signal.
+class StalledWrite {
+ public:
+  StalledWrite(const std::string& target, detail::Temporaries kind) {
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(stall_), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+      ::close(ready[0]);
+      ::close(stall_[1]);
+      const Producer produce = [&](const PieceWriter& write) {
+        write(std::string(256 * kKiB, 'x'));
+        writeAll(ready[1], "!");
+        char never = 0;
+        [[maybe_unused]] const auto got = ::read(stall_[0], &never, 1);
+      };
+      const auto ignored = detail::writeFileAtomically(target, produce, kind);
+      ::_exit(ignored ? 0 : 1);
     }
-    return false;
-  };
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    ::close(ready[1]);
+    ::close(stall_[0]);
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the write never started";
+    ::close(ready[0]);
+  }
+  ~StalledWrite() {
+    ::close(stall_[1]);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  StalledWrite(const StalledWrite&) = delete;
+  StalledWrite& operator=(const StalledWrite&) = delete;
+
+  // Ends the write with sig and says whether the child died of it.
+  bool endWith(int sig) {
+    ::kill(pid_, sig);
+    int status = 0;
+    const bool reaped = ::waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    return reaped && WIFSIGNALED(status) && WTERMSIG(status) == sig;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int stall_[2] = {-1, -1};
+};
+
+using detail::Temporaries;
+
+// However a write ends, the target is either the old file or none: a killed write leaves
+// nothing beside it where the file system can make a file without a name.
+TEST_F(AtomicFile, AKilledWriteLeavesNothingBehind) {
+  for (const int sig : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(sig));
+    {
+      StalledWrite stalled(path("new.html"), Temporaries::Unnamed);
+      EXPECT_TRUE(stalled.endWith(sig));
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+
     write(path("page.html"), "old");
-    bool signalled = false;
-    // Big enough that writing and syncing outlast the look below; larger if not.
-    for (std::size_t size = std::size_t{8} << 20; !signalled && size <= (std::size_t{256} << 20);
-         size *= 2) {
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
-        const auto ignored = writeFileAtomically(path("page.html"), std::string(size, 'x'));
-        ::_exit(ignored ? 0 : 1);
-      }
-      int status = 0;
-      bool exited = false;
-      while (!signalled && !exited) {
-        if (temporaryExists()) {
-          ::kill(pid, sig);
-          signalled = true;
-        } else {
-          exited = ::waitpid(pid, &status, WNOHANG) == pid;
-        }
-      }
-      if (!signalled) continue;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
+    {
+      StalledWrite stalled(path("page.html"), Temporaries::Unnamed);
+      EXPECT_TRUE(stalled.endWith(sig));
     }
-    ASSERT_TRUE(signalled) << "the temporary file was never seen";
-    EXPECT_EQ(entries(), std::vector<std::string>{"page.html"}) << "signal " << sig;
+    EXPECT_EQ(entries(), std::vector<std::string>{"page.html"});
+    EXPECT_EQ(read(path("page.html")), "old");
+    fs::remove(path("page.html"));
+  }
+}
+
+// Without files that have no name, a termination signal removes the temporary file, and one
+// that SIGKILL leaves is removed by the next write of the same target, but never the
+// temporary file of a write still under way.
+TEST_F(AtomicFile, TemporaryFilesOfKilledWritesAreClearedAndLiveOnesKept) {
+  auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const std::string& name : entries()) {
+      if (name.starts_with(".page.html.tmp-")) names.push_back(name);
+    }
+    return names;
+  };
+  write(path("page.html"), "old");
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    StalledWrite stalled(path("page.html"), Temporaries::Named);
+    EXPECT_EQ(temporaries().size(), 1u);
+    EXPECT_TRUE(stalled.endWith(sig)) << ::strsignal(sig);
+    EXPECT_EQ(temporaries().size(), 0u) << ::strsignal(sig);
+  }
+  {
+    StalledWrite stalled(path("page.html"), Temporaries::Named);
+    EXPECT_TRUE(stalled.endWith(SIGKILL));
+  }
+  ASSERT_EQ(temporaries().size(), 1u);
+  write(path("other.html"), "other");
+  ASSERT_TRUE(writeFileAtomically(path("other.html"), "another target"));
+  EXPECT_EQ(temporaries().size(), 1u) << "only the same target's leftovers go";
+
+  const Producer newPage = [](const PieceWriter& write) { write("new"); };
+  ASSERT_TRUE(detail::writeFileAtomically(path("page.html"), newPage, Temporaries::Named));
+  EXPECT_EQ(read(path("page.html")), "new");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"other.html", "page.html"}));
+
+  StalledWrite running(path("page.html"), Temporaries::Named);
+  const std::vector<std::string> live = temporaries();
+  ASSERT_EQ(live.size(), 1u);
+  ASSERT_TRUE(writeFileAtomically(path("page.html"), "newer"));
+  EXPECT_EQ(temporaries(), live);
+  EXPECT_TRUE(running.endWith(SIGTERM));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"other.html", "page.html"}));
+  EXPECT_EQ(read(path("page.html")), "newer");
+}
+
+// "linkdir/../page.html" names a file beside where linkdir leads, which may be on another file
+// system than the folder the text suggests; the page must be made there, as a redirect would.
+TEST_F(AtomicFile, WritesThroughDotDotAfterALinkToAnotherFileSystem) {
+  if (!isRoot()) GTEST_SKIP() << "mounting a second file system (a tmpfs) needs root";
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directory(elsewhere);
+  ASSERT_EQ(::mount("tmpfs", elsewhere.c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0)
+      << std::strerror(errno);
+  struct Unmount {
+    const fs::path& dir;
+    ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
+  } unmount{elsewhere};
+  fs::create_directory(elsewhere / "sub");
+  fs::create_directory_symlink(elsewhere / "sub", dir_ / "linkdir");
+  const std::string target = (dir_ / "linkdir" / ".." / "page.html").string();
+
+  for (const Temporaries kind : {Temporaries::Unnamed, Temporaries::Named}) {
+    for (const char* content : {"first", "replaced"}) {
+      SCOPED_TRACE(content);
+      const Producer produce = [&](const PieceWriter& write) { write(content); };
+      ASSERT_EQ(outcome(detail::writeFileAtomically(target, produce, kind)), "ok");
+      EXPECT_EQ(read((elsewhere / "page.html").string()), content);
+    }
+    EXPECT_EQ(entriesOf(elsewhere), (std::vector<std::string>{"page.html", "sub"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"elsewhere", "linkdir"}));
+    fs::remove(elsewhere / "page.html");
   }
 }
 

@@ -26,7 +26,9 @@ class NotifierTest : public ::testing::Test {
   // The operations reported for `name` until an event for `until` arrives.
   std::uint8_t opsOf(const std::string& name, const std::string& until) {
     std::uint8_t ops = 0;
-    while (auto item = notifier_->wait()) {
+    for (;;) {
+      const auto item = notifier_->wait();
+      if (!item) break;
       const auto* event = std::get_if<FileEvent>(&*item);
       if (!event) continue;
       if (event->path == dir_ / name) ops |= event->ops;

@@ -39,8 +39,8 @@ std::string waitForFile(const std::string& path) {
 // Sets PATH for one test and puts it back afterwards.
 struct SearchPath {
   std::string old;
-  explicit SearchPath(const std::string& value)
-      : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+  explicit SearchPath(const std::string& value) {
+    if (const char* path = std::getenv("PATH")) old = path;
     setenv("PATH", value.c_str(), 1);
   }
   ~SearchPath() { setenv("PATH", old.c_str(), 1); }
