@@ -328,6 +328,7 @@ class Walker {
       case NodeKind::Document:
         return true;
       case NodeKind::BlockQuote:
+      case NodeKind::Alert:
       case NodeKind::List:
       case NodeKind::ListItem:
       case NodeKind::Table:
@@ -344,6 +345,7 @@ class Walker {
         return false;
       case NodeKind::FencedCode:
       case NodeKind::IndentedCode:
+      case NodeKind::FrontMatter:
         sink_.literal(n, doc::linesSource(n, context_.source));
         return false;
       case NodeKind::HTMLBlock: {
@@ -379,6 +381,7 @@ class Walker {
     }
     switch (n->kind) {
       case NodeKind::BlockQuote:
+      case NodeKind::Alert:
       case NodeKind::List:
       case NodeKind::ListItem:
       case NodeKind::Table:

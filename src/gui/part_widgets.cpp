@@ -100,7 +100,8 @@ class WidgetSink final : public PartSink {
     frames_.pop_back();
     Frame& parent = frames_.back();
     switch (node->kind) {
-      case NodeKind::BlockQuote: {
+      case NodeKind::BlockQuote:
+      case NodeKind::Alert: {
         auto bar = std::make_unique<tk::Rectangle>(tk::themeColor("separator"));
         bar->setMinSize(kQuoteBar);
         add(node->kind,
