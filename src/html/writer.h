@@ -95,7 +95,7 @@ std::string plainTextOf(const md::Node* node, std::string_view src);
 
 // Every limit on embedding: files larger than this stay links, so one image cannot blow up
 // the page (it is held twice in memory while being encoded).
-inline constexpr std::uint64_t kMaxEmbeddedImage = 8 * 1024 * 1024;
+inline constexpr std::uint64_t kMaxEmbeddedImage = std::uint64_t{8} * 1024 * 1024;
 
 // The type of a picture judged by its bytes alone: a sniffed image type, AVIF, or SVG (an XML
 // document whose root element is svg); empty for anything else.

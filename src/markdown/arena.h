@@ -58,8 +58,8 @@ class Arena {
  private:
   // The first chunk suits a short note; later chunks double up to the cap, so a large
   // document needs few allocations and a small one wastes little.
-  static constexpr std::size_t kFirstChunk = 16 * 1024;
-  static constexpr std::size_t kMaxChunk = 4 * 1024 * 1024;
+  static constexpr std::size_t kFirstChunk = std::size_t{16} * 1024;
+  static constexpr std::size_t kMaxChunk = std::size_t{4} * 1024 * 1024;
 
   // One block of memory, released when the chunk is destroyed.
   struct Chunk {
