@@ -2,6 +2,7 @@
 // input, files and the browser.
 #include <unistd.h>
 
+#include "places/places.h"
 #include "sys/browser.h"
 #include "sys/fs.h"
 #include "termrender/ansi.h"
@@ -44,7 +45,21 @@ class TerminalRendering : public Rendering {
 }  // namespace
 
 Services defaultServices() {
-  return terminalServices(!termui::dumbTerminal());
+  Services services = terminalServices(!termui::dumbTerminal());
+  // A state file that cannot be read or written costs the place, never the reading.
+  services.recallLine = [](const std::string& path) -> std::optional<std::int64_t> {
+    const std::optional<places::FileKey> key = places::keyOf(path);
+    if (!key) return std::nullopt;
+    const std::optional<places::Place> place = places::load(places::stateFile(), *key);
+    if (!place || place->line <= 1) return std::nullopt;
+    return place->line;
+  };
+  services.rememberLine = [](const std::string& path, std::int64_t line) {
+    if (const std::optional<places::FileKey> key = places::keyOf(path)) {
+      (void)places::remember(places::stateFile(), *key, line);
+    }
+  };
+  return services;
 }
 
 Services terminalServices(bool hyperlinks) {
