@@ -119,6 +119,7 @@ Model::Model(std::vector<std::string> docs, std::string theme, std::int64_t maxW
 termui::Command Model::init() {
   if (width_ <= 0) width_ = envInt("COLUMNS", kDefaultColumns);
   if (height_ <= 0) height_ = envInt("LINES", kDefaultRows);
+  if (services_.pictures) services_.pictures->setScreenRows(static_cast<int>(height_));
   load();
   return withEffects({});
 }
@@ -140,6 +141,7 @@ termui::Command Model::handle(const termui::Msg& msg) {
     const std::int64_t wrap = wrapWidth();
     width_ = size->width;
     height_ = size->height;
+    if (services_.pictures) services_.pictures->setScreenRows(static_cast<int>(height_));
     if (!shown_) {
       load();
     } else if (wrapWidth() != wrap) {

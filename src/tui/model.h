@@ -25,6 +25,7 @@
 #include "tui/file_start.h"
 #include "tui/line_search.h"
 #include "tui/lines.h"
+#include "tui/pictures.h"
 
 namespace pyx::tui {
 
@@ -101,13 +102,15 @@ struct Services {
   // the renderer shows relative targets as written.
   bool hyperlinks = false;
   std::string host;
+  // Draws local pictures in place of their images' text; none keeps the text.
+  std::shared_ptr<PictureStore> pictures;
 };
 
 // The renderer, standard input, files and browser of the real program, on the terminal it runs
 // on: hyperlinks unless TERM says the terminal takes nothing but text.
-Services defaultServices();
-// The same for a terminal that shows hyperlinks or not.
-Services terminalServices(bool hyperlinks);
+Services defaultServices(std::shared_ptr<PictureStore> pictures = nullptr);
+// The same for a terminal that shows hyperlinks or not, without remembering places.
+Services terminalServices(bool hyperlinks, std::shared_ptr<PictureStore> pictures = nullptr);
 
 struct SearchState {
   bool active = false;  // the prompt is open and typed characters go to the query
@@ -157,6 +160,8 @@ class Model : public termui::Model {
   termui::Command init() override;
   termui::Command update(const termui::Msg& msg) override;
   std::string view() const override;
+  termui::Graphics graphics() const override;
+  std::string drawGraphics() override;
 
   std::string statusLine() const;
   std::int64_t pageSize() const;
