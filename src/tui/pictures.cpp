@@ -81,6 +81,13 @@ std::string PictureStore::draw(std::span<const termrender::PicturePlace> places,
       if (std::find(placed.begin(), placed.end(), id) != placed.end()) continue;
       out += termimage::kittyPlace(entry.fit, shown.band, id, 1);
       placed.push_back(id);
+    } else if (shown.band.first == 0 && shown.band.count == entry.fit.rows) {
+      // Shown whole most of the time, and written again at every move: encoded once.
+      if (entry.whole.empty()) {
+        entry.whole = termimage::encode(entry.scaled, entry.fit, terminal_.protocol, shown.band,
+                                        terminal_.background);
+      }
+      out += entry.whole;
     } else {
       out += termimage::encode(entry.scaled, entry.fit, terminal_.protocol, shown.band,
                                terminal_.background);

@@ -44,6 +44,7 @@ class PictureStore {
     termimage::Picture scaled;
     termimage::Fit fit;
     bool sent = false;  // to kitty
+    std::string whole;  // its sixel or iTerm2 encoding whole, once made
   };
 
   PictureTerminal terminal_;
