@@ -52,7 +52,7 @@ termrender::PictureSizer PictureStore::sizer(std::string baseDir) {
     const termimage::Fit fit =
         termimage::fit(picture->width, picture->height, terminal_.cell, columns, screenRows_);
     if (fit.rows <= 0 || fit.columns <= 0) return std::nullopt;
-    entries_.push_back({termimage::scale(*picture, fit.width, fit.height), fit});
+    entries_.push_back({termimage::scale(*picture, fit.width, fit.height), fit, false, {}});
     const auto id = static_cast<std::uint32_t>(entries_.size());
     known_.emplace(std::move(key), id);
     tallest_ = std::max(tallest_, fit.rows);
