@@ -4,7 +4,7 @@ _pyx() {
   local cur prev
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local flags="-gui -print -o -out -theme -width -watch -line -toc -cdn -version -h -help"
+  local flags="-gui -print -o -out -theme -width -watch -images -line -toc -cdn -version -h -help"
 
   case $prev in
     -theme | --theme)
@@ -20,7 +20,7 @@ _pyx() {
       ;;
   esac
   case $cur in
-    -watch=* | --watch=*)
+    -watch=* | --watch=* | -images=* | --images=*)
       mapfile -t COMPREPLY < <(compgen -P "${cur%%=*}=" -W "true false" -- "${cur#*=}")
       return
       ;;

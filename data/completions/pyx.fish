@@ -8,6 +8,7 @@ for prog in pyx pyx-tui
     complete -c $prog -o theme -x -a 'auto dark light' -d 'colour scheme'
     complete -c $prog -o width -x -d 'wrap width'
     complete -c $prog -o watch -d 'reload when the file changes'
+    complete -c $prog -o images -d 'draw pictures in the terminal (-images=false: never)'
     complete -c $prog -o line -x -d 'start near a source line'
     complete -c $prog -o toc -d 'open the table of contents'
     complete -c $prog -o cdn -d 'let the exported page load scripts from a CDN'

@@ -20,6 +20,7 @@ const std::string_view kHelpText =
     "  -watch           reload when the file changes (default on with -gui)\n"
     "  -line N          start near source line N\n"
     "  -toc             open the table of contents pane\n"
+    "  -images=false    show pictures as text in the terminal (also PYX_IMAGES=0)\n"
     "  -cdn             let the exported HTML pull mermaid/KaTeX from a CDN\n"
     "  -version         print the version\n"
     "  -h, -help        this text\n"

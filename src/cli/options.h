@@ -21,6 +21,7 @@ struct Options {
   std::int64_t width = 0;  // wrap width; never negative
   bool watch = false;
   bool watchOn = false;  // any form of the watch flag was given
+  bool images = true;    // pictures drawn in the terminal where it can (-images=false: never)
   std::int64_t line = 0;
   bool toc = false;
   bool cdn = false;

@@ -9,16 +9,19 @@
 namespace pyx::cli {
 namespace {
 
-enum class FlagKind { Switch, Value, Watch };
+// Truth: alone it means true; "=false" (or another truth value) sets it as given.
+enum class FlagKind { Switch, Value, Watch, Truth };
 
 using ValueSetter = sys::Result<void> (*)(Options&, const std::string& value);
 using SwitchSetter = void (*)(Options&);
+using TruthSetter = void (*)(Options&, bool);
 
 struct Flag {
   std::string_view name;
   FlagKind kind;
   SwitchSetter setSwitch = nullptr;
   ValueSetter setValue = nullptr;
+  TruthSetter setTruth = nullptr;
 };
 
 sys::Result<std::int64_t> parseInteger(std::string_view flag, const std::string& value) {
@@ -50,7 +53,7 @@ std::optional<bool> parseTruth(std::string_view value) {
   return std::nullopt;
 }
 
-const std::array<Flag, 13> kFlags = {{
+const std::array<Flag, 14> kFlags = {{
     {"gui", FlagKind::Switch, [](Options& o) { o.gui = true; }},
     {"print", FlagKind::Switch, [](Options& o) { o.print = true; }},
     {"toc", FlagKind::Switch, [](Options& o) { o.toc = true; }},
@@ -90,6 +93,7 @@ const std::array<Flag, 13> kFlags = {{
        return {};
      }},
     {"watch", FlagKind::Watch},
+    {"images", FlagKind::Truth, nullptr, nullptr, [](Options& o, bool on) { o.images = on; }},
 }};
 
 const Flag* findFlag(std::string_view name) {
@@ -140,6 +144,15 @@ sys::Result<Options> parse(const std::vector<std::string>& args) {
           return sys::fail("flag -watch: parsing " + sys::quote(*inlineValue) + ": invalid syntax");
         }
         break;
+      case FlagKind::Truth: {
+        const std::optional<bool> truth = inlineValue ? parseTruth(*inlineValue) : true;
+        if (!truth) {
+          return sys::fail("flag -" + std::string(name) + ": parsing " + sys::quote(*inlineValue) +
+                           ": invalid syntax");
+        }
+        flag->setTruth(options, *truth);
+        break;
+      }
       case FlagKind::Value: {
         if (!inlineValue) {
           if (i + 1 >= args.size()) {

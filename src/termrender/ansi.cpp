@@ -97,6 +97,7 @@ Renderer configured(const AnsiOptions& options) {
                                                 : ColourMode::Palette256);
   renderer.setRecording(options.record || options.writeHyperlinks);
   renderer.setTargetsAsWritten(options.hyperlinks || options.writeHyperlinks);
+  if (options.pictures) renderer.setPictures(options.pictures);
   return renderer;
 }
 
@@ -135,9 +136,16 @@ bool AnsiRendering::next(std::string& out) {
   return true;
 }
 
+void AnsiRendering::takeNotes(RenderNotes& into) {
+  into.pictures.insert(into.pictures.end(), pictures_.begin(), pictures_.end());
+  pictures_.clear();
+  blocks_.takeNotes(into);
+}
+
 void AnsiRendering::appendLinked(std::string_view piece, std::string& out) {
   notes_.clear();
   blocks_.takeNotes(notes_);
+  pictures_.insert(pictures_.end(), notes_.pictures.begin(), notes_.pictures.end());
   const std::size_t firstLink = links_;
   starts_.clear();
   for (std::size_t link = 0; link < notes_.links.size(); ++link) {

@@ -61,6 +61,9 @@ struct AnsiOptions {
   // The links and the lines' source places are kept for takeNotes (not with writeHyperlinks,
   // which uses them itself).
   bool record = false;
+  // Images drawn as pictures (see PictureSizer); where they stand is kept for takeNotes, with
+  // writeHyperlinks too.
+  PictureSizer pictures;
 };
 
 // ansi() of a document, a top-level block per call; joined, the pieces are ansi()'s text.
@@ -77,7 +80,7 @@ class AnsiRendering {
   // How far the rendering has come: 0 at the start, 1 when done.
   double progress() const;
   // Moves what was recorded since the last call into `into` (see BlockRendering::takeNotes).
-  void takeNotes(RenderNotes& into) { blocks_.takeNotes(into); }
+  void takeNotes(RenderNotes& into);
 
  private:
   // Appends the piece with its links written as hyperlinks.
@@ -90,6 +93,7 @@ class AnsiRendering {
   std::string piece_;
   // For writing hyperlinks: the piece's notes, each link's start and the lines and links so far.
   RenderNotes notes_;
+  std::vector<PicturePlace> pictures_;  // taken with the hyperlinks' notes, kept for takeNotes
   std::vector<std::string> starts_;
   std::size_t lines_ = 0;
   std::size_t links_ = 0;

@@ -5,7 +5,9 @@
 #include <limits>
 #include <optional>
 
+#include "doc/front_matter.h"
 #include "markdown/node.h"
+#include "markdown/unescape.h"
 #include "termrender/context.h"
 #include "termrender/page.h"
 #include "termrender/termrender.h"
@@ -117,15 +119,19 @@ class BlockRenderer {
         break;
       case md::NodeKind::FencedCode:
       case md::NodeKind::IndentedCode:
-      case md::NodeKind::FrontMatter:  // not parsed here yet; its lines as code
         code(node);
+        break;
+      case md::NodeKind::FrontMatter:
+        frontMatter(node);
         break;
       case md::NodeKind::HTMLBlock:
         html(node);
         break;
       case md::NodeKind::BlockQuote:
-      case md::NodeKind::Alert:  // not parsed here yet; drawn as the quote it is written as
         quote(node);
+        break;
+      case md::NodeKind::Alert:
+        alert(node);
         break;
       case md::NodeKind::List:
         list(node);
@@ -179,7 +185,19 @@ class BlockRenderer {
   }
 
   void wrapAndEmit() {
-    wrapSpans(spans_, width_, context_.mode, lines_);
+    // Pictures stand on lines of their own: the text around each is wrapped apart.
+    const std::span<const Span> spans = spans_;
+    std::size_t from = 0;
+    if (context_.pictures) {
+      for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].picture.rows == 0) continue;
+        wrapSpans(spans.subspan(from, i - from), width_, context_.mode, lines_);
+        emit();
+        page_.picture(spans[i].picture);
+        from = i + 1;
+      }
+    }
+    wrapSpans(spans.subspan(from), width_, context_.mode, lines_);
     spans_.clear();
     emit();
   }
@@ -207,7 +225,10 @@ class BlockRenderer {
   }
 
   void paragraph(const md::Node* node, Element element) {
+    // Pictures stand only in paragraphs, never in a heading or a definition's term.
+    if (element == Element::Paragraph) context_.pictureColumns = width_;
     collectInlines(node, context_.look(context_.document, element), context_, spans_);
+    context_.pictureColumns = 0;
     wrapAndEmit();
   }
 
@@ -265,6 +286,12 @@ class BlockRenderer {
     std::string text;
     for (const md::Segment& segment : node->lines())
       md::appendSegment(text, segment, context_.source);
+    preformatted(text, context_.look(context_.document, Element::HTML));
+    emit();
+  }
+
+  // Lines of text shown as they are, controls made visible, broken where they are too wide.
+  void preformatted(std::string_view text, const TextStyle& look) {
     std::string_view rest = text;
     while (rest.ends_with('\n') || rest.ends_with('\r')) rest.remove_suffix(1);
     while (!rest.empty()) {
@@ -276,14 +303,13 @@ class BlockRenderer {
       } else {
         std::string shown;
         termtext::appendVisible(shown, part);
-        appendSpan(spans_, context_.look(context_.document, Element::HTML), shown);
+        appendSpan(spans_, look, shown);
         splitPreformatted(spans_, width_, context_.mode, lines_);
         spans_.clear();
       }
       if (end == std::string_view::npos) break;
       rest.remove_prefix(end + 1);
     }
-    emit();
   }
 
   void quote(const md::Node* node) {
@@ -295,6 +321,80 @@ class BlockRenderer {
     indent(bar, bar, columns);
     children(node, false);
     outdent();
+  }
+
+  // A bar in the alert's colour before every line, and a title line of its symbol and name.
+  void alert(const md::Node* node) {
+    const ElementStyle& own = style_[Element::Alert];
+    const AlertLook& kind = style_.alert(static_cast<std::size_t>(node->alertType()));
+    TextStyle look = context_.look(context_.document, Element::Alert);
+    look.fg = kind.colour;
+    std::string token;
+    for (int i = 0; i < own.indent; ++i) token += own.indentToken;
+    const int columns = static_cast<int>(termtext::displayWidth(token));
+    TextStyle barLook = context_.document;
+    barLook.fg = kind.colour;
+    const std::string bar = context_.styled(token, barLook);
+    indent(bar, bar, columns);
+    std::string title(kind.symbol);
+    title += ' ';
+    title += md::alertTitle(node->alertType());
+    appendSpan(spans_, look, title);
+    wrapAndEmit();
+    children(node, false);
+    outdent();
+  }
+
+  // Front matter as a compact table of its top-level keys and their values, dimmed; without any
+  // key, its lines as they are.
+  void frontMatter(const md::Node* node) {
+    std::string text;
+    for (const md::Segment& segment : node->lines()) {
+      md::appendSegment(text, segment, context_.source);
+    }
+    const std::vector<doc::FrontMatterEntry> entries =
+        doc::frontMatterEntries(text, node->frontMatterFormat());
+    const TextStyle keyLook = context_.look(context_.document, Element::FrontMatterKey);
+    const TextStyle valueLook = context_.look(context_.document, Element::FrontMatterValue);
+    if (entries.empty()) {
+      preformatted(text, valueLook);
+      emit();
+      return;
+    }
+    // The keys' column is as wide as the widest key, within a third of the width.
+    int keyColumns = 0;
+    for (const doc::FrontMatterEntry& entry : entries) {
+      keyColumns = std::max(keyColumns,
+                            static_cast<int>(termtext::displayWidth(termtext::visible(entry.key))));
+    }
+    keyColumns = std::min(keyColumns, std::max(width_ / 3, 1));
+    const int gap = 2;
+    for (const doc::FrontMatterEntry& entry : entries) {
+      const std::string key = termtext::visible(entry.key);
+      const int keyWidth = static_cast<int>(termtext::displayWidth(key));
+      if (keyWidth > keyColumns) {
+        // A long key has a line of its own, its value under it.
+        appendSpan(spans_, keyLook, key);
+        wrapAndEmit();
+        indent(spaces(keyColumns + gap), spaces(keyColumns + gap), keyColumns + gap);
+      } else {
+        indent(context_.styled(key, keyLook) + spaces(keyColumns + gap - keyWidth),
+               spaces(keyColumns + gap), keyColumns + gap);
+      }
+      // A value of several lines keeps them; each is wrapped within the value's column.
+      std::string_view value = entry.value;
+      while (true) {
+        const std::size_t end = value.find('\n');
+        std::string shown;
+        termtext::appendVisible(shown, value.substr(0, end));
+        appendSpan(spans_, valueLook, shown);
+        if (end == std::string_view::npos) break;
+        appendSpan(spans_, valueLook, "\n");
+        value.remove_prefix(end + 1);
+      }
+      wrapAndEmit();
+      outdent();
+    }
   }
 
   void list(const md::Node* node) {
@@ -373,6 +473,13 @@ class BlockRenderer {
 
 }  // namespace
 
+std::optional<PictureCells> Context::picture(std::string_view destination) const {
+  if (!pictures || !*pictures || pictureColumns <= 0) return std::nullopt;
+  std::optional<PictureCells> cells = (*pictures)(md::unescaped(destination), pictureColumns);
+  if (!cells || cells->rows <= 0 || cells->columns <= 0) return std::nullopt;
+  return cells;
+}
+
 std::string Context::styled(std::string_view text) const {
   return styled(text, document);
 }
@@ -418,21 +525,25 @@ std::string Renderer::render(std::string_view markdown) const {
 // context and the block renderer refer to each other, to the base and to the notes.
 struct BlockRendering::State {
   State(const Style& style, std::string_view markdown, ColourMode mode, std::string base, int wrap,
-        const md::Node* root, bool record, bool asWritten)
+        const md::Node* root, bool record, bool asWritten, PictureSizer sizer)
       : base(std::move(base)),
+        pictures(std::move(sizer)),
+        // Pictures are recorded with the rest: their callers must know where they stand.
         context{style,
                 markdown,
                 mode,
                 this->base,
                 inherit(TextStyle{}, style[Element::Document]),
-                record ? &notes : nullptr,
+                record || pictures ? &notes : nullptr,
                 asWritten},
         renderer(context, wrap),
         next(root->firstChild) {
+    if (pictures) context.pictures = &pictures;
     renderer.setNotes(context.notes);
   }
 
   std::string base;
+  PictureSizer pictures;
   RenderNotes notes;  // recorded and not yet taken
   Context context;
   BlockRenderer renderer;
@@ -459,7 +570,7 @@ std::size_t startOf(const md::Node* block, std::size_t fallback) {
 
 BlockRendering Renderer::renderBlocks(const md::Tree& tree, std::string_view markdown) const {
   return BlockRendering(std::make_unique<BlockRendering::State>(
-      *style_, markdown, mode_, base_, wrap_, tree.root(), record_, asWritten_));
+      *style_, markdown, mode_, base_, wrap_, tree.root(), record_, asWritten_, pictures_));
 }
 
 BlockRendering::BlockRendering(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -494,7 +605,8 @@ bool BlockRendering::next(std::string& out) {
 
 void BlockRendering::takeNotes(RenderNotes& into) {
   RenderNotes& notes = state_->notes;
-  if (into.places.empty() && into.links.empty() && into.cells.empty() && into.headings.empty()) {
+  if (into.places.empty() && into.links.empty() && into.cells.empty() && into.headings.empty() &&
+      into.pictures.empty()) {
     std::swap(into, notes);
     return;
   }
@@ -502,6 +614,7 @@ void BlockRendering::takeNotes(RenderNotes& into) {
   into.cells.insert(into.cells.end(), notes.cells.begin(), notes.cells.end());
   into.links.append(notes.links);
   std::move(notes.headings.begin(), notes.headings.end(), std::back_inserter(into.headings));
+  into.pictures.insert(into.pictures.end(), notes.pictures.begin(), notes.pictures.end());
   notes.clear();
 }
 

@@ -25,6 +25,7 @@ inline constexpr md::Extensions kExtensions{.tables = true,
                                             .taskLists = true,
                                             .footnotes = false,
                                             .definitionLists = true,
+                                            .alerts = true,
                                             .frontMatter = true,
                                             .emojiShortcodes = true};
 
@@ -46,6 +47,14 @@ struct Context {
   const md::Node* shownTaskBox = nullptr;
   // Worked out at the first code block, then kept for the rest of the rendering.
   std::optional<CodeLooks> codeLooks = {};
+  // Sizes the pictures drawn in place of images; none draws none.
+  const PictureSizer* pictures = nullptr;
+  // Columns free for a picture in the paragraph being laid out; 0 where none may stand (headings,
+  // tables).
+  int pictureColumns = 0;
+
+  // The cells of the picture an image with this destination shows as; none keeps its text.
+  std::optional<PictureCells> picture(std::string_view destination) const;
 
   // Records a link to `target` and returns its number (from 1); 0 when nothing is recorded.
   std::uint32_t addLink(std::string_view target) {

@@ -17,7 +17,7 @@ constexpr std::string_view kFormatSlot = "{{.text}}";
 std::string& spanText(std::vector<Span>& spans, const TextStyle& look, bool keepSpaces = false,
                       std::uint32_t link = 0) {
   if (spans.empty() || !(spans.back().style == look) || spans.back().keepSpaces != keepSpaces ||
-      spans.back().link != link) {
+      spans.back().link != link || spans.back().picture.rows > 0) {
     spans.push_back({look, std::string(), keepSpaces, link});
   }
   return spans.back().text;
@@ -235,6 +235,14 @@ void collectInlines(const md::Node* parent, const TextStyle& outer, Context& con
         const std::string resolved = shownTarget(node->destination(), context.base);
         // Inside a link the picture is part of it; alone it is a link to itself.
         const std::uint32_t own = link != 0 || resolved.empty() ? link : context.addLink(resolved);
+        if (const std::optional<PictureCells> cells = context.picture(node->destination())) {
+          // The picture on lines of its own, its alt text (or, without one, its address) under it.
+          spans.push_back({look, std::string(), false, link, kNoSource, *cells});
+          appendShown(spans, context.look(look, Element::ImageText),
+                      alt.empty() ? md::unescaped(node->destination()) : alt, false, false, own);
+          spanText(spans, look, false, link) += '\n';
+          return false;
+        }
         appendShown(spans, context.look(look, Element::ImageText),
                     applyFormat(style[Element::ImageText].format, alt), false, false, link);
         const std::string target =

@@ -125,6 +125,20 @@ void Page::line(std::string_view styledText) {
   write(styledText, kNoSource, {});
 }
 
+void Page::picture(const PictureCells& cells) {
+  if (cells.rows <= 0) return;
+  write({}, kNoSource, {});
+  const std::size_t first = lines_ - 1;
+  const int column = lastIndent_;
+  for (int row = 1; row < cells.rows; ++row) write({}, kNoSource, {});
+  if (notes_) {
+    notes_->pictures.push_back({cells.id,
+                                static_cast<std::uint32_t>(std::min<std::size_t>(
+                                    first, std::numeric_limits<std::uint32_t>::max())),
+                                column, cells.columns, cells.rows});
+  }
+}
+
 void Page::write(std::string_view styledText, std::size_t source, std::span<const LinkMark> links) {
   if (blankPending_) {
     writeBlank();
@@ -132,6 +146,7 @@ void Page::write(std::string_view styledText, std::size_t source, std::span<cons
   }
   const std::size_t start = out_->size();
   const int indent = writePrefix();
+  lastIndent_ = indent;
   if (styledText.empty()) {
     // No trailing spaces on a line without text.
     std::string prefix = trimTrailingSpaces(std::string_view(*out_).substr(start));

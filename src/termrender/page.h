@@ -34,6 +34,10 @@ class Page {
   void line(const Line& line);
   void line(std::string_view styledText);
 
+  // Writes the lines a picture covers, blank but for the indentation, and records where it
+  // stands.
+  void picture(const PictureCells& cells);
+
   // Asks for one blank line before the next line written.
   void separate();
 
@@ -60,6 +64,7 @@ class Page {
   std::size_t lines_ = 0;  // lines written so far, by every output
   std::size_t blockSource_ = 0;
   std::size_t lastPlace_ = 0;
+  int lastIndent_ = 0;  // columns of the last line's indentation
   std::vector<Indent> indents_;
   bool fresh_ = true;  // nothing written since the innermost indentation opened
   bool blankPending_ = false;

@@ -3,6 +3,7 @@
 // and never branches on a style's name.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,9 @@ enum class Element : std::uint8_t {
   Table,
   DefinitionTerm,
   DefinitionDescription,
+  Alert,             // the bar before an alert's lines and its title; the colour is its kind's
+  FrontMatterKey,    // the keys of the front matter table
+  FrontMatterValue,  // and their values
   HTML,
 };
 
@@ -63,9 +67,24 @@ struct ElementStyle {
   std::string_view ticked = {}, unticked = {};  // task items
 };
 
+// How one kind of alert is marked: the symbol before its title and its colour.
+struct AlertLook {
+  std::string_view symbol;
+  Colour colour;
+};
+
+// The kinds of alert in the order of md::AlertType: note, tip, important, warning, caution.
+inline constexpr std::size_t kAlertKinds = 5;
+
+// The least contrast an alert's colour keeps against the background its style is made for.
+inline constexpr double kAlertContrast = 3.0;
+
 struct Style {
   std::string_view name;
   std::array<ElementStyle, kElementCount> elements;
+  std::array<AlertLook, kAlertKinds> alerts;
+  // The terminal background the style is made for (0xRRGGBB).
+  std::uint32_t background = 0;
   // The highlighter's style for the tokens of code blocks.
   std::string_view codeStyle;
   // The least contrast ratio a code token keeps against what it is drawn on; a token colour
@@ -75,6 +94,7 @@ struct Style {
   const ElementStyle& operator[](Element element) const {
     return elements[static_cast<std::size_t>(element)];
   }
+  const AlertLook& alert(std::size_t kind) const { return alerts[std::min(kind, kAlertKinds - 1)]; }
 };
 
 // The standard styles "dark" and "light"; nullptr for any other name.

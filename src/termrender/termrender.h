@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,21 +73,47 @@ struct Heading {
   std::size_t line = 0;
 };
 
-// What a rendering records beside its text, for callers that follow links or keep a reading
-// place. Lines are counted as lines() splits the text.
+// A picture a terminal draws in place of an image's text: the number its drawer knows it by and
+// the text cells it covers.
+struct PictureCells {
+  std::uint32_t id = 0;
+  int columns = 0;
+  int rows = 0;  // 0: no picture
+};
+
+// Asked for each image of a paragraph, with its destination as written (escapes resolved) and the
+// columns free where it stands; none keeps the image's text form. A picture takes whole lines of
+// its own, blank but for the indentation around it, and its alt text follows on a line of its
+// own in the image text's look, so the line count is what the terminal shows.
+using PictureSizer =
+    std::function<std::optional<PictureCells>(std::string_view destination, int columns)>;
+
+// Where a picture stands in the text. Small, since a long document may have many.
+struct PicturePlace {
+  std::uint32_t id = 0;
+  std::uint32_t line = 0;   // its first line, counted from the rendering's first line
+  std::int32_t column = 0;  // its first column: the indentation's width
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+};
+
+// What a rendering records beside its text, for callers that follow links, keep a reading place
+// or draw pictures. Lines are counted as lines() splits the text.
 struct RenderNotes {
   // For each line: where in the Markdown its text comes from, as a byte offset; a line without
   // text of its own (blank lines, borders) has the place of the text before it. Never falls.
   std::vector<SourcePlace> places;
-  LinkTargets links;              // in the order they are shown
-  std::vector<LinkCell> cells;    // by line, then column
-  std::vector<Heading> headings;  // in order
+  LinkTargets links;                   // in the order they are shown
+  std::vector<LinkCell> cells;         // by line, then column
+  std::vector<Heading> headings;       // in order
+  std::vector<PicturePlace> pictures;  // by line
 
   void clear() {
     places.clear();
     links.clear();
     cells.clear();
     headings.clear();
+    pictures.clear();
   }
 };
 
@@ -136,6 +164,9 @@ class Renderer {
   // Shows relative link targets as written rather than joined to the base: for terminals where
   // the link itself carries the joined address.
   void setTargetsAsWritten(bool asWritten) { asWritten_ = asWritten; }
+  // Draws the images of paragraphs that `sizer` gives cells as pictures (see PictureSizer), and
+  // records where they stand (BlockRendering::takeNotes).
+  void setPictures(PictureSizer sizer) { pictures_ = std::move(sizer); }
 
   std::string render(std::string_view markdown) const;
 
@@ -153,6 +184,7 @@ class Renderer {
   ColourMode mode_ = ColourMode::Palette256;
   bool record_ = false;
   bool asWritten_ = false;
+  PictureSizer pictures_;
 
   // Columns a renderer wraps at until told otherwise.
   static constexpr int kDefaultWrap = 80;

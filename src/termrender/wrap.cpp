@@ -197,7 +197,7 @@ void appendSpan(std::vector<Span>& spans, const TextStyle& style, std::string_vi
                 bool keepSpaces, std::uint32_t link) {
   if (text.empty()) return;
   if (!spans.empty() && spans.back().style == style && spans.back().keepSpaces == keepSpaces &&
-      spans.back().link == link) {
+      spans.back().link == link && spans.back().picture.rows == 0) {
     spans.back().text += text;
     return;
   }

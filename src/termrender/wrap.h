@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "termrender/colour.h"
+#include "termrender/termrender.h"
 
 namespace pyx::termrender {
 
@@ -25,6 +26,9 @@ struct Span {
   bool keepSpaces = false;         // its spaces are part of the words around them (frames of code)
   std::uint32_t link = 0;          // the link it belongs to (its number, from 1); 0 for none
   std::size_t source = kNoSource;  // where its text starts in the source, when it comes from it
+  // A picture that stands here on lines of its own (rows 0: none); such a span has no text, and
+  // wrapSpans never sees one.
+  PictureCells picture = {};
 };
 
 // The columns of a line that show a link.
@@ -42,7 +46,7 @@ struct Line {
 };
 
 // Appends `text` in `style` to the spans, merging with the last span when the look and the link
-// are the same.
+// are the same (never into a picture).
 void appendSpan(std::vector<Span>& spans, const TextStyle& style, std::string_view text,
                 bool keepSpaces = false, std::uint32_t link = 0);
 

@@ -229,6 +229,20 @@ sys::Result<void> Program::run() {
     }
   };
 
+  // The screen's text, then its graphics where they changed. Rows that showed graphics are
+  // written again first: text written over a picture is what erases it on most terminals.
+  termui::Graphics shown;
+  auto frame = [&] {
+    termui::Graphics graphics = model.graphics();
+    const bool changed = graphics.key != shown.key;
+    if (changed) screen.invalidateRows(shown.rows);
+    const bool cleared = screen.clears(size.width, size.height);
+    std::string out = screen.frame(model.view(), size.width, size.height);
+    if (changed || (cleared && !graphics.key.empty())) out += model.drawGraphics();
+    shown = std::move(graphics);
+    return out;
+  };
+
   perform(model.init());
   if (auto s = term.size()) {
     size = *s;
@@ -244,7 +258,7 @@ sys::Result<void> Program::run() {
     }
     if (!lost) return lost;
     if (quit) break;
-    if (auto w = term.write(screen.frame(model.view(), size.width, size.height)); !w) return w;
+    if (auto w = term.write(frame()); !w) return w;
 
     // Waiting steps only look for input; a kept-back ESC waits for the rest of its sequence.
     int timeout = -1;
@@ -300,7 +314,7 @@ sys::Result<void> Program::run() {
     }
   }
   // The model's last word, usually an empty screen, before the terminal is given back.
-  if (auto w = term.write(screen.frame(model.view(), size.width, size.height)); !w) return w;
+  if (auto w = term.write(frame()); !w) return w;
   return {};
 }
 

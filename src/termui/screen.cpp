@@ -33,6 +33,17 @@ std::vector<std::string_view> splitRows(std::string_view view) {
   return rows;
 }
 
+void Screen::invalidateRows(const std::vector<int>& rows) {
+  for (const int row : rows) {
+    // No row is ever cut to hold a lone line end, so the next frame differs there.
+    if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
+      std::string& shown = rows_[static_cast<std::size_t>(row)];
+      shown.clear();
+      shown.push_back('\n');
+    }
+  }
+}
+
 std::string Screen::frame(std::string_view view, int width, int height) {
   if (width != width_ || height != height_) drawn_ = false;
   width_ = width;

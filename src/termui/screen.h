@@ -18,6 +18,12 @@ class Screen {
 
   // Forget what the terminal shows, so the next frame clears it and draws every row.
   void invalidate() { drawn_ = false; }
+  // Forget what these rows show, so the next frame writes them again.
+  void invalidateRows(const std::vector<int>& rows);
+  // Whether the next frame of this size clears the screen.
+  bool clears(int width, int height) const {
+    return !drawn_ || width != width_ || height != height_;
+  }
 
  private:
   std::vector<std::string> rows_;  // what each row shows now, already cut and made safe

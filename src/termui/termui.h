@@ -129,12 +129,23 @@ class Command {
   std::vector<Action> actions_;
 };
 
+// What a model draws over the text after a frame (pictures in cells its text leaves blank).
+struct Graphics {
+  std::string key;        // the same key draws the same: nothing is sent again
+  std::vector<int> rows;  // the rows it covers, written again (text over it) once it changes
+};
+
 class Model {
  public:
   virtual ~Model() = default;
   virtual Command init() = 0;
   virtual Command update(const Msg& msg) = 0;
   virtual std::string view() const = 0;
+  // The graphics of the screen View shows; asked after every update.
+  virtual Graphics graphics() const { return {}; }
+  // The bytes that draw them, with the cursor anywhere; asked when the key changed or the
+  // screen was cleared, after the frame's text.
+  virtual std::string drawGraphics() { return {}; }
 };
 
 struct Options {

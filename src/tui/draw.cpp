@@ -112,6 +112,30 @@ std::string Model::statusLine() const {
   return status;
 }
 
+termui::Graphics Model::graphics() const {
+  termui::Graphics graphics;
+  // Overlays and a screen being left show no pictures.
+  if (!services_.pictures || !shown_ || help_ || list_ || quitting_) return graphics;
+  const int rows = static_cast<int>(contentRows());
+  const std::vector<ShownPicture> shown =
+      shownPictures(notes_.pictures, top_, rows, services_.pictures->tallest());
+  if (shown.empty()) return graphics;
+  graphics.key = std::to_string(top_) + ' ' + std::to_string(width_) + ' ' +
+                 std::to_string(height_) + ' ' + theme_;
+  for (const ShownPicture& picture : shown) {
+    graphics.key += ' ' + std::to_string(picture.place.id) + '@' + std::to_string(picture.row);
+    for (int row = 0; row < picture.band.count; ++row) graphics.rows.push_back(picture.row + row);
+  }
+  return graphics;
+}
+
+std::string Model::drawGraphics() {
+  if (!services_.pictures) return {};
+  // With nothing to show it erases what kitty still places.
+  if (graphics().key.empty()) return services_.pictures->draw({}, top_, 0);
+  return services_.pictures->draw(notes_.pictures, top_, static_cast<int>(contentRows()));
+}
+
 std::string Model::view() const {
   if (quitting_) return "";
   if (help_) {

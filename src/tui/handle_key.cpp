@@ -17,6 +17,7 @@ constexpr std::int64_t kMaxCount = 1'000'000'000'000;
 
 termui::Command Model::handleKey(const termui::KeyMsg& key) {
   if (key.name == "ctrl+c") {
+    rememberPlace();
     quitting_ = true;
     return termui::Command::quit();
   }
@@ -145,6 +146,7 @@ termui::Command Model::handleNormalKey(const std::string& name) {
       if (m.reload()) m.msg_ = "reloaded";
     });
     bindCommand({"q"}, [](Model& m) {
+      m.rememberPlace();
       m.quitting_ = true;
       return termui::Command::quit();
     });

@@ -119,6 +119,7 @@ Model::Model(std::vector<std::string> docs, std::string theme, std::int64_t maxW
 termui::Command Model::init() {
   if (width_ <= 0) width_ = envInt("COLUMNS", kDefaultColumns);
   if (height_ <= 0) height_ = envInt("LINES", kDefaultRows);
+  if (services_.pictures) services_.pictures->setScreenRows(static_cast<int>(height_));
   load();
   return withEffects({});
 }
@@ -140,6 +141,7 @@ termui::Command Model::handle(const termui::Msg& msg) {
     const std::int64_t wrap = wrapWidth();
     width_ = size->width;
     height_ = size->height;
+    if (services_.pictures) services_.pictures->setScreenRows(static_cast<int>(height_));
     if (!shown_) {
       load();
     } else if (wrapWidth() != wrap) {
@@ -294,10 +296,28 @@ void Model::takeNotes(Rendering& rendering, termrender::RenderNotes& into,
   }
 }
 
+void Model::rememberPlace() {
+  if (!services_.rememberLine || !shown_ || path_.empty() || path_ == "-") return;
+  const std::optional<ReadingPlace> place = readingPlace();
+  if (!place) return;
+  // The text is not kept: read again, it counts only while it is the one shown.
+  auto text = services_.readFile(path_);
+  if (!text || printOf(*text) != textPrint_) return;
+  const std::size_t offset = std::min(place->source, text->size());
+  services_.rememberLine(path_, newlines(std::string_view(*text).substr(0, offset)) + 1);
+}
+
 bool Model::load(std::optional<ReadingPlace> place) {
   wantedPlace_ = place;
+  recalled_.reset();
   if (docs_.empty()) return false;
   if (docs_[static_cast<size_t>(idx_)] != path_) {
+    rememberPlace();
+    // A document opened afresh starts where the reader left it, unless -line says where.
+    const std::string& next = docs_[static_cast<size_t>(idx_)];
+    if (!place && jumpLine_ <= 0 && next != "-" && services_.recallLine) {
+      recalled_ = services_.recallLine(next);
+    }
     // Another document: the last one's parse cannot serve it, and it is the largest thing held.
     parsed_.reset();
     textPrint_.reset();
@@ -319,7 +339,7 @@ bool Model::load(std::optional<ReadingPlace> place) {
   // for a -line position, which needs all of it to find its place.
   const Pacing& pacing = services_.pacing;
   auto start = services_.readStart(path_, pacing.syncBytes);
-  if (start && !start->whole && jumpLine_ > 0) {
+  if (start && !start->whole && (jumpLine_ > 0 || recalled_)) {
     auto whole = services_.readFile(path_);
     if (whole) {
       start->text = std::move(*whole);
@@ -384,6 +404,8 @@ void Model::show(std::shared_ptr<const std::string> source) {
   if (print != textPrint_) parsed_.reset();
   textPrint_ = print;
   sourceLines_ = newlines(*source) + 1;
+  if (recalled_ && !wantedPlace_) wantedPlace_ = ReadingPlace{lineStart(*source, *recalled_), 0};
+  recalled_.reset();
   begin();
   const bool large = source->size() > services_.pacing.syncBytes;
   if (parsed_) {

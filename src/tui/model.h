@@ -25,6 +25,7 @@
 #include "tui/file_start.h"
 #include "tui/line_search.h"
 #include "tui/lines.h"
+#include "tui/pictures.h"
 
 namespace pyx::tui {
 
@@ -93,17 +94,23 @@ struct Services {
   std::function<sys::Result<std::string>(const std::string& path)> readFile;
   std::function<sys::Result<void>(const std::string&)> openExternally;  // the browser
   Pacing pacing;
+  // The source line (from 1) the reader last left a document at, and remembering where they
+  // leave one; empty, nothing is remembered. Never asked about standard input.
+  std::function<std::optional<std::int64_t>(const std::string& path)> recallLine;
+  std::function<void(const std::string& path, std::int64_t line)> rememberLine;
   // The terminal shows hyperlinks: links are drawn as such (file:// addresses on `host`), and
   // the renderer shows relative targets as written.
   bool hyperlinks = false;
   std::string host;
+  // Draws local pictures in place of their images' text; none keeps the text.
+  std::shared_ptr<PictureStore> pictures;
 };
 
 // The renderer, standard input, files and browser of the real program, on the terminal it runs
 // on: hyperlinks unless TERM says the terminal takes nothing but text.
-Services defaultServices();
-// The same for a terminal that shows hyperlinks or not.
-Services terminalServices(bool hyperlinks);
+Services defaultServices(std::shared_ptr<PictureStore> pictures = nullptr);
+// The same for a terminal that shows hyperlinks or not, without remembering places.
+Services terminalServices(bool hyperlinks, std::shared_ptr<PictureStore> pictures = nullptr);
 
 struct SearchState {
   bool active = false;  // the prompt is open and typed characters go to the query
@@ -153,6 +160,8 @@ class Model : public termui::Model {
   termui::Command init() override;
   termui::Command update(const termui::Msg& msg) override;
   std::string view() const override;
+  termui::Graphics graphics() const override;
+  std::string drawGraphics() override;
 
   std::string statusLine() const;
   std::int64_t pageSize() const;
@@ -203,6 +212,8 @@ class Model : public termui::Model {
   bool reload();
   // The reading place of the top line; none without places.
   std::optional<ReadingPlace> readingPlace() const;
+  // Remembers the source line at the top of the shown document, as the reader leaves it.
+  void rememberPlace();
   // The line of a reading place among the lines so far; none while it is not rendered yet.
   std::optional<std::int64_t> lineOf(const ReadingPlace& place) const;
   std::int64_t wrapWidth() const;
@@ -270,6 +281,7 @@ class Model : public termui::Model {
   std::string theme_;
   std::int64_t maxWidth_ = 0;
   std::int64_t jumpLine_ = 0;
+  std::optional<std::int64_t> recalled_;  // the remembered line the document being loaded opens at
   OpenGUIFunc openGUI_;
   std::string path_;
   bool shown_ = false;  // a document is shown: lines_ holds its lines, or will

@@ -2,6 +2,7 @@
 // input, files and the browser.
 #include <unistd.h>
 
+#include "places/places.h"
 #include "sys/browser.h"
 #include "sys/fs.h"
 #include "termrender/ansi.h"
@@ -43,18 +44,33 @@ class TerminalRendering : public Rendering {
 
 }  // namespace
 
-Services defaultServices() {
-  return terminalServices(!termui::dumbTerminal());
+Services defaultServices(std::shared_ptr<PictureStore> pictures) {
+  Services services = terminalServices(!termui::dumbTerminal(), std::move(pictures));
+  // A state file that cannot be read or written costs the place, never the reading.
+  services.recallLine = [](const std::string& path) -> std::optional<std::int64_t> {
+    const std::optional<places::FileKey> key = places::keyOf(path);
+    if (!key) return std::nullopt;
+    const std::optional<places::Place> place = places::load(places::stateFile(), *key);
+    if (!place || place->line <= 1) return std::nullopt;
+    return place->line;
+  };
+  services.rememberLine = [](const std::string& path, std::int64_t line) {
+    if (const std::optional<places::FileKey> key = places::keyOf(path)) {
+      (void)places::remember(places::stateFile(), *key, line);
+    }
+  };
+  return services;
 }
 
-Services terminalServices(bool hyperlinks) {
+Services terminalServices(bool hyperlinks, std::shared_ptr<PictureStore> pictures) {
   Services services;
+  services.pictures = std::move(pictures);
   services.hyperlinks = hyperlinks;
   if (hyperlinks) services.host = termrender::hyperlinkHost();
   services.parse = [](std::shared_ptr<const std::string> source) -> std::shared_ptr<const Parsed> {
     return std::make_shared<const TerminalParsed>(std::move(source));
   };
-  services.render = [hyperlinks = services.hyperlinks](
+  services.render = [hyperlinks = services.hyperlinks, pictures = services.pictures](
                         std::shared_ptr<const Parsed> parsed, std::int64_t width,
                         std::string_view theme, bool colour,
                         std::string_view baseDir) -> std::unique_ptr<Rendering> {
@@ -65,6 +81,7 @@ Services terminalServices(bool hyperlinks) {
     options.baseDir = baseDir;
     options.hyperlinks = hyperlinks;
     options.record = true;
+    if (pictures) options.pictures = pictures->sizer(std::string(baseDir));
     return std::make_unique<TerminalRendering>(
         std::static_pointer_cast<const TerminalParsed>(std::move(parsed)), options);
   };

@@ -12,11 +12,16 @@ constexpr int kMapThreshold = 128 * 1024;
 }  // namespace
 
 sys::Result<void> runViewer(const std::vector<std::string>& docs, const std::string& theme,
-                            std::int64_t maxWidth, std::int64_t jumpLine, OpenGUIFunc openGUI) {
+                            std::int64_t maxWidth, std::int64_t jumpLine, OpenGUIFunc openGUI,
+                            const PictureTerminal& pictures) {
   // A fixed threshold: otherwise freeing one large text raises it, and later large blocks come
   // from the heap, where what a dropped document leaves behind is not given back.
   mallopt(M_MMAP_THRESHOLD, kMapThreshold);
-  Model model(docs, theme, maxWidth, jumpLine, std::move(openGUI));
+  std::shared_ptr<PictureStore> store;
+  if (pictures.protocol != termimage::Protocol::None) {
+    store = std::make_shared<PictureStore>(pictures);
+  }
+  Model model(docs, theme, maxWidth, jumpLine, std::move(openGUI), defaultServices(store));
   termui::Options options;
   options.altScreen = true;
   options.mouseCellMotion = true;

@@ -99,15 +99,18 @@ TEST_F(PrintOnTerminal, ChoosesTheStyleFromTheBackgroundTheTerminalReports) {
     const std::string name = c.background.value_or("silent");
     ASSERT_EQ(run.status, 0) << name;
     EXPECT_NE(run.screen.find(c.body), std::string::npos) << name;
-    // One question, written before the text, and nothing of any answer shown.
+    // One round of questions (the pictures' with it), written before the text, and nothing of
+    // any answer shown.
     EXPECT_EQ(run.queries, 1) << name;
-    EXPECT_TRUE(run.screen.starts_with("\x1b]11;?\x1b\\\x1b[c")) << name;
+    EXPECT_TRUE(run.screen.starts_with("\x1b]11;?\x1b\\")) << name;
+    EXPECT_LT(run.screen.find("\x1b[c"), run.screen.find("Title")) << name;
     EXPECT_EQ(run.screen.find("rgb:"), std::string::npos) << name;
     EXPECT_EQ(run.screen.find("62;22c"), std::string::npos) << name;
     // A silent terminal costs the time-out once, and no more.
     EXPECT_LT(run.took, std::chrono::seconds(5)) << name;
   }
-  // COLORFGBG and an explicit theme need no question.
+  // COLORFGBG and an explicit theme need no question about the background, and without
+  // pictures none at all.
   for (const auto& [args, env, body] :
        {std::tuple{std::vector<std::string>{"-print", "long.md"},
                    std::vector<std::string>{"COLORFGBG=0;15"}, kLightBody},
@@ -119,8 +122,10 @@ TEST_F(PrintOnTerminal, ChoosesTheStyleFromTheBackgroundTheTerminalReports) {
     std::vector<std::string> argv = {PYX_TUI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     const auto run = runOnTerminal(argv, options);
-    EXPECT_EQ(run.queries, 0);
+    EXPECT_EQ(run.screen.find("\x1b]11;?"), std::string::npos);
     EXPECT_NE(run.screen.find(body), std::string::npos);
+    argv.insert(argv.begin() + 1, "-images=false");
+    EXPECT_EQ(runOnTerminal(argv, options).queries, 0);
   }
   // TERM=dumb is not asked either.
   FakeTerminalOptions dumb;
@@ -211,6 +216,73 @@ TEST_F(PrintOnTerminal, TheLocaleChangesNothing) {
   EXPECT_EQ(plain.out, utf8.out);
   EXPECT_NE(plain.out.find("=== wide-ü.md ==="), std::string::npos) << plain.out;
   EXPECT_NE(plain.out.find("│ 名前 │ 説明 │"), std::string::npos) << plain.out;
+}
+
+// A 2 x 2 picture as a 24-bit BMP: a header of 54 bytes, then rows of 8 bytes (padded to 4).
+std::string tinyBMP() {
+  const auto le = [](std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  std::string out = "BM";
+  le(out, 54 + 16, 4);
+  le(out, 0, 4);
+  le(out, 54, 4);
+  le(out, 40, 4);
+  le(out, 2, 4);
+  le(out, 2, 4);
+  le(out, 1, 2);
+  le(out, 24, 2);
+  le(out, 0, 4);
+  le(out, 16, 4);
+  for (int i = 0; i < 4; ++i) le(out, 0, 4);
+  for (int row = 0; row < 2; ++row) out += std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);
+  return out;
+}
+
+TEST_F(PrintOnTerminal, PicturesDrawnOnlyWhereTheTerminalCanAndTheUserWants) {
+  dir_.write("pic.bmp", tinyBMP());
+  dir_.write("pic.md", "Before\n\n![the alt](pic.bmp)\n\nAfter\n");
+  const struct {
+    std::string name;
+    std::string attributes;
+    std::vector<std::string> env, flags;
+    bool drawn;
+  } cases[] = {
+      {"sixel terminal", "?62;4;22c", {}, {}, true},
+      {"no sixel", "?62;22c", {}, {}, false},
+      {"PYX_IMAGES=0", "?62;4;22c", {"PYX_IMAGES=0"}, {}, false},
+      {"-images=false", "?62;4;22c", {}, {"-images=false"}, false},
+      {"inside tmux", "?62;4;22c", {"TMUX=/tmp/x,1,0"}, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTerminalOptions options;
+    options.background = "rgb:0000/0000/0000";
+    options.attributes = c.attributes;
+    options.env = c.env;
+    std::vector<std::string> argv = {PYX_TUI_BINARY, "-print"};
+    argv.insert(argv.end(), c.flags.begin(), c.flags.end());
+    argv.push_back("pic.md");
+    const auto run = runOnTerminal(argv, options);
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_LE(run.queries, 1);  // the background and the pictures asked in one round
+    const std::string shown = termtext::stripEscapes(run.screen);
+    const bool sixel = run.screen.find("\x1bP") != std::string::npos;
+    EXPECT_EQ(sixel, c.drawn);
+    EXPECT_EQ(shown.find("Image: the alt") == std::string::npos, c.drawn) << shown;
+    EXPECT_NE(shown.find("the alt"), std::string::npos);
+    EXPECT_NE(shown.find("After"), std::string::npos);
+  }
+}
+
+TEST_F(PrintOnTerminal, ASilentTerminalGetsTheTextFormAfterOneWait) {
+  dir_.write("pic.bmp", tinyBMP());
+  dir_.write("pic.md", "![the alt](pic.bmp)\n");
+  FakeTerminalOptions options;  // answers nothing
+  const auto run = runOnTerminal({PYX_TUI_BINARY, "-print", "pic.md"}, options);
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.queries, 1);
+  EXPECT_NE(termtext::stripEscapes(run.screen).find("Image: the alt"), std::string::npos);
 }
 
 }  // namespace

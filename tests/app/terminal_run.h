@@ -32,6 +32,8 @@ struct FakeTerminalOptions {
   // The reply to a background colour query ("rgb:ffff/ffff/ffff"); none: the terminal answers
   // nothing at all.
   std::optional<std::string> background;
+  // The device attributes it answers with (after the background); "4" among them: sixel.
+  std::string attributes = "?62;22c";
   // Variables set for the program (NAME=value), after TERM=xterm-256color and with the colour
   // variables of the caller's environment removed.
   std::vector<std::string> env;
@@ -88,7 +90,8 @@ inline TerminalRun runOnTerminal(const std::vector<std::string>& argv,
           answered = at + 3;
           ++run.queries;
           if (!options.background) continue;
-          const std::string reply = "\x1b]11;" + *options.background + "\x1b\\\x1b[?62;22c";
+          const std::string reply =
+              "\x1b]11;" + *options.background + "\x1b\\\x1b[" + options.attributes;
           if (::write(master, reply.data(), reply.size()) < 0) break;
         }
         continue;

@@ -71,6 +71,14 @@ TEST(Parse, Watch) {
   EXPECT_EQ(o.args, Args{"a.md"});
 }
 
+TEST(Parse, Images) {
+  EXPECT_TRUE(parseOK({}).images);
+  EXPECT_TRUE(parseOK({"-images=false", "--images"}).images);
+  EXPECT_FALSE(parseOK({"-images=0", "a.md"}).images);
+  const Options o = parseOK({"-images", "a.md"});  // a switch: the next argument is a document
+  EXPECT_EQ(o.args, Args{"a.md"});
+}
+
 TEST(Parse, LastValueWins) {
   EXPECT_EQ(parseOK({"-width=3", "-width", "4"}).width, 4);
 }
@@ -87,6 +95,7 @@ TEST(Parse, Errors) {
       {{"-line=99999999999999999999"},
        "flag -line: parsing \"99999999999999999999\": value out of range"},
       {{"-watch=maybe"}, "flag -watch: parsing \"maybe\": invalid syntax"},
+      {{"-images=no"}, "flag -images: parsing \"no\": invalid syntax"},
       {{"-x"}, "unknown flag \"-x\" (try pyx -help)"},
       {{"---"}, "unknown flag \"---\" (try pyx -help)"},
       {{"-=x"}, "unknown flag \"-=x\" (try pyx -help)"},
@@ -123,6 +132,7 @@ TEST(HelpText, IsExactlyTheText) {
             "  -watch           reload when the file changes (default on with -gui)\n"
             "  -line N          start near source line N\n"
             "  -toc             open the table of contents pane\n"
+            "  -images=false    show pictures as text in the terminal (also PYX_IMAGES=0)\n"
             "  -cdn             let the exported HTML pull mermaid/KaTeX from a CDN\n"
             "  -version         print the version\n"
             "  -h, -help        this text\n"

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/tmux.h"
@@ -139,11 +140,19 @@ class ViewerE2E : public ::testing::Test {
   // Starts the viewer on `args` and waits for `expect`.
   void open(const std::string& args, const std::string& expect, int width = 80, int height = 24,
             const std::string& input = "", const std::string& binary = PYX_TUI_BINARY) {
-    const std::string viewer = "exec " + binary + " " + args;
+    // Places are remembered in the test's own folder, never the user's.
+    const std::string viewer =
+        "exec env XDG_STATE_HOME=" + (dir_ / "state") + " " + binary + " " + args;
     const std::string line =
         input.empty() ? "sh -c 'echo $$ > viewer.pid; " + viewer + "'"
                       : "cat " + input + " | sh -c 'echo $$ > viewer.pid; " + viewer + "'";
     tmux_.emplace(dir_.path(), width, height, "cd " + dir_.path() + " && " + line);
+    if (!tmux_->started()) {
+      // Opened again in the same test, the last server may still be on its way out.
+      tmux_.reset();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      tmux_.emplace(dir_.path(), width, height, "cd " + dir_.path() + " && " + line);
+    }
     ASSERT_TRUE(tmux_->started());
     screen_ = tmux_->waitUntil([&](const std::string& s) {
       return s.find(expect) != std::string::npos || s.find("exit ") != std::string::npos;
@@ -236,6 +245,38 @@ TEST_F(ViewerE2E, OpensScrollsAndQuits) {
   screen_ = tmux_->waitFor("pyx keys");
   tmux_->keys({"x"});
   tmux_->waitGone("pyx keys");
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, ReopensWhereItWasLeftUnlessLineSaysOtherwise) {
+  OPEN("long.md", "para 001");
+  tmux_->keys({"Space"});
+  tmux_->waitGone("para 001");
+  scrollToTop("para 020");
+  quitWith({"q"});
+  OPEN("long.md", "para 020");
+  // The same words at the top, or a line above them.
+  const std::vector<std::string> rows = rowsOf(screen_);
+  ASSERT_GE(rows.size(), 2U);
+  EXPECT_TRUE(rows[0].find("para 020") != std::string::npos ||
+              rows[1].find("para 020") != std::string::npos)
+      << screen_;
+  EXPECT_EQ(screen_.find("para 019"), std::string::npos) << screen_;
+  quitWith({"q"});
+  OPEN("-line 1 long.md", "para 001");
+  quitWith({"q"});
+}
+
+TEST_F(ViewerE2E, AStateFileThatIsNotOneIsIgnored) {
+  dir_.write("state/pyx/places",
+             "pyx places 1\n\x01garbage\tline\n-5 x y\n" + std::string(3000, 'z') + "\n");
+  OPEN("long.md", "para 001");
+  tmux_->keys({"Space"});
+  screen_ = tmux_->waitGone("para 001");
+  quitWith({"q"});
+  // Left at a place, it is remembered in a file of the right form again.
+  OPEN("long.md", "para 0");
+  EXPECT_EQ(screen_.find("para 001"), std::string::npos) << screen_;
   quitWith({"q"});
 }
 

@@ -52,5 +52,17 @@ TEST(Screen, RowsAreCutToTheSizeAndAResizeRedrawsEverything) {
   EXPECT_NE(resized.find("\x1b[2;1H2"), std::string::npos);
 }
 
+TEST(Screen, RowsMadeUnknownAreWrittenAgain) {
+  // Rows a picture covered: their text must go out again, even unchanged, to erase it.
+  Screen s;
+  s.frame("one\ntwo\nthree", 10, 5);
+  EXPECT_FALSE(s.clears(10, 5));
+  EXPECT_TRUE(s.clears(11, 5));
+  s.invalidateRows({1, 2, 7, -1});
+  EXPECT_EQ(s.frame("one\ntwo\nthree", 10, 5),
+            "\x1b[2;1H\x1b[2Ktwo\x1b[0m\x1b[3;1H\x1b[2Kthree\x1b[0m");
+  EXPECT_EQ(s.frame("one\ntwo\nthree", 10, 5), "");
+}
+
 }  // namespace
 }  // namespace pyx::termui

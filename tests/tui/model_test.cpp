@@ -144,7 +144,7 @@ class ViewerTest : public ::testing::Test {
     };
     s.pacing = pacing_;
     if (realRenderer_) {
-      const Services real = terminalServices(hyperlinks_);
+      const Services real = terminalServices(hyperlinks_, pictures_);
       s.parse = real.parse;
       s.render = [this, render = real.render](std::shared_ptr<const Parsed> parsed,
                                               std::int64_t width, std::string_view theme,
@@ -154,6 +154,7 @@ class ViewerTest : public ::testing::Test {
       };
       s.hyperlinks = hyperlinks_;
       s.host = "box";
+      s.pictures = pictures_;
     }
     return s;
   }
@@ -262,6 +263,7 @@ class ViewerTest : public ::testing::Test {
   std::string browserError_;
   bool realRenderer_ = false;
   bool hyperlinks_ = false;
+  std::shared_ptr<PictureStore> pictures_;  // with the real renderer: pictures drawn
 };
 
 TEST_F(ViewerTest, SizeComesFromTheEnvironmentUntilTheTerminalReportsIt) {
@@ -1147,6 +1149,143 @@ TEST(ViewerText, LowerCaseStripAndBackspace) {
   q = "a\xff";
   dropLastChar(q);
   EXPECT_EQ(q, "a");
+}
+
+// A 24-bit BMP of width x height pixels, all red.
+std::string redBMP(int width, int height) {
+  const auto le = [](std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const int stride = (width * 3 + 3) / 4 * 4;
+  const auto size = static_cast<std::uint32_t>(stride * height);
+  std::string out = "BM";
+  for (const auto& [value, bytes] :
+       std::initializer_list<std::pair<std::uint32_t, int>>{{54 + size, 4},
+                                                            {0, 4},
+                                                            {54, 4},
+                                                            {40, 4},
+                                                            {static_cast<std::uint32_t>(width), 4},
+                                                            {static_cast<std::uint32_t>(height), 4},
+                                                            {1, 2},
+                                                            {24, 2},
+                                                            {0, 4},
+                                                            {size, 4},
+                                                            {0, 4},
+                                                            {0, 4},
+                                                            {0, 4},
+                                                            {0, 4}}) {
+    le(out, value, bytes);
+  }
+  std::string row(static_cast<std::size_t>(stride), '\0');
+  for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x * 3 + 2)] = '\xff';
+  for (int y = 0; y < height; ++y) out += row;
+  return out;
+}
+
+TEST(ShownPictures, TheBandOfEachPictureOnTheScreen) {
+  // Pictures of 4 rows at lines 10 and 30, on a screen of 10 rows.
+  const std::vector<termrender::PicturePlace> places = {{1, 10, 2, 5, 4}, {2, 30, 2, 5, 4}};
+  struct Case {
+    std::int64_t top;
+    std::vector<std::tuple<std::uint32_t, int, int, int>> shown;  // id, row, first, count
+  } cases[] = {
+      {0, {}},               // below the screen
+      {2, {{1, 8, 0, 2}}},   // cut by the bottom edge
+      {10, {{1, 0, 0, 4}}},  // whole
+      {12, {{1, 0, 2, 2}}},  // cut by the top edge
+      {14, {}},              // scrolled away
+      {25, {{2, 5, 0, 4}}},  // the second
+  };
+  for (const Case& c : cases) {
+    std::vector<std::tuple<std::uint32_t, int, int, int>> got;
+    for (const ShownPicture& p : shownPictures(places, c.top, 10, 4)) {
+      got.emplace_back(p.place.id, p.row, p.band.first, p.band.count);
+    }
+    EXPECT_EQ(got, c.shown) << "top " << c.top;
+  }
+}
+
+TEST_F(ViewerTest, PicturesAreDrawnForTheRowsTheyOccupyAndGoWithThem) {
+  // 20 x 40 pixels in cells of 10 x 20: two columns, two rows.
+  dir_.write("pic.bmp", redBMP(20, 40));
+  std::string doc = "# Pictures\n\nBefore.\n\n![the alt](pic.bmp)\n\n";
+  for (int i = 0; i < 60; ++i) doc += "filler " + std::to_string(i) + "\n\n";
+  dir_.write("doc.md", doc);
+  pictures_ = std::make_shared<PictureStore>(
+      PictureTerminal{termimage::Protocol::Sixel, {10, 20}, {0, 0, 0}});
+  useRealRenderer();
+  Model& m = start({dir_ / "doc.md"});
+  ASSERT_EQ(m.notes().pictures.size(), 1U);
+  const termrender::PicturePlace place = m.notes().pictures[0];
+  EXPECT_EQ(place.rows, 2);
+  EXPECT_EQ(place.columns, 2);
+  // The rows are left blank for it and its alt text follows.
+  EXPECT_EQ(m.plain()[place.line].find_first_not_of(' '), std::string::npos);
+  EXPECT_NE(m.plain()[place.line + 2].find("the alt"), std::string::npos);
+
+  termui::Graphics shown = m.graphics();
+  const int row = static_cast<int>(place.line);
+  EXPECT_EQ(shown.rows, (std::vector<int>{row, row + 1}));
+  std::string drawn = m.drawGraphics();
+  EXPECT_TRUE(drawn.starts_with("\x1b[" + std::to_string(row + 1) + ";" +
+                                std::to_string(place.column + 1) + "H"))
+      << drawn;
+  EXPECT_NE(drawn.find("\x1bP"), std::string::npos);  // a sixel picture
+
+  // Cut by the top edge: its lower row at the top of the screen.
+  const std::string whole = drawn;
+  for (std::uint32_t i = 0; i <= place.line; ++i) press({"j"});
+  shown = m.graphics();
+  EXPECT_EQ(shown.rows, std::vector<int>{0});
+  drawn = m.drawGraphics();
+  EXPECT_TRUE(drawn.starts_with("\x1b[1;")) << drawn;
+  EXPECT_LT(drawn.size(), whole.size());
+
+  // Scrolled away, or under the help: nothing to draw, and the rows it covered are rewritten.
+  press({"j"});
+  EXPECT_TRUE(m.graphics().key.empty());
+  press({"g"});
+  EXPECT_FALSE(m.graphics().key.empty());
+  press({"?"});
+  EXPECT_TRUE(m.graphics().key.empty());
+}
+
+TEST_F(ViewerTest, KittyPicturesAreSentOncePlacedAndErased) {
+  dir_.write("pic.bmp", redBMP(20, 40));
+  std::string doc = "![the alt](pic.bmp)\n\n";
+  for (int i = 0; i < 60; ++i) doc += "filler " + std::to_string(i) + "\n\n";
+  dir_.write("doc.md", doc);
+  pictures_ = std::make_shared<PictureStore>(
+      PictureTerminal{termimage::Protocol::Kitty, {10, 20}, {0, 0, 0}});
+  useRealRenderer();
+  Model& m = start({dir_ / "doc.md"});
+  const std::string first = m.drawGraphics();
+  EXPECT_NE(first.find("a=t,"), std::string::npos) << first;
+  EXPECT_NE(first.find("a=p,"), std::string::npos) << first;
+  press({"j"});
+  const std::string moved = m.drawGraphics();
+  EXPECT_EQ(moved.find("a=t,"), std::string::npos) << moved;  // sent once
+  EXPECT_NE(moved.find("a=p,"), std::string::npos) << moved;
+  press({"G"});
+  const std::string gone = m.drawGraphics();
+  EXPECT_NE(gone.find("a=d,"), std::string::npos) << gone;
+  EXPECT_EQ(gone.find("a=p,"), std::string::npos) << gone;
+  EXPECT_EQ(m.drawGraphics(), "");  // erased once
+}
+
+TEST_F(ViewerTest, WithoutAPictureStoreImagesKeepTheirText) {
+  dir_.write("pic.bmp", redBMP(20, 40));
+  dir_.write("doc.md", "![the alt](pic.bmp)\n");
+  useRealRenderer();
+  Model& m = start({dir_ / "doc.md"});
+  EXPECT_TRUE(m.notes().pictures.empty());
+  EXPECT_TRUE(m.graphics().key.empty());
+  EXPECT_EQ(m.drawGraphics(), "");
+  bool text = false;
+  for (std::size_t i = 0; i < m.plain().size(); ++i) {
+    text = text || m.plain()[i].find("Image: the alt") != std::string::npos;
+  }
+  EXPECT_TRUE(text);
 }
 
 }  // namespace
