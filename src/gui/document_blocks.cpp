@@ -90,6 +90,9 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
     case NodeKind::DefinitionList:
       return textHeight(bytes, lines, width - 30, sizes.text, kSansAdvance) + lines * kPadding +
              kParagraphBelow;
+    case NodeKind::FrontMatter:
+      return textHeight(bytes, lines, width - 30, sizes.helper, kMonoAdvance) + kParagraphBelow +
+             2 * kTextInsets;
     case NodeKind::ThematicBreak:
       return kRuleBlock;
     case NodeKind::HTMLBlock:

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "doc/front_matter.h"
 #include "doc/text.h"
+#include "gui/alert_look.h"
 #include "markdown/unescape.h"
 #include "sys/path.h"
 
@@ -339,6 +341,20 @@ class Walker {
       case NodeKind::FootnoteDefinition:
         sink_.open(n);
         return true;
+      case NodeKind::Alert: {
+        sink_.open(n);
+        tk::TextStyle title;
+        title.bold = true;
+        title.colorName = alertColorRole(n->alertType());
+        tk::Segments line;
+        line.push_back(std::make_unique<tk::TextSegment>(
+            std::string(md::alertTitle(n->alertType())), std::move(title)));
+        sink_.text(n, std::move(line));
+        return true;
+      }
+      case NodeKind::FrontMatter:
+        frontMatter(n);
+        return false;
       case NodeKind::ThematicBreak:
         sink_.literal(n, {});
         return false;
@@ -379,6 +395,7 @@ class Walker {
     }
     switch (n->kind) {
       case NodeKind::BlockQuote:
+      case NodeKind::Alert:
       case NodeKind::List:
       case NodeKind::ListItem:
       case NodeKind::Table:
@@ -397,6 +414,35 @@ class Walker {
   }
 
  private:
+  // Front matter as key and value pieces, dimmed; when no line holds a key, its text as written
+  // so that nothing between the fences is lost.
+  void frontMatter(const Node* n) {
+    std::string text = doc::linesSource(n, context_.source);
+    std::vector<doc::FrontMatterEntry> entries =
+        doc::frontMatterEntries(text, n->frontMatterFormat());
+    if (entries.empty()) {
+      if (!doc::trimSpace(text).empty()) sink_.literal(n, std::move(text));
+      return;
+    }
+    tk::TextStyle key;
+    key.bold = true;
+    key.colorName = "mutedForeground";
+    key.sizeName = "helperText";
+    tk::TextStyle value = key;
+    value.bold = false;
+    value.monospace = true;
+    sink_.open(n);
+    for (doc::FrontMatterEntry& entry : entries) {
+      for (auto [piece, style] : {std::pair{&entry.key, &key}, std::pair{&entry.value, &value}}) {
+        tk::Segments one;
+        if (!piece->empty())
+          one.push_back(std::make_unique<tk::TextSegment>(std::move(*piece), *style));
+        sink_.text(n, std::move(one));
+      }
+    }
+    sink_.close(n);
+  }
+
   const WalkContext& context_;
   PartSink& sink_;
   InlineBuilder inline_;
@@ -441,6 +487,7 @@ void PieceLeads::open(const md::Node* node) {
       return;
     case NodeKind::TableHeaderRow:
     case NodeKind::TableRow:
+    case NodeKind::FrontMatter:
       cell_ = 0;
       return;
     default:
@@ -459,6 +506,8 @@ PieceLeads::Lead PieceLeads::lead(const md::Node* piece) {
   Lead out{"\n", std::move(prefix_)};
   prefix_.clear();
   if (piece->kind == NodeKind::TableCell && cell_++ > 0) out.separator = "\t";
+  // Front matter reads as rows of a key and its value.
+  if (piece->kind == NodeKind::FrontMatter && cell_++ % 2 == 1) out.separator = "\t";
   return out;
 }
 

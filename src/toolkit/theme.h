@@ -6,11 +6,14 @@
 // on to another theme, which it holds.
 //
 // Colour roles of the built-in themes: "foreground", "background", "separator",
-// "inputBackground", "inputBorder", "disabled", "placeholder", "hyperlink", "primary",
+// "inputBackground", "inputBorder", "disabled", "mutedForeground" (secondary text that stays
+// readable), "placeholder", "hyperlink", "primary",
 // "button", "hover", "pressed", "focus", "selection", "scrollBar", "shadow",
 // "overlayBackground", "menuBackground", "error", "success", "warning", "headerBackground",
 // "onPrimary" (text on "primary"), "searchMatch", "searchMatchCurrent" (behind found words),
-// "searchMark" (ticks on a scroll bar). An unknown role answers the "foreground" colour.
+// "searchMark" (ticks on a scroll bar), "alertNote", "alertTip", "alertImportant",
+// "alertWarning", "alertCaution" (a document's alerts). An unknown role answers the "foreground"
+// colour.
 //
 // Size names: "text", "headingText", "subHeadingText", "helperText", "captionText" (text
 // sizes); "padding" (between the children of boxes, grids and borders), "innerPadding"
