@@ -61,6 +61,7 @@ sys::Result<void> run(const Options& opts) {
   auto s = start(opts);
   if (!s) return std::unexpected(s.error());
   s->app->run();
+  s->viewer->dispatch(LeaveMsg{});
   return {};
 }
 
