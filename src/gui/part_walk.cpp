@@ -1,5 +1,7 @@
 #include "gui/part_walk.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "doc/front_matter.h"
@@ -95,9 +97,9 @@ tk::TextStyle baseStyle(const Node* block) {
   switch (block->kind) {
     case NodeKind::Heading:
       style.bold = true;
-      style.sizeName = block->level() <= 1   ? "headingText"
-                       : block->level() <= 3 ? "subHeadingText"
-                                             : "text";
+      style.sizeName = headingSize(block->level());
+      // The last two levels are set apart by colour as well, as the page sets them.
+      if (block->level() >= 5) style.colorName = "mutedForeground";
       break;
     case NodeKind::DefinitionTerm:
       style.bold = true;
@@ -458,6 +460,13 @@ void walkPart(const md::Node* node, const WalkContext& context, PartSink& sink) 
     walker.leave(n);
     return true;
   });
+}
+
+std::string_view headingSize(int level) {
+  static constexpr std::array<std::string_view, 6> kNames = {"headingText",  "subHeadingText",
+                                                             "heading3Text", "heading4Text",
+                                                             "heading5Text", "heading6Text"};
+  return kNames[static_cast<std::size_t>(std::clamp(level, 1, 6) - 1)];
 }
 
 int taskOf(const md::Node* item) {

@@ -71,6 +71,9 @@ class PieceLeads {
   std::size_t cell_ = 0;
 };
 
+// The theme's size name of a heading's text, by level 1 to 6.
+std::string_view headingSize(int level);
+
 // The task box a list item starts with: -1 for none, 0 unchecked, 1 checked.
 int taskOf(const md::Node* item);
 

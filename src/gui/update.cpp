@@ -221,6 +221,7 @@ ViewerState initialState(Options opts) {
   ViewerState s;
   s.docs = opts.docs;
   s.themeMode = opts.theme;
+  s.zoom = opts.zoom;
   s.opts = std::move(opts);
   return s;
 }

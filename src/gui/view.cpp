@@ -35,6 +35,10 @@ constexpr tk::Size kKeysDialog{460, 300};
 constexpr float kUnlaidViewport = 600;
 // Room between the window's edges and the bars and the document.
 constexpr tk::Insets kWindowInsets{4, 2, 4, 4};
+// The document's text stops growing at about this many characters a line (an average
+// character of the body font being about this share of its size wide), centred beyond.
+constexpr float kColumnCharacters = 100;
+constexpr float kSansAdvance = 0.52f;
 
 std::vector<std::string> fileNames(const std::vector<std::string>& paths) {
   std::vector<std::string> out;
@@ -240,7 +244,10 @@ void View::showParts(const ViewerState& s) {
   auto onCopy = [this](const std::string& text) { dispatch_(CopyTextMsg{text}); };
   auto parts = std::shared_ptr<const Parts>(shown_, &shown_->parts);
   source_ = std::make_shared<DocumentBlocks>(shown_->doc, parts, *pal_, onLink, onCopy, zoom_);
-  source_->setTextScale(zoom_->factor());
+  // Marks drawn beside the text (bullets, numbers, icons) take the document's text size.
+  float uiText = theme_->size("text");
+  source_->setTextScale(uiText > 0 ? zoom_->size("text") / uiText : zoom_->factor());
+  content_->setMaxWidth(kColumnCharacters * zoom_->size("text") * kSansAdvance);
   source_->setOnMade([this](std::size_t index) {
     if (sel_ || !query_.empty()) paintBlock(index);
   });

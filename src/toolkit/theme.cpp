@@ -60,8 +60,12 @@ struct NamedSize {
 
 constexpr std::array kSizes = {
     NamedSize{"text", 14},
-    NamedSize{"headingText", 24},
-    NamedSize{"subHeadingText", 18},
+    NamedSize{"headingText", 26},
+    NamedSize{"subHeadingText", 21},
+    NamedSize{"heading3Text", 17.5f},
+    NamedSize{"heading4Text", 15.5f},
+    NamedSize{"heading5Text", 14},
+    NamedSize{"heading6Text", 13},
     NamedSize{"helperText", 12},
     NamedSize{"captionText", 11},
     NamedSize{"padding", 6},

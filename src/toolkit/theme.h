@@ -16,11 +16,12 @@
 // colour.
 //
 // Size names: "text", "headingText", "subHeadingText", "helperText", "captionText" (text
-// sizes); "padding" (between the children of boxes, grids and borders), "innerPadding"
-// (inside buttons, entries and dialogs), "lineSpacing", "paragraphSpacing" (between the blocks
-// of a rich text), "textInsetX", "textInsetY" (around the text of labels and rich texts),
-// "scrollBar", "scrollBarSmall", "inputRadius", "inputBorder", "selectionRadius",
-// "separatorThickness", "listIndent". An unknown name answers 0.
+// sizes); "heading3Text" to "heading6Text" (a document's headings below the second level, the
+// first two being "headingText" and "subHeadingText"); "padding" (between the children of boxes,
+// grids and borders), "innerPadding" (inside buttons, entries and dialogs), "lineSpacing",
+// "paragraphSpacing" (between the blocks of a rich text), "textInsetX", "textInsetY" (around the
+// text of labels and rich texts), "scrollBar", "scrollBarSmall", "inputRadius", "inputBorder",
+// "selectionRadius", "separatorThickness", "listIndent". An unknown name answers 0.
 #pragma once
 
 #include <memory>

@@ -10,11 +10,13 @@
 #include "doc/parsed.h"
 #include "gui/alert_look.h"
 #include "gui/code_body.h"
+#include "gui/document_blocks.h"
 #include "gui/highlight_theme.h"
 #include "gui/layouts.h"
 #include "gui/part_text.h"
 #include "gui/selection.h"
 #include "gui/widget_probe.h"
+#include "gui/zoom_theme.h"
 #include "highlight/highlight.h"
 #include "html/html.h"
 #include "sys/path.h"
@@ -339,9 +341,9 @@ TEST_F(PartWidgetsTest, HeadingsByLevel) {
     float above;
   };
   const std::vector<Case> cases = {
-      {"# One", "headingText", true, 8},          {"## Two", "subHeadingText", true, 20},
-      {"### Three", "subHeadingText", false, 20}, {"#### Four", "text", false, 20},
-      {"###### Six", "text", false, 20},
+      {"# One", "headingText", true, 8},         {"## Two", "subHeadingText", true, 20},
+      {"### Three", "heading3Text", false, 20},  {"#### Four", "heading4Text", false, 20},
+      {"##### Five", "heading5Text", false, 20}, {"###### Six", "heading6Text", false, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.markdown);
@@ -353,7 +355,9 @@ TEST_F(PartWidgetsTest, HeadingsByLevel) {
       ASSERT_NE(t, nullptr);
       EXPECT_EQ(t->style.sizeName, c.sizeName);
       EXPECT_TRUE(t->style.bold);
-      EXPECT_EQ(t->style.colorName, "foreground");
+      // The last two levels are dimmed as well.
+      EXPECT_EQ(t->style.colorName,
+                c.markdown.starts_with("#####") ? "mutedForeground" : "foreground");
     }
     tk::Rect text = boxIn(*texts[0], *w);
     EXPECT_EQ(text.top(), c.above);
@@ -367,6 +371,24 @@ TEST_F(PartWidgetsTest, HeadingsByLevel) {
       bottom = rule.bottom();
     }
     EXPECT_EQ(w->size().height, bottom + 8);
+  }
+}
+
+// The document's sizes under the window's own theme read like the exported page: body text
+// about 16, code about 14, headings set apart level by level; the zoom scales them all.
+TEST(ReadingSizes, BodyCodeAndHeadingsReadLikeThePage) {
+  for (float zoom : {1.0f, 1.5f}) {
+    SCOPED_TRACE(zoom);
+    ZoomTheme theme(tk::defaultTheme(), zoom);
+    TextSizes sizes = TextSizes::of(theme);
+    EXPECT_NEAR(sizes.text / zoom, 16, 1);
+    EXPECT_NEAR(sizes.helper / zoom, 13.5f, 0.5f);
+    for (int level = 1; level < 6; ++level) {
+      EXPECT_GT(sizes.heading[level - 1], sizes.heading[level]) << level;
+    }
+    EXPECT_GT(sizes.heading[3], sizes.text);  // level 4 by size, 5 and 6 by weight and colour
+    EXPECT_GE(sizes.heading[4], sizes.text);
+    EXPECT_EQ(theme.size("padding"), tk::defaultTheme()->size("padding"));  // not a text size
   }
 }
 

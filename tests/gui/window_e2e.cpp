@@ -37,6 +37,8 @@ class WindowE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // Places, zoom and window size are kept in the scratch folder: every run starts afresh.
+    setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
     dir_.write("alpha.md", alpha());
     dir_.write("beta.md", "# Beta\n\nSee [alpha](alpha.md).\n");
     pictures_ = std::string(PICTURE_DIR);
