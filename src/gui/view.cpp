@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gui/chooser_names.h"
 #include "gui/document_blocks.h"
 #include "gui/fonts.h"
 #include "gui/layouts.h"
@@ -39,13 +40,6 @@ constexpr tk::Insets kWindowInsets{4, 2, 4, 4};
 // character of the body font being about this share of its size wide), centred beyond.
 constexpr float kColumnCharacters = 100;
 constexpr float kSansAdvance = 0.52f;
-
-std::vector<std::string> fileNames(const std::vector<std::string>& paths) {
-  std::vector<std::string> out;
-  out.reserve(paths.size());
-  for (const std::string& p : paths) out.push_back(sys::baseName(p));
-  return out;
-}
 
 }  // namespace
 
@@ -123,7 +117,7 @@ void View::build(const ViewerState& initial) {
   status_ = status.get();
 
   auto select = std::make_unique<tk::Select>(
-      fileNames(initial.docs),
+      chooserNames(initial.docs),
       [this](std::size_t index, const std::string&) { dispatch_(ChooseDocMsg{index}); });
   select->setPlaceholder("");
   docSelect_ = select.get();
@@ -160,8 +154,8 @@ void View::build(const ViewerState& initial) {
 }
 
 std::vector<tk::MenuItem> View::menuItems() {
-  auto item = [this](const char* label, MenuAction action) {
-    return tk::MenuItem{label, [this, action] { dispatch_(MenuMsg{action}); }};
+  auto item = [this](const char* label, MenuAction action, bool checked = false) {
+    return tk::MenuItem{label, [this, action] { dispatch_(MenuMsg{action}); }, false, checked};
   };
   return {
       item("Copy", MenuAction::Copy),
@@ -169,9 +163,9 @@ std::vector<tk::MenuItem> View::menuItems() {
       item("Keys", MenuAction::Keys),
       item("About pyx", MenuAction::About),
       tk::MenuItem::separatorLine(),
-      item("Theme: system", MenuAction::ThemeSystem),
-      item("Theme: light", MenuAction::ThemeLight),
-      item("Theme: dark", MenuAction::ThemeDark),
+      item("Theme: system", MenuAction::ThemeSystem, themeMode_ == "auto"),
+      item("Theme: light", MenuAction::ThemeLight, themeMode_ == "light"),
+      item("Theme: dark", MenuAction::ThemeDark, themeMode_ == "dark"),
   };
 }
 
@@ -179,11 +173,12 @@ void View::apply(const ViewerState& s) {
   if (s.docs != docs_) {
     // Linked documents join the chooser; with several, the chooser is the drop-down.
     docs_ = s.docs;
-    docSelect_->setOptions(fileNames(docs_));
+    docSelect_->setOptions(chooserNames(docs_));
     bool several = docs_.size() >= 2;
     nameLabel_->setVisible(!several);
     docSelect_->setVisible(several);
   }
+  themeMode_ = s.themeMode;
   if (s.shown) {
     std::string name = sys::baseName(s.docs[s.idx]);
     if (nameLabel_->text() != name) nameLabel_->setText(name);

@@ -63,7 +63,9 @@ TEST_F(ViewerTest, SeveralDocumentsShowTheDropDown) {
   start({"a.md", "sub/a.md", "c.md"});
   EXPECT_TRUE(view().chooserIsSelect());
   EXPECT_FALSE(view().nameLabel().visible());
-  EXPECT_EQ(view().docSelect().options(), (std::vector<std::string>{"a.md", "a.md", "c.md"}));
+  // The two a.md told apart by their folders, the top one by the scratch folder itself.
+  EXPECT_EQ(view().docSelect().options(),
+            (std::vector<std::string>{sys::baseName(dir_.path()) + "/a.md", "sub/a.md", "c.md"}));
   EXPECT_EQ(view().docSelect().selectedIndex(), 0u);
   EXPECT_EQ(host_.title, "Alpha \u2014 pyx");
   // Chosen by position: the second of two equal names is reachable, and is then watched.
