@@ -113,6 +113,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pyx_window_bench DOCUMENT [START_NS [first]]\n");
     return 2;
   }
+  // Nothing kept from earlier runs (zoom, window size, reading places) changes what is timed.
+  std::string state =
+      (std::filesystem::temp_directory_path() / ("pyx-bench-state-" + std::to_string(getpid())))
+          .string();
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
   // A second, empty document to switch away to and back from.
   std::string other =
       (std::filesystem::temp_directory_path() / ("pyx-bench-" + std::to_string(getpid()) + ".md"))
@@ -246,5 +251,6 @@ int main(int argc, char** argv) {
   figure("idle_cpu_5s", cpuMs() - idle, "ms");
   figure("peak_at_end", peakMB(), "MB");
   std::filesystem::remove(other);
+  std::filesystem::remove_all(state);
   return 0;
 }

@@ -22,6 +22,7 @@ struct LoadCmd {
   std::uint64_t id = 0;
   std::string path;
   std::optional<PlaceKey> keep;
+  bool recall = false;  // look up the line the reader left it at last time
 };
 // Search the document for the parts that hold `lowered`, on a worker; a FoundMsg with the id
 // comes back.
@@ -48,6 +49,11 @@ struct ThemeCmd {
   std::string mode;
 };
 struct QuitCmd {};
+// Keep the reading place of a document being left, as a source line, for its next opening.
+struct RememberPlaceCmd {
+  std::string path;
+  std::int64_t line = 1;
+};
 // Scroll so that a place is at the top; by a distance; by a share of the view's height; to
 // the end.
 struct ScrollToCmd {
@@ -68,8 +74,8 @@ struct DialogCmd {
 };
 
 using Command = std::variant<LoadCmd, SearchCmd, WatchCmd, StopWatchCmd, OpenWebCmd, CopyCmd,
-                             ThemeCmd, QuitCmd, ScrollToCmd, ScrollByCmd, ScrollPageCmd,
-                             ScrollToEndCmd, FocusSearchCmd, DialogCmd>;
+                             ThemeCmd, QuitCmd, RememberPlaceCmd, ScrollToCmd, ScrollByCmd,
+                             ScrollPageCmd, ScrollToEndCmd, FocusSearchCmd, DialogCmd>;
 using Commands = std::vector<Command>;
 
 }  // namespace pyx::gui

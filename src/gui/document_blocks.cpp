@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/part_text.h"
+#include "gui/part_walk.h"
 #include "sys/path.h"
 
 namespace pyx::gui {
@@ -46,8 +47,15 @@ TextSizes TextSizes::of(const tk::Theme& theme) {
     float v = theme.size(name);
     return v > 0 ? v : fallback;
   };
-  return {get("text", 14), get("helperText", 12), get("headingText", 24), get("subHeadingText", 18),
-          get("captionText", 11)};
+  TextSizes out;
+  out.text = get("text", out.text);
+  out.helper = get("helperText", out.helper);
+  out.caption = get("captionText", out.caption);
+  for (int level = 1; level <= 6; ++level) {
+    float& size = out.heading[level - 1];
+    size = get(headingSize(level), size);
+  }
+  return out;
 }
 
 float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
@@ -67,7 +75,7 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
   switch (part.node->kind) {
     case NodeKind::Heading: {
       int level = part.node->level();
-      float size = level <= 1 ? sizes.heading : level <= 3 ? sizes.subHeading : sizes.text;
+      float size = sizes.heading[std::clamp(level, 1, 6) - 1];
       float above = level <= 1 ? 8 : 20;
       float rule = level <= 2 ? 5 : 0;
       return textHeight(bytes, 1, width, size, kSansAdvance) + above + 8 + rule;
@@ -90,6 +98,9 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
     case NodeKind::DefinitionList:
       return textHeight(bytes, lines, width - 30, sizes.text, kSansAdvance) + lines * kPadding +
              kParagraphBelow;
+    case NodeKind::FrontMatter:
+      return textHeight(bytes, lines, width - 30, sizes.helper, kMonoAdvance) + kParagraphBelow +
+             2 * kTextInsets;
     case NodeKind::ThematicBreak:
       return kRuleBlock;
     case NodeKind::HTMLBlock:

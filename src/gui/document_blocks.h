@@ -19,8 +19,7 @@ namespace pyx::gui {
 struct TextSizes {
   float text = 14;
   float helper = 12;
-  float heading = 24;
-  float subHeading = 18;
+  float heading[6] = {26, 21, 17.5f, 15.5f, 14, 13};  // by level
   float caption = 11;
 
   static TextSizes of(const toolkit::Theme& theme);

@@ -1,6 +1,7 @@
 #include "gui/document_column.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/draw_context.h"
 #include "toolkit/layouts.h"
@@ -117,23 +118,31 @@ void DocumentColumn::measure(float width) {
   tops_[n] = n > 0 ? y : 0;
 }
 
+void DocumentColumn::setMaxWidth(float width) {
+  if (width == maxWidth_) return;
+  maxWidth_ = width;
+  refresh();
+}
+
 tk::Size DocumentColumn::measureMinSize() {
-  float width = size().width > 0 ? size().width : (width_ > 0 ? width_ : kUnlaidWidth);
+  float width = size().width > 0 ? blockWidth(size().width) : (width_ > 0 ? width_ : kUnlaidWidth);
   measure(width);
   return {minWidth_, tops_.back()};
 }
 
 float DocumentColumn::measureHeightForWidth(float width) {
-  measure(width);
+  measure(blockWidth(width));
   return tops_.back();
 }
 
 void DocumentColumn::layout() {
-  measure(size().width);
+  float width = blockWidth(size().width);
+  float left = std::floor((size().width - width) / 2);
+  measure(width);
   const auto& widgets = children();
   for (std::size_t k = 0; k < made_.size(); ++k) {
-    widgets[k]->move({0, tops_[made_[k]]});
-    widgets[k]->resize({size().width, heights_[made_[k]]});
+    widgets[k]->move({left, tops_[made_[k]]});
+    widgets[k]->resize({width, heights_[made_[k]]});
   }
 }
 

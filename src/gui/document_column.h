@@ -6,6 +6,7 @@
 // only the made blocks, and drawing and hit-testing find them by binary search.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -31,6 +32,10 @@ class DocumentColumn final : public toolkit::Container {
 
   // Replaces every block with the source's, none of them made.
   void setSource(std::shared_ptr<BlockSource> source);
+  // The widest the blocks are laid out, centred in a wider column; 0 for the full width. Lines
+  // of text longer than about 100 characters are hard to follow.
+  void setMaxWidth(float width);
+  float maxWidth() const { return maxWidth_; }
   std::size_t count() const { return heights_.size(); }
   // Makes block `index`'s widget when it has none; true when it made it.
   bool make(std::size_t index);
@@ -74,6 +79,9 @@ class DocumentColumn final : public toolkit::Container {
   std::vector<std::size_t> made_;  // sorted
   float width_ = -1;
   float minWidth_ = 0;
+  float maxWidth_ = 0;
+  // The width blocks get in a column this wide.
+  float blockWidth(float width) const { return maxWidth_ > 0 ? std::min(width, maxWidth_) : width; }
   bool measureAll_ = true;
 };
 

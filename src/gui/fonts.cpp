@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doc/text.h"
+#include "toolkit/settings.h"
 
 namespace pyx::gui {
 
@@ -15,7 +16,7 @@ FontNeeds fontNeedsOf(const md::Node* root) {
   md::walk(root, [&](const md::Node* n, bool entering) {
     switch (n->kind) {
       case md::NodeKind::Heading:
-        size = entering && n->level() <= 3 ? (n->level() == 1 ? 0 : 1) : -1;
+        size = entering ? std::clamp(n->level(), 1, 6) - 1 : -1;
         if (size >= 0) use.heading[size] = true;
         return true;
       case md::NodeKind::CodeSpan:
@@ -53,12 +54,14 @@ void prepareFonts(tk::TextMeasurer& fonts, const FontNeeds& use,
       {FontFace::Mono, sizes.helper},     {FontFace::Sans, sizes.helper},
   };
   if (use.languageLabel) keys.push_back({FontFace::Mono, sizes.caption});
-  const float headingSizes[2] = {sizes.heading, sizes.subHeading};
-  for (int i = 0; i < 2; ++i) {
+  // The window's own labels, chooser and menus, at the application's text size, which the
+  // document's reading sizes no longer share.
+  keys.push_back({FontFace::Sans, tk::themeSize("text")});
+  for (int i = 0; i < 6; ++i) {
     if (!use.heading[i]) continue;
-    keys.push_back({FontFace::SansBold, headingSizes[i]});
-    if (use.codeInHeading[i]) keys.push_back({FontFace::MonoBold, headingSizes[i]});
-    if (use.emphasisInHeading[i]) keys.push_back({FontFace::SansBoldItalic, headingSizes[i]});
+    keys.push_back({FontFace::SansBold, sizes.heading[i]});
+    if (use.codeInHeading[i]) keys.push_back({FontFace::MonoBold, sizes.heading[i]});
+    if (use.emphasisInHeading[i]) keys.push_back({FontFace::SansBoldItalic, sizes.heading[i]});
   }
   // The view's own marks, which a document's bytes may not hold: list markers, task boxes, the
   // way back from a note, the ellipsis of cut text.

@@ -28,6 +28,8 @@ class Host {
   virtual void setTheme(const std::string& mode) = 0;
   virtual void setTitle(const std::string& title) = 0;
   virtual void quit() = 0;
+  // Keeps a document's reading place for the next run (reading_place.h), at once.
+  virtual void rememberPlace(const std::string& path, std::int64_t line) = 0;
 };
 
 }  // namespace pyx::gui

@@ -29,12 +29,12 @@ struct FileStamp {
 
 sys::Result<FileStamp> stampOf(const std::string& path);
 
-// What of a document asks for fonts beyond body text: headings by size (level 1, levels 2 and
-// 3), with code or emphasis in them, and code blocks that name their language.
+// What of a document asks for fonts beyond body text: headings by level, with code or emphasis
+// in them, and code blocks that name their language.
 struct FontNeeds {
-  bool heading[2] = {};
-  bool codeInHeading[2] = {};
-  bool emphasisInHeading[2] = {};
+  bool heading[6] = {};  // by level
+  bool codeInHeading[6] = {};
+  bool emphasisInHeading[6] = {};
   bool languageLabel = false;
 
   friend bool operator==(const FontNeeds&, const FontNeeds&) = default;

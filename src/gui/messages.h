@@ -68,6 +68,7 @@ struct LoadedMsg {
   std::uint64_t id = 0;
   std::shared_ptr<const LoadedDoc> doc;
   std::optional<Anchor> place;
+  std::optional<std::int64_t> remembered;  // the line the reader left it at last time, if asked
 };
 struct LoadFailedMsg {
   std::uint64_t id = 0;
@@ -88,6 +89,9 @@ struct FileChangedMsg {
 struct WatchFailedMsg {
   std::string error;
 };
+// The window closes: the reading place of the document shown is kept.
+struct LeaveMsg {};
+
 // The browser was started for an address, or not.
 struct OpenedMsg {
   std::string url;
@@ -96,6 +100,6 @@ struct OpenedMsg {
 
 using Msg = std::variant<StartMsg, KeyMsg, FindMsg, ChooseDocMsg, TocMsg, ToggleSidebarMsg, MenuMsg,
                          LinkMsg, CopyTextMsg, SelectMsg, ViewMovedMsg, LoadedMsg, LoadFailedMsg,
-                         FoundMsg, FileChangedMsg, WatchFailedMsg, OpenedMsg>;
+                         FoundMsg, FileChangedMsg, WatchFailedMsg, OpenedMsg, LeaveMsg>;
 
 }  // namespace pyx::gui

@@ -14,6 +14,7 @@ struct Options {
   std::string theme = "auto";     // "auto", "light" or "dark"
   std::int64_t width = 0;         // the command line's wrap width; the window does not use it
   std::int64_t line = 0;          // source line every shown document opens at; 0: the top
+  float zoom = 1;                 // the text's zoom to begin with
   bool toc = false;
   bool watch = false;
   std::string version;

@@ -1,8 +1,12 @@
 #include "gui/part_walk.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
+#include "doc/front_matter.h"
 #include "doc/text.h"
+#include "gui/alert_look.h"
 #include "markdown/unescape.h"
 #include "sys/path.h"
 
@@ -93,9 +97,9 @@ tk::TextStyle baseStyle(const Node* block) {
   switch (block->kind) {
     case NodeKind::Heading:
       style.bold = true;
-      style.sizeName = block->level() <= 1   ? "headingText"
-                       : block->level() <= 3 ? "subHeadingText"
-                                             : "text";
+      style.sizeName = headingSize(block->level());
+      // The last two levels are set apart by colour as well, as the page sets them.
+      if (block->level() >= 5) style.colorName = "mutedForeground";
       break;
     case NodeKind::DefinitionTerm:
       style.bold = true;
@@ -328,7 +332,6 @@ class Walker {
       case NodeKind::Document:
         return true;
       case NodeKind::BlockQuote:
-      case NodeKind::Alert:
       case NodeKind::List:
       case NodeKind::ListItem:
       case NodeKind::Table:
@@ -340,12 +343,25 @@ class Walker {
       case NodeKind::FootnoteDefinition:
         sink_.open(n);
         return true;
+      case NodeKind::Alert: {
+        sink_.open(n);
+        tk::TextStyle title;
+        title.bold = true;
+        title.colorName = alertColorRole(n->alertType());
+        tk::Segments line;
+        line.push_back(std::make_unique<tk::TextSegment>(
+            std::string(md::alertTitle(n->alertType())), std::move(title)));
+        sink_.text(n, std::move(line));
+        return true;
+      }
+      case NodeKind::FrontMatter:
+        frontMatter(n);
+        return false;
       case NodeKind::ThematicBreak:
         sink_.literal(n, {});
         return false;
       case NodeKind::FencedCode:
       case NodeKind::IndentedCode:
-      case NodeKind::FrontMatter:
         sink_.literal(n, doc::linesSource(n, context_.source));
         return false;
       case NodeKind::HTMLBlock: {
@@ -400,6 +416,35 @@ class Walker {
   }
 
  private:
+  // Front matter as key and value pieces, dimmed; when no line holds a key, its text as written
+  // so that nothing between the fences is lost.
+  void frontMatter(const Node* n) {
+    std::string text = doc::linesSource(n, context_.source);
+    std::vector<doc::FrontMatterEntry> entries =
+        doc::frontMatterEntries(text, n->frontMatterFormat());
+    if (entries.empty()) {
+      if (!doc::trimSpace(text).empty()) sink_.literal(n, std::move(text));
+      return;
+    }
+    tk::TextStyle key;
+    key.bold = true;
+    key.colorName = "mutedForeground";
+    key.sizeName = "helperText";
+    tk::TextStyle value = key;
+    value.bold = false;
+    value.monospace = true;
+    sink_.open(n);
+    for (doc::FrontMatterEntry& entry : entries) {
+      for (auto [piece, style] : {std::pair{&entry.key, &key}, std::pair{&entry.value, &value}}) {
+        tk::Segments one;
+        if (!piece->empty())
+          one.push_back(std::make_unique<tk::TextSegment>(std::move(*piece), *style));
+        sink_.text(n, std::move(one));
+      }
+    }
+    sink_.close(n);
+  }
+
   const WalkContext& context_;
   PartSink& sink_;
   InlineBuilder inline_;
@@ -415,6 +460,13 @@ void walkPart(const md::Node* node, const WalkContext& context, PartSink& sink) 
     walker.leave(n);
     return true;
   });
+}
+
+std::string_view headingSize(int level) {
+  static constexpr std::array<std::string_view, 6> kNames = {"headingText",  "subHeadingText",
+                                                             "heading3Text", "heading4Text",
+                                                             "heading5Text", "heading6Text"};
+  return kNames[static_cast<std::size_t>(std::clamp(level, 1, 6) - 1)];
 }
 
 int taskOf(const md::Node* item) {
@@ -444,6 +496,7 @@ void PieceLeads::open(const md::Node* node) {
       return;
     case NodeKind::TableHeaderRow:
     case NodeKind::TableRow:
+    case NodeKind::FrontMatter:
       cell_ = 0;
       return;
     default:
@@ -462,6 +515,8 @@ PieceLeads::Lead PieceLeads::lead(const md::Node* piece) {
   Lead out{"\n", std::move(prefix_)};
   prefix_.clear();
   if (piece->kind == NodeKind::TableCell && cell_++ > 0) out.separator = "\t";
+  // Front matter reads as rows of a key and its value.
+  if (piece->kind == NodeKind::FrontMatter && cell_++ % 2 == 1) out.separator = "\t";
   return out;
 }
 

@@ -27,15 +27,17 @@ namespace pyx::gui {
 class PartSink {
  public:
   virtual ~PartSink() = default;
-  // A block that holds blocks begins or ends: block quote, list, list item, table, table row
-  // (header or body), definition list, definition description, footnote definition.
+  // A block that holds blocks begins or ends: block quote, alert, list, list item, table, table
+  // row (header or body), definition list, definition description, footnote definition, and
+  // front matter read as keys and values.
   virtual void open(const md::Node* node) = 0;
   virtual void close(const md::Node* node) = 0;
   // A block of inline content is complete: paragraph, plain text, heading, table cell,
-  // definition term.
+  // definition term; an alert's title, in its colour, first inside the alert; front matter's
+  // keys and values in turn, dimmed (a key or value may be empty).
   virtual void text(const md::Node* node, toolkit::Segments segments) = 0;
   // Code (its lines as written, each with its line end), an HTML block (its lines, without the
-  // last line end) or a thematic break (nothing).
+  // last line end), front matter that holds no key (its lines) or a thematic break (nothing).
   virtual void literal(const md::Node* node, std::string text) = 0;
 };
 
@@ -48,10 +50,10 @@ struct WalkContext {
 void walkPart(const md::Node* node, const WalkContext& context, PartSink& sink);
 
 // How copied text joins the pieces of a part (its text blocks and literal blocks): a line end
-// between pieces, a tab between the cells of a table row, and a list item's or a note's
-// marker and a space before its first piece. Both the widgets and the plain text of a part
-// take their joins from here. Feed it the walk's opens and closes; lead() gives the join of
-// the next piece.
+// between pieces, a tab between the cells of a table row (and a front matter key and its value),
+// and a list item's or a note's marker and a space before its first piece. Both the widgets and the
+// plain text of a part take their joins from here. Feed it the walk's opens and closes; lead()
+// gives the join of the next piece.
 class PieceLeads {
  public:
   struct Lead {
@@ -68,6 +70,9 @@ class PieceLeads {
   std::string prefix_;
   std::size_t cell_ = 0;
 };
+
+// The theme's size name of a heading's text, by level 1 to 6.
+std::string_view headingSize(int level);
 
 // The task box a list item starts with: -1 for none, 0 unchecked, 1 checked.
 int taskOf(const md::Node* item);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "gui/alert_look.h"
 #include "gui/layouts.h"
 #include "toolkit/container.h"
 #include "toolkit/rectangle.h"
@@ -32,6 +33,8 @@ constexpr std::array kSpacing = {
     Spacing{NodeKind::Table, 2, 12},
     Spacing{NodeKind::List, 0, 10},
     Spacing{NodeKind::BlockQuote, 0, 12},
+    Spacing{NodeKind::Alert, 0, 12},
+    Spacing{NodeKind::FrontMatter, 4, 20},
     Spacing{NodeKind::ThematicBreak, 10, 12},
     Spacing{NodeKind::HTMLBlock, 0, 10},
     Spacing{NodeKind::DefinitionList, 0, 10},
@@ -65,6 +68,12 @@ constexpr tk::Insets kListInsets{0, 0, 8, 0};
 constexpr tk::Insets kQuoteInsets{0, 0, 12, 0};
 constexpr tk::Insets kDescriptionInsets{0, 0, 24, 0};
 constexpr tk::Size kQuoteBar{3, 0};
+constexpr tk::Size kAlertBar{4, 0};
+constexpr tk::Insets kAlertInsets{8, 0, 16, 0};
+constexpr tk::Insets kAlertTitleInsets{0, 4, 0, 0};
+constexpr float kAlertIconGap = 6;
+constexpr tk::Insets kCardInsets{6, 6, 8, 8};
+constexpr float kCardRadius = 8;
 
 // Builds the widgets of one part as the walk reports its nodes. Each open block gathers the
 // widgets made inside it and becomes one widget when it closes.
@@ -100,13 +109,27 @@ class WidgetSink final : public PartSink {
     frames_.pop_back();
     Frame& parent = frames_.back();
     switch (node->kind) {
-      case NodeKind::BlockQuote:
-      case NodeKind::Alert: {
+      case NodeKind::BlockQuote: {
         auto bar = std::make_unique<tk::Rectangle>(tk::themeColor("separator"));
         bar->setMinSize(kQuoteBar);
         add(node->kind,
             tk::border(nullptr, nullptr, std::move(bar), nullptr,
                        tk::widgets(tk::padded(kQuoteInsets, tk::vbox(std::move(f.made))))));
+        return;
+      }
+      case NodeKind::Alert: {
+        auto bar =
+            std::make_unique<tk::Rectangle>(tk::themeColor(alertColorRole(node->alertType())));
+        bar->setMinSize(kAlertBar);
+        add(node->kind,
+            tk::border(nullptr, nullptr, std::move(bar), nullptr,
+                       tk::widgets(tk::padded(kAlertInsets, tk::vbox(std::move(f.made))))));
+        return;
+      }
+      case NodeKind::FrontMatter: {
+        auto table = std::make_unique<tk::Table>(2, 0, std::move(f.cells));
+        table->setRuled(false);
+        add(node->kind, card(std::move(table)));
         return;
       }
       case NodeKind::List:
@@ -159,7 +182,11 @@ class WidgetSink final : public PartSink {
         add(node->kind, heading(node->level(), std::move(rt)));
         return;
       case NodeKind::TableCell:
+      case NodeKind::FrontMatter:
         frames_.back().cells.push_back(std::move(rt));
+        return;
+      case NodeKind::Alert:
+        frames_.back().made.push_back(alertTitle(node->alertType(), std::move(rt)));
         return;
       default:
         add(node->kind, std::move(rt));
@@ -172,6 +199,12 @@ class WidgetSink final : public PartSink {
       case NodeKind::ThematicBreak:
         add(node->kind, separator());
         return;
+      case NodeKind::FrontMatter: {
+        auto block = plainBlock(std::move(text), "mutedForeground");
+        block->setCopyLead(leads_.lead(node).separator, {});
+        add(node->kind, card(std::move(block)));
+        return;
+      }
       case NodeKind::HTMLBlock: {
         auto block = plainBlock(std::move(text));
         PieceLeads::Lead lead = leads_.lead(node);
@@ -215,6 +248,26 @@ class WidgetSink final : public PartSink {
       inner = tk::vbox(tk::widgets(std::move(inner), tk::padded({kRuleGap, 0, 0, 0}, separator())));
     }
     return tk::padded({look.above, kHeadingBelow, 0, 0}, std::move(inner));
+  }
+
+  // The icon of the alert's kind before its title, on the title's first line.
+  std::unique_ptr<tk::Widget> alertTitle(md::AlertType type, std::unique_ptr<tk::RichText> title) {
+    float side = tk::themeSize("text") * owner_.textScale() * 1.15f;
+    auto icon = std::make_unique<AlertIcon>(type, side);
+    auto iconColumn = std::make_unique<tk::Container>(
+        std::make_unique<TightLines>(),
+        tk::widgets(tk::padded({2, 0, 0, kAlertIconGap}, std::move(icon))));
+    return tk::padded(kAlertTitleInsets, tk::border(nullptr, nullptr, std::move(iconColumn),
+                                                    nullptr, tk::widgets(std::move(title))));
+  }
+
+  // A small rounded panel in the subtle background around `inside`: front matter.
+  static std::unique_ptr<tk::Widget> card(std::unique_ptr<tk::Widget> inside) {
+    auto panel = std::make_unique<tk::Rectangle>(tk::themeColor("inputBackground"));
+    panel->setStrokeColor(tk::themeColor("separator"));
+    panel->setStrokeWidth(1);
+    panel->setCornerRadius(kCardRadius);
+    return tk::stack(tk::widgets(std::move(panel), tk::padded(kCardInsets, std::move(inside))));
   }
 
   // A marker (bullet, number, task box, note number) beside a column of blocks, on the first
@@ -265,8 +318,9 @@ std::unique_ptr<tk::Widget> PartWidgets::make(const Part& part) {
   return sink.result();
 }
 
-std::unique_ptr<tk::RichText> plainBlock(std::string text) {
+std::unique_ptr<tk::RichText> plainBlock(std::string text, std::string colorName) {
   tk::TextStyle style;
+  style.colorName = std::move(colorName);
   style.monospace = true;
   style.sizeName = "helperText";
   tk::Segments one;

@@ -4,9 +4,10 @@
 // highlighted panel; tables by content (toolkit::Table); lists with their bullets, numbers or
 // task boxes beside each item's blocks; quotes with a bar; definition descriptions indented;
 // raw HTML as written in small monospace; thematic breaks as a line; notes with their
-// numbers. Blocks nest to any depth the parser makes. Each block kind has its space above and
-// below. Every text piece carries its join for copying (PieceLeads), so that copying made
-// widgets gives what partText() gives.
+// numbers; alerts as a box with a bar in their colour under a title line with their icon;
+// front matter as a dimmed card of keys and values. Blocks nest to any depth the parser makes. Each
+// block kind has its space above and below. Every text piece carries its join for copying
+// (PieceLeads), so that copying made widgets gives what partText() gives.
 //
 // Colours: shapes take the colour that the current theme gives a role when they are made;
 // text names its colour role, and token colours of code are registered in the palette, which
@@ -55,8 +56,10 @@ class PartWidgets {
   float textScale_ = 1;
 };
 
-// Monospace text in the helper size, word-wrapped: raw HTML.
-std::unique_ptr<toolkit::RichText> plainBlock(std::string text);
+// Monospace text in the helper size, word-wrapped, in a colour role: raw HTML, front matter
+// without keys.
+std::unique_ptr<toolkit::RichText> plainBlock(std::string text,
+                                              std::string colorName = "foreground");
 // A horizontal rule: a 1 x 1 rectangle in the "separator" colour that boxes stretch.
 std::unique_ptr<toolkit::Widget> separator();
 // A code panel: the language and a copy button on top when it names a language, the lines

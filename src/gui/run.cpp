@@ -1,11 +1,14 @@
 #include "gui/run.h"
 
+#include <cstdio>
 #include <future>
 
 #include "gui/document_blocks.h"
 #include "gui/fonts.h"
 #include "gui/messages.h"
 #include "gui/theme_mode.h"
+#include "gui/window_memory.h"
+#include "gui/zoom_theme.h"
 
 namespace pyx::gui {
 
@@ -16,8 +19,11 @@ constexpr toolkit::Size kWindowSize{1000, 780};
 
 }  // namespace
 
-sys::Result<Session> start(const Options& opts) {
+sys::Result<Session> start(Options opts) {
   if (opts.docs.empty()) return sys::fail("no document to open");
+  // The zoom and the window's size as the reader left them.
+  const WindowMemory memory = readWindowMemory(windowMemoryFile());
+  opts.zoom = memory.zoom;
   // The first document is read and parsed, and fonts are built for its characters, while the
   // window system starts and makes the window, which takes a while of its own.
   const std::string firstPath = opts.docs.front();
@@ -32,7 +38,8 @@ sys::Result<Session> start(const Options& opts) {
     loaded = first.get();
     if (loaded) {
       const LoadedDoc& d = *loaded->shown;
-      prepareFonts(fonts, d.fonts, d.codePoints, TextSizes::of(*toolkit::defaultTheme()), false);
+      prepareFonts(fonts, d.fonts, d.codePoints,
+                   TextSizes::of(ZoomTheme(toolkit::defaultTheme(), opts.zoom)), false);
     }
   });
   if (!window) return std::unexpected(window.error());
@@ -44,7 +51,7 @@ sys::Result<Session> start(const Options& opts) {
   s.host->setMailbox(s.viewer->mailbox());
   s.host->setPreloaded(firstPath, std::move(*loaded));
   s.window->setContent(s.viewer->view().takeRoot());
-  s.window->resize(kWindowSize);
+  s.window->resize(memory.size.value_or(kWindowSize));
   s.window->centerOnScreen();
   Viewer* viewer = s.viewer.get();
   s.window->setOnKey([viewer](const toolkit::KeyEvent& e) { viewer->dispatch(KeyMsg{e.name}); });
@@ -61,6 +68,10 @@ sys::Result<void> run(const Options& opts) {
   auto s = start(opts);
   if (!s) return std::unexpected(s.error());
   s->app->run();
+  s->viewer->dispatch(LeaveMsg{});
+  auto kept = keepWindowMemory(windowMemoryFile(), {s->viewer->state().zoom, s->window->size()});
+  if (!kept)
+    std::fprintf(stderr, "pyx: keeping the window's size: %s\n", kept.error().message.c_str());
   return {};
 }
 

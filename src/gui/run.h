@@ -24,7 +24,7 @@ struct Session {
 
 // Opens the window on the options' documents and shows the first one. Fails when there is no
 // document, the window cannot be opened, or the first document cannot be shown.
-sys::Result<Session> start(const Options& opts);
+sys::Result<Session> start(Options opts);
 
 // start(), then the event loop until the window closes.
 sys::Result<void> run(const Options& opts);

@@ -59,6 +59,11 @@ struct ViewerState {
   bool sidebar = false;
   std::optional<std::size_t> readingEntry;  // the contents entry of the section at the top
   Anchor place;                             // the part at the top of the view
+  // While only the start of a long document shows: the line it was opened at (the line option
+  // or the place remembered) and where that put it, so that the whole opens there as well
+  // when the reader has not moved since.
+  std::int64_t openLine = 0;
+  std::optional<Anchor> openedAt;
 
   std::vector<std::int64_t> hits;  // parts whose text holds the search, in order
   std::int64_t hitIdx = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gui/links.h"
+#include "gui/reading_place.h"
 #include "gui/update_internal.h"
 #include "sys/path.h"
 
@@ -14,25 +15,40 @@ namespace {
 
 constexpr std::string_view kTitleEnd = " \xE2\x80\x94 pyx";  // " — pyx"
 
-// The part a document opens at: the last one starting at or before the line option, else 0.
-Anchor openingPlace(const ViewerState& s) {
+// The part a document opens at: the last one starting at or before the line, else 0.
+Anchor openingPlace(const ViewerState& s, std::int64_t line) {
   std::size_t found = 0;
-  if (s.opts.line > 0 && s.shown) {
+  if (line > 0 && s.shown) {
     const Parts& parts = s.shown->parts;
     for (std::size_t i = 0; i < parts.firstFootnote; ++i) {
       std::int64_t l = parts.parts[i].line;
-      if (l > 0 && l <= s.opts.line) found = i;
+      if (l > 0 && l <= line) found = i;
     }
   }
   return {found, 0};
+}
+
+// The line option wins over the place the reader left the document at.
+std::int64_t openingLine(const ViewerState& s, const LoadedMsg& msg) {
+  return s.opts.line > 0 ? s.opts.line : msg.remembered.value_or(0);
+}
+
+// Keeps the place of the document shown, which the reader is leaving.
+std::optional<RememberPlaceCmd> leaving(const ViewerState& s) {
+  if (!s.shown || s.idx >= s.docs.size()) return std::nullopt;
+  return RememberPlaceCmd{s.docs[s.idx], sourceLineOf(*s.shown, s.place)};
 }
 
 // The whole of a document whose start was shown arrives: it replaces the preview where the
 // reader is, the search and the selection kept.
 Commands completed(ViewerState& s, const LoadedMsg& msg) {
   Anchor place = findPlace(*msg.doc, placeKey(*s.shown, s.place));
+  bool unmoved = s.openedAt && *s.openedAt == s.place;
   s.previewOf = 0;
   s.shown = msg.doc;
+  if (unmoved) place = openingPlace(s, s.openLine);
+  s.openLine = 0;
+  s.openedAt.reset();
   ++s.shownGeneration;
   const Parts& parts = s.shown->parts;
   std::string name = sys::baseName(s.docs[s.idx]);
@@ -51,6 +67,12 @@ Commands completed(ViewerState& s, const LoadedMsg& msg) {
 Commands shown(ViewerState& s, const PendingLoad& load, const LoadedMsg& msg) {
   if (s.previewOf == load.id && s.shown) return completed(s, msg);
   if (msg.doc->partial) s.previewOf = load.id;
+  Commands out;
+  bool opened = load.reason == LoadReason::Start || load.reason == LoadReason::Switch ||
+                load.reason == LoadReason::Link;
+  if (opened && load.reason != LoadReason::Start && load.index != s.idx) {
+    if (auto left = leaving(s)) out.push_back(std::move(*left));
+  }
   s.idx = load.index;
   s.shown = msg.doc;
   ++s.shownGeneration;
@@ -66,17 +88,23 @@ Commands shown(ViewerState& s, const PendingLoad& load, const LoadedMsg& msg) {
   s.searching.reset();
   s.selection.reset();
   s.status.clear();
-  Commands out;
+  s.openLine = 0;
+  s.openedAt.reset();
+  if (opened) {
+    s.openLine = openingLine(s, msg);
+    s.place = openingPlace(s, s.openLine);  // where the view is about to go
+    if (s.previewOf == load.id) s.openedAt = s.place;
+  }
   switch (load.reason) {
     case LoadReason::Start:
       if (s.opts.watch) out.push_back(watch(s));
-      out.push_back(ScrollToCmd{openingPlace(s)});
+      out.push_back(ScrollToCmd{openingPlace(s, s.openLine)});
       break;
     case LoadReason::Switch:
     case LoadReason::Link:
       // A document switched to is watched, whatever the options said.
       out.push_back(watch(s));
-      out.push_back(ScrollToCmd{openingPlace(s)});
+      out.push_back(ScrollToCmd{openingPlace(s, s.openLine)});
       break;
     case LoadReason::Reload:
       s.status = "reloaded " + name;
@@ -162,6 +190,7 @@ LoadCmd load(ViewerState& s, std::size_t index, LoadReason reason, bool added) {
   LoadCmd cmd{s.lastLoad, s.docs[index], std::nullopt};
   bool keep = reason == LoadReason::Reload || reason == LoadReason::Theme;
   if (keep && s.shown) cmd.keep = placeKey(*s.shown, s.place);
+  cmd.recall = !keep && s.opts.line <= 0;
   return cmd;
 }
 
@@ -192,6 +221,7 @@ ViewerState initialState(Options opts) {
   ViewerState s;
   s.docs = opts.docs;
   s.themeMode = opts.theme;
+  s.zoom = opts.zoom;
   s.opts = std::move(opts);
   return s;
 }
@@ -254,6 +284,10 @@ Commands update(ViewerState& s, const Msg& msg) {
           return {CopyCmd{m.text}};
         } else if constexpr (std::is_same_v<M, SelectMsg>) {
           s.selection = m.selection;
+          return {};
+        } else if constexpr (std::is_same_v<M, LeaveMsg>) {
+          s.quitting = true;
+          if (auto left = leaving(s)) return {std::move(*left)};
           return {};
         }
       },

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gui/chooser_names.h"
 #include "gui/document_blocks.h"
 #include "gui/fonts.h"
 #include "gui/layouts.h"
@@ -35,13 +36,10 @@ constexpr tk::Size kKeysDialog{460, 300};
 constexpr float kUnlaidViewport = 600;
 // Room between the window's edges and the bars and the document.
 constexpr tk::Insets kWindowInsets{4, 2, 4, 4};
-
-std::vector<std::string> fileNames(const std::vector<std::string>& paths) {
-  std::vector<std::string> out;
-  out.reserve(paths.size());
-  for (const std::string& p : paths) out.push_back(sys::baseName(p));
-  return out;
-}
+// The document's text stops growing at about this many characters a line (an average
+// character of the body font being about this share of its size wide), centred beyond.
+constexpr float kColumnCharacters = 100;
+constexpr float kSansAdvance = 0.52f;
 
 }  // namespace
 
@@ -119,7 +117,7 @@ void View::build(const ViewerState& initial) {
   status_ = status.get();
 
   auto select = std::make_unique<tk::Select>(
-      fileNames(initial.docs),
+      chooserNames(initial.docs),
       [this](std::size_t index, const std::string&) { dispatch_(ChooseDocMsg{index}); });
   select->setPlaceholder("");
   docSelect_ = select.get();
@@ -156,8 +154,8 @@ void View::build(const ViewerState& initial) {
 }
 
 std::vector<tk::MenuItem> View::menuItems() {
-  auto item = [this](const char* label, MenuAction action) {
-    return tk::MenuItem{label, [this, action] { dispatch_(MenuMsg{action}); }};
+  auto item = [this](const char* label, MenuAction action, bool checked = false) {
+    return tk::MenuItem{label, [this, action] { dispatch_(MenuMsg{action}); }, false, checked};
   };
   return {
       item("Copy", MenuAction::Copy),
@@ -165,9 +163,9 @@ std::vector<tk::MenuItem> View::menuItems() {
       item("Keys", MenuAction::Keys),
       item("About pyx", MenuAction::About),
       tk::MenuItem::separatorLine(),
-      item("Theme: system", MenuAction::ThemeSystem),
-      item("Theme: light", MenuAction::ThemeLight),
-      item("Theme: dark", MenuAction::ThemeDark),
+      item("Theme: system", MenuAction::ThemeSystem, themeMode_ == "auto"),
+      item("Theme: light", MenuAction::ThemeLight, themeMode_ == "light"),
+      item("Theme: dark", MenuAction::ThemeDark, themeMode_ == "dark"),
   };
 }
 
@@ -175,11 +173,12 @@ void View::apply(const ViewerState& s) {
   if (s.docs != docs_) {
     // Linked documents join the chooser; with several, the chooser is the drop-down.
     docs_ = s.docs;
-    docSelect_->setOptions(fileNames(docs_));
+    docSelect_->setOptions(chooserNames(docs_));
     bool several = docs_.size() >= 2;
     nameLabel_->setVisible(!several);
     docSelect_->setVisible(several);
   }
+  themeMode_ = s.themeMode;
   if (s.shown) {
     std::string name = sys::baseName(s.docs[s.idx]);
     if (nameLabel_->text() != name) nameLabel_->setText(name);
@@ -240,7 +239,10 @@ void View::showParts(const ViewerState& s) {
   auto onCopy = [this](const std::string& text) { dispatch_(CopyTextMsg{text}); };
   auto parts = std::shared_ptr<const Parts>(shown_, &shown_->parts);
   source_ = std::make_shared<DocumentBlocks>(shown_->doc, parts, *pal_, onLink, onCopy, zoom_);
-  source_->setTextScale(zoom_->factor());
+  // Marks drawn beside the text (bullets, numbers, icons) take the document's text size.
+  float uiText = theme_->size("text");
+  source_->setTextScale(uiText > 0 ? zoom_->size("text") / uiText : zoom_->factor());
+  content_->setMaxWidth(kColumnCharacters * zoom_->size("text") * kSansAdvance);
   source_->setOnMade([this](std::size_t index) {
     if (sel_ || !query_.empty()) paintBlock(index);
   });

@@ -106,6 +106,7 @@ class View {
   std::shared_ptr<Palette> pal_ = std::make_shared<Palette>();
   std::shared_ptr<HighlightTheme> theme_;
   std::shared_ptr<ZoomTheme> zoom_;
+  std::string themeMode_ = "auto";  // marked in the menu
   std::unique_ptr<toolkit::Widget> ownedRoot_;
   toolkit::Widget* root_ = nullptr;
   toolkit::ThemeOverride* themeOv_ = nullptr;

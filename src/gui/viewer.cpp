@@ -63,6 +63,8 @@ void Viewer::run(const Command& command) {
           host_.setTheme(c.mode);
         } else if constexpr (std::is_same_v<C, QuitCmd>) {
           host_.quit();
+        } else if constexpr (std::is_same_v<C, RememberPlaceCmd>) {
+          host_.rememberPlace(c.path, c.line);
         } else {
           // Carried out by the view.
         }

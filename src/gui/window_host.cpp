@@ -1,8 +1,10 @@
 #include "gui/window_host.h"
 
+#include <cstdio>
 #include <thread>
 
 #include "gui/links.h"
+#include "gui/reading_place.h"
 #include "gui/search.h"
 #include "gui/theme_mode.h"
 #include "gui/threads.h"
@@ -25,14 +27,16 @@ void WindowHost::load(const LoadCmd& command) {
   if (preloaded_ && preloaded_->first == command.path && !command.keep) {
     FirstLoad first = std::move(preloaded_->second);
     preloaded_.reset();
-    mailbox_(LoadedMsg{command.id, first.shown, std::nullopt});
+    std::optional<std::int64_t> remembered;
+    if (command.recall) remembered = rememberedLine(command.path);
+    mailbox_(LoadedMsg{command.id, first.shown, std::nullopt, remembered});
     if (first.shown->partial) {
       // The rest is parsed once the start is on the screen: the two cores go to the first
       // frame first.
       app_.context().afterFrame([command, first = std::move(first), send = mailbox_]() mutable {
         std::thread([command, first = std::move(first), send = std::move(send)]() mutable {
           yieldToFrames();
-          send(LoadedMsg{command.id, parseFirst(command.path, first), std::nullopt});
+          send(LoadedMsg{command.id, parseFirst(command.path, first), std::nullopt, std::nullopt});
         }).detach();
       });
     }
@@ -48,7 +52,9 @@ void WindowHost::load(const LoadCmd& command) {
     }
     std::optional<Anchor> place;
     if (command.keep) place = findPlace(**loaded, *command.keep);
-    send(LoadedMsg{command.id, *loaded, place});
+    std::optional<std::int64_t> remembered;
+    if (command.recall) remembered = rememberedLine(command.path);
+    send(LoadedMsg{command.id, *loaded, place, remembered});
   }).detach();
 }
 
@@ -91,6 +97,13 @@ void WindowHost::setTitle(const std::string& title) {
 
 void WindowHost::quit() {
   app_.quit();
+}
+
+void WindowHost::rememberPlace(const std::string& path, std::int64_t line) {
+  // Losing a place is no reason to stop; it is said once, where a window's errors go.
+  auto kept = rememberLine(path, line);
+  if (!kept)
+    std::fprintf(stderr, "pyx: keeping the reading place: %s\n", kept.error().message.c_str());
 }
 
 }  // namespace pyx::gui

@@ -41,6 +41,7 @@ class WindowHost final : public Host {
   void setTheme(const std::string& mode) override;
   void setTitle(const std::string& title) override;
   void quit() override;
+  void rememberPlace(const std::string& path, std::int64_t line) override;
 
  private:
   toolkit::App& app_;

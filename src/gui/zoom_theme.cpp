@@ -7,14 +7,17 @@ namespace pyx::gui {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kTextSizes = {"text", "headingText", "subHeadingText",
-                                                        "helperText", "captionText"};
+constexpr std::array<std::string_view, 9> kTextSizes = {
+    "text",         "headingText",  "subHeadingText", "heading3Text", "heading4Text",
+    "heading5Text", "heading6Text", "helperText",     "captionText"};
 
 }  // namespace
 
 float ZoomTheme::size(std::string_view name) const {
   float s = base_->size(name);
-  if (std::find(kTextSizes.begin(), kTextSizes.end(), name) != kTextSizes.end()) s *= factor_;
+  if (std::find(kTextSizes.begin(), kTextSizes.end(), name) != kTextSizes.end()) {
+    s *= kReadingScale * factor_;
+  }
   return s;
 }
 

@@ -37,9 +37,12 @@ class MenuColumn final : public Layout {
 
 class MenuEntry final : public Widget {
  public:
-  MenuEntry(const std::string& text, std::function<void()> chosen) : chosen_(std::move(chosen)) {
+  MenuEntry(const std::string& text, bool checked, std::function<void()> chosen)
+      : chosen_(std::move(chosen)), checked_(checked) {
     addChild(std::make_unique<Label>(text));
   }
+
+  bool checked() const { return checked_; }
 
   Widget* hitTest(Point local) override {
     return visible() && Rect{{}, size()}.contains(local) ? this : nullptr;
@@ -60,6 +63,14 @@ class MenuEntry final : public Widget {
   void draw(DrawContext& ctx) const override {
     Rect r{{}, size()};
     if (ctx.hovered(r)) ctx.fillRect(r.inset(2, 0), ctx.color("hover"), 3);
+    if (checked_) {
+      // A tick in the room kept on the right, drawn so that no font needs the character.
+      Color tick = ctx.color("primary");
+      float x = size().width - themeSize("innerPadding") - kTickRoom;
+      float y = size().height / 2;
+      ctx.line({x + 1, y}, {x + 4.5f, y + 3.5f}, tick, 2);
+      ctx.line({x + 4.5f, y + 3.5f}, {x + 11, y - 4}, tick, 2);
+    }
     drawChildren(ctx);
   }
 
@@ -67,11 +78,14 @@ class MenuEntry final : public Widget {
   Size measureMinSize() override {
     Size m = children().front()->minSize();
     float pad = themeSize("innerPadding");
-    return {m.width + 2 * pad + 16, m.height + pad};
+    return {m.width + 2 * pad + 8 + kTickRoom, m.height + pad};
   }
 
  private:
+  static constexpr float kTickRoom = 12;
+
   std::function<void()> chosen_;
+  bool checked_ = false;
 };
 
 class MenuSeparator final : public Widget {
@@ -94,7 +108,8 @@ std::unique_ptr<Widget> menuWidget(const std::vector<MenuItem>& items,
     if (items[i].separator) {
       entries.push_back(std::make_unique<MenuSeparator>());
     } else {
-      entries.push_back(std::make_unique<MenuEntry>(items[i].label, [chosen, i] { chosen(i); }));
+      entries.push_back(std::make_unique<MenuEntry>(items[i].label, items[i].checked,
+                                                    [chosen, i] { chosen(i); }));
     }
   }
   return std::make_unique<Container>(std::make_unique<MenuColumn>(), std::move(entries));

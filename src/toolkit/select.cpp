@@ -113,7 +113,7 @@ void Select::mouseUp(const MouseEvent& event) {
   if (!host || options_.empty()) return;
   std::vector<MenuItem> items;
   for (std::size_t i = 0; i < options_.size(); ++i) {
-    items.push_back({options_[i], [this, i] { choose(i); }});
+    items.push_back({options_[i], [this, i] { choose(i); }, false, selected_ == i});
   }
   Point at = absolutePosition();
   host->showPopupMenu(std::move(items), {at.x, at.y + size().height}, size().width);

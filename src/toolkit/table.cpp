@@ -120,6 +120,7 @@ void Table::draw(DrawContext& ctx) const {
   }
   if (headerRows_ > 0) ctx.fillRect({{0, 0}, {width, header}}, ctx.color("inputBackground"));
   drawChildren(ctx);
+  if (!ruled_) return;
   Color line = ctx.color("separator");
   float y = 0;
   for (std::size_t row = 0; row <= rows_; ++row) {

@@ -23,6 +23,8 @@ class Table : public Widget {
   Table(std::size_t columns, std::size_t headerRows, std::vector<std::unique_ptr<RichText>> cells);
 
   std::size_t columns() const { return columns_; }
+  // Without rules the table draws no lines (the cells keep their places): a key/value card.
+  void setRuled(bool ruled) { ruled_ = ruled; }
   std::size_t rows() const { return rows_; }
   RichText& cell(std::size_t row, std::size_t column) const;
   // The column widths for a width of the whole table, borders included in none of them.
@@ -51,6 +53,7 @@ class Table : public Widget {
 
   std::size_t columns_;
   std::size_t headerRows_;
+  bool ruled_ = true;
   std::size_t rows_ = 0;
   std::vector<RichText*> cells_;
   std::optional<Ranges> ranges_;

@@ -23,6 +23,7 @@ constexpr std::array kColors = {
     RoleColors{"inputBackground", 0xF2F4F6FF, 0x24272DFF},
     RoleColors{"inputBorder", 0xB9BFC7FF, 0x50565FFF},
     RoleColors{"disabled", 0x7B828CFF, 0x8B929BFF},
+    RoleColors{"mutedForeground", 0x59636EFF, 0x9198A1FF},
     RoleColors{"placeholder", 0x868D96FF, 0x7E858EFF},
     RoleColors{"hyperlink", 0x0B5CC2FF, 0x6CB0FFFF},
     RoleColors{"primary", 0x2563D9FF, 0x4C8DFFFF},
@@ -43,6 +44,13 @@ constexpr std::array kColors = {
     RoleColors{"error", 0xC62828FF, 0xFF6B6BFF},
     RoleColors{"success", 0x2E7D32FF, 0x66BB6AFF},
     RoleColors{"warning", 0xB26A00FF, 0xFFB74DFF},
+    // The five kinds of alert in a document, the exported page's colours: each keeps a
+    // contrast of 3:1 or more against "background", as its bar and title need.
+    RoleColors{"alertNote", 0x0A65CCFF, 0x58A6FFFF},
+    RoleColors{"alertTip", 0x1B7A36FF, 0x46B35AFF},
+    RoleColors{"alertImportant", 0x7A48D4FF, 0xA982F5FF},
+    RoleColors{"alertWarning", 0x8F5F00FF, 0xD4A01EFF},
+    RoleColors{"alertCaution", 0xC62630FF, 0xF0605AFF},
 };
 
 struct NamedSize {
@@ -52,8 +60,12 @@ struct NamedSize {
 
 constexpr std::array kSizes = {
     NamedSize{"text", 14},
-    NamedSize{"headingText", 24},
-    NamedSize{"subHeadingText", 18},
+    NamedSize{"headingText", 26},
+    NamedSize{"subHeadingText", 21},
+    NamedSize{"heading3Text", 17.5f},
+    NamedSize{"heading4Text", 15.5f},
+    NamedSize{"heading5Text", 14},
+    NamedSize{"heading6Text", 13},
     NamedSize{"helperText", 12},
     NamedSize{"captionText", 11},
     NamedSize{"padding", 6},

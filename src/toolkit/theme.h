@@ -6,18 +6,22 @@
 // on to another theme, which it holds.
 //
 // Colour roles of the built-in themes: "foreground", "background", "separator",
-// "inputBackground", "inputBorder", "disabled", "placeholder", "hyperlink", "primary",
+// "inputBackground", "inputBorder", "disabled", "mutedForeground" (secondary text that stays
+// readable), "placeholder", "hyperlink", "primary",
 // "button", "hover", "pressed", "focus", "selection", "scrollBar", "shadow",
 // "overlayBackground", "menuBackground", "error", "success", "warning", "headerBackground",
 // "onPrimary" (text on "primary"), "searchMatch", "searchMatchCurrent" (behind found words),
-// "searchMark" (ticks on a scroll bar). An unknown role answers the "foreground" colour.
+// "searchMark" (ticks on a scroll bar), "alertNote", "alertTip", "alertImportant",
+// "alertWarning", "alertCaution" (a document's alerts). An unknown role answers the "foreground"
+// colour.
 //
 // Size names: "text", "headingText", "subHeadingText", "helperText", "captionText" (text
-// sizes); "padding" (between the children of boxes, grids and borders), "innerPadding"
-// (inside buttons, entries and dialogs), "lineSpacing", "paragraphSpacing" (between the blocks
-// of a rich text), "textInsetX", "textInsetY" (around the text of labels and rich texts),
-// "scrollBar", "scrollBarSmall", "inputRadius", "inputBorder", "selectionRadius",
-// "separatorThickness", "listIndent". An unknown name answers 0.
+// sizes); "heading3Text" to "heading6Text" (a document's headings below the second level, the
+// first two being "headingText" and "subHeadingText"); "padding" (between the children of boxes,
+// grids and borders), "innerPadding" (inside buttons, entries and dialogs), "lineSpacing",
+// "paragraphSpacing" (between the blocks of a rich text), "textInsetX", "textInsetY" (around the
+// text of labels and rich texts), "scrollBar", "scrollBarSmall", "inputRadius", "inputBorder",
+// "selectionRadius", "separatorThickness", "listIndent". An unknown name answers 0.
 #pragma once
 
 #include <memory>

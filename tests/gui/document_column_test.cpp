@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "toolkit/rectangle.h"
@@ -102,6 +103,26 @@ TEST(DocumentColumnTest, FindsBlocksByPosition) {
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(f.column.hitTest({5, f.column.top(3) + 2}), inner);
   EXPECT_EQ(f.column.hitTest({5, f.column.top(5) + 2}), &f.column);
+}
+
+// On a wide window the blocks stop growing and sit in the middle; on a narrow one they take
+// the whole width. A click beside the text finds nothing.
+TEST(DocumentColumnTest, BlocksStopGrowingAtTheMaximumWidthCentred) {
+  Fixture f(3);
+  f.column.setMaxWidth(300);
+  for (std::size_t i = 0; i < 3; ++i) f.column.make(i);
+  for (auto [width, left, blockWidth] :
+       {std::tuple{1000.0f, 350.0f, 300.0f}, {300.0f, 0.0f, 300.0f}, {200.0f, 0.0f, 200.0f}}) {
+    SCOPED_TRACE(width);
+    f.column.resize({width, f.column.heightForWidth(width)});
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(f.column.block(i)->position().x, left);
+      EXPECT_EQ(f.column.block(i)->size().width, blockWidth);
+    }
+  }
+  f.column.resize({1000, f.column.heightForWidth(1000)});
+  EXPECT_EQ(f.column.hitTest({360, f.column.top(1) + 2}), f.column.block(1));
+  EXPECT_EQ(f.column.hitTest({100, f.column.top(1) + 2}), &f.column);
 }
 
 }  // namespace

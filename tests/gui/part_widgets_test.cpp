@@ -8,15 +8,19 @@
 #include <vector>
 
 #include "doc/parsed.h"
+#include "gui/alert_look.h"
 #include "gui/code_body.h"
+#include "gui/document_blocks.h"
 #include "gui/highlight_theme.h"
 #include "gui/layouts.h"
 #include "gui/part_text.h"
 #include "gui/selection.h"
 #include "gui/widget_probe.h"
+#include "gui/zoom_theme.h"
 #include "highlight/highlight.h"
 #include "html/html.h"
 #include "sys/path.h"
+#include "termrender/colour.h"
 #include "toolkit/button.h"
 #include "toolkit/container.h"
 #include "toolkit/context.h"
@@ -272,7 +276,9 @@ TEST_F(PartWidgetsTest, StruckTextAndCodeKeepTheirLook) {
 // none here).
 TEST_F(PartWidgetsTest, TheWindowShowsEveryWordOfThePage) {
   const std::string markdown =
+      "---\ntitle: A page\ntags:\n  - one\n  - two\n---\n"
       "# Title with `code`\n\n"
+      "> [!WARNING]\n> Mind *this*.\n\n"
       "Intro with *em*, **strong**, ~~gone~~, [a link](https://a.example), https://b.example, "
       "<c@d.example>, a note[^1] and a second[^two].\n\n"
       "- item one\n"
@@ -308,6 +314,21 @@ TEST_F(PartWidgetsTest, CopiedTextIsTheSameFromWidgetsAndFromTheTree) {
   EXPECT_EQ(partText(parts_.parts[2], context()), "\u2022 a\n\u2022 b\nc\n\u2611 d");
   EXPECT_EQ(partText(parts_.parts[3], context()), "h1\th2\n1\t2");
   EXPECT_EQ(partText(parts_.parts[4], context()), "q\ncode\n");
+
+  // Front matter copies as rows of key and value (an empty value keeps its tab), alerts with
+  // their title first; front matter without keys as its lines.
+  list = render("---\ntitle: Doc\ndraft:\nlist:\n  - a\n---\n> [!TIP]\n> Try it.\n");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(partText(parts_.parts[0], context()), "title\tDoc\ndraft\t\nlist\t- a");
+  EXPECT_EQ(partText(parts_.parts[1], context()), "Tip\nTry it.");
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::string fromWidgets = piecesText(textPieces(*list[i]), 0, 0, kBlockEnd, 0);
+    EXPECT_EQ(fromWidgets, partText(parts_.parts[i], context())) << i;
+  }
+  list = render("---\njust some words\n---\ntext\n");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(partText(parts_.parts[0], context()), "just some words\n");
+  EXPECT_EQ(piecesText(textPieces(*list[0]), 0, 0, kBlockEnd, 0), "just some words\n");
 }
 
 // ---- headings, paragraphs, rules, raw HTML ------------------------------------------------
@@ -320,9 +341,9 @@ TEST_F(PartWidgetsTest, HeadingsByLevel) {
     float above;
   };
   const std::vector<Case> cases = {
-      {"# One", "headingText", true, 8},          {"## Two", "subHeadingText", true, 20},
-      {"### Three", "subHeadingText", false, 20}, {"#### Four", "text", false, 20},
-      {"###### Six", "text", false, 20},
+      {"# One", "headingText", true, 8},         {"## Two", "subHeadingText", true, 20},
+      {"### Three", "heading3Text", false, 20},  {"#### Four", "heading4Text", false, 20},
+      {"##### Five", "heading5Text", false, 20}, {"###### Six", "heading6Text", false, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.markdown);
@@ -334,7 +355,9 @@ TEST_F(PartWidgetsTest, HeadingsByLevel) {
       ASSERT_NE(t, nullptr);
       EXPECT_EQ(t->style.sizeName, c.sizeName);
       EXPECT_TRUE(t->style.bold);
-      EXPECT_EQ(t->style.colorName, "foreground");
+      // The last two levels are dimmed as well.
+      EXPECT_EQ(t->style.colorName,
+                c.markdown.starts_with("#####") ? "mutedForeground" : "foreground");
     }
     tk::Rect text = boxIn(*texts[0], *w);
     EXPECT_EQ(text.top(), c.above);
@@ -348,6 +371,24 @@ TEST_F(PartWidgetsTest, HeadingsByLevel) {
       bottom = rule.bottom();
     }
     EXPECT_EQ(w->size().height, bottom + 8);
+  }
+}
+
+// The document's sizes under the window's own theme read like the exported page: body text
+// about 16, code about 14, headings set apart level by level; the zoom scales them all.
+TEST(ReadingSizes, BodyCodeAndHeadingsReadLikeThePage) {
+  for (float zoom : {1.0f, 1.5f}) {
+    SCOPED_TRACE(zoom);
+    ZoomTheme theme(tk::defaultTheme(), zoom);
+    TextSizes sizes = TextSizes::of(theme);
+    EXPECT_NEAR(sizes.text / zoom, 16, 1);
+    EXPECT_NEAR(sizes.helper / zoom, 13.5f, 0.5f);
+    for (int level = 1; level < 6; ++level) {
+      EXPECT_GT(sizes.heading[level - 1], sizes.heading[level]) << level;
+    }
+    EXPECT_GT(sizes.heading[3], sizes.text);  // level 4 by size, 5 and 6 by weight and colour
+    EXPECT_GE(sizes.heading[4], sizes.text);
+    EXPECT_EQ(theme.size("padding"), tk::defaultTheme()->size("padding"));  // not a text size
   }
 }
 
@@ -678,6 +719,95 @@ TEST_F(PartWidgetsTest, DefinitionsSitIndentedUnderTheirBoldTerm) {
   EXPECT_TRUE(texts[0]->segments()[0]->as<tk::TextSegment>()->style.bold);
   EXPECT_EQ(boxIn(*texts[1], *w).left(), boxIn(*texts[0], *w).left() + 24);
   EXPECT_GT(boxIn(*texts[2], *w).top(), boxIn(*texts[1], *w).bottom());
+}
+
+// ---- alerts and front matter ---------------------------------------------------------------
+
+TEST_F(PartWidgetsTest, AlertsShowTheirIconTitleAndBarInTheirColour) {
+  struct Case {
+    std::string marker;
+    md::AlertType type;
+    std::string title;
+    std::string role;
+  };
+  const std::vector<Case> cases = {
+      {"[!NOTE]", md::AlertType::Note, "Note", "alertNote"},
+      {"[!tip]", md::AlertType::Tip, "Tip", "alertTip"},
+      {"[!IMPORTANT]", md::AlertType::Important, "Important", "alertImportant"},
+      {"[!WARNING]", md::AlertType::Warning, "Warning", "alertWarning"},
+      {"[!CAUTION]", md::AlertType::Caution, "Caution", "alertCaution"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    auto w = one("> " + c.marker + "\n> Body *text*.\n>\n> - item\n");
+    EXPECT_EQ(textsOf(*w), (std::vector<std::string>{c.title, "Body text.", "item"}));
+    auto title = textPieces(*w).at(0)->segments().at(0)->as<tk::TextSegment>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->style.colorName, c.role);
+    EXPECT_TRUE(title->style.bold);
+    auto icons = all<AlertIcon>(*w);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0]->type(), c.type);
+    // The icon before the title on its line, the body under the title, the bar beside it all.
+    tk::Rect icon = boxIn(*icons[0], *w);
+    tk::Rect text = boxIn(*textPieces(*w).at(0), *w);
+    EXPECT_LT(icon.right(), text.left());
+    EXPECT_LT(icon.top(), text.bottom());
+    EXPECT_GT(boxIn(*textPieces(*w).at(1), *w).top(), text.bottom() - 1);
+    std::vector<tk::Rectangle*> bars;
+    for (tk::Rectangle* r : all<tk::Rectangle>(*w)) {
+      if (r->size().width == 4) bars.push_back(r);
+    }
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]->fillColor(), tk::themeColor(c.role));
+    EXPECT_EQ(boxIn(*bars[0], *w).left(), 0);
+    EXPECT_EQ(boxIn(*bars[0], *w).size.height, w->size().height - 12);
+  }
+  // A quote whose first line is more than a marker stays a quote.
+  auto quote = one("> [!NOTE] not alone\n> text\n");
+  EXPECT_TRUE(all<AlertIcon>(*quote).empty());
+}
+
+TEST(AlertColours, StandOutFromTheBackgroundInBothVariants) {
+  auto rgb = [](tk::Color c) {
+    return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+  };
+  for (md::AlertType type : {md::AlertType::Note, md::AlertType::Tip, md::AlertType::Important,
+                             md::AlertType::Warning, md::AlertType::Caution}) {
+    for (tk::Variant variant : {tk::Variant::Light, tk::Variant::Dark}) {
+      const auto& theme = *tk::defaultTheme();
+      tk::Color colour = theme.color(alertColorRole(type), variant);
+      EXPECT_NE(colour, theme.color("foreground", variant));  // a role the theme knows
+      EXPECT_GE(termrender::contrastRatio(rgb(colour), rgb(theme.color("background", variant))),
+                3.0)
+          << alertColorRole(type) << (variant == tk::Variant::Dark ? " dark" : " light");
+    }
+  }
+}
+
+TEST_F(PartWidgetsTest, FrontMatterIsADimmedCardOfKeysAndValues) {
+  tk::WidgetList list = render("+++\ntitle = \"Doc\"\n[owner]\nname = \"x\"\n+++\n# Heading\n");
+  ASSERT_EQ(list.size(), 2u);
+  auto tables = all<tk::Table>(*list[0]);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0]->columns(), 2u);
+  EXPECT_EQ(textsOf(*list[0]),
+            (std::vector<std::string>{"title", "\"Doc\"", "owner", "name = \"x\""}));
+  for (tk::RichText* rt : textPieces(*list[0])) {
+    for (const auto& s : rt->segments()) {
+      EXPECT_EQ(s->as<tk::TextSegment>()->style.colorName, "mutedForeground");
+    }
+  }
+  EXPECT_TRUE(textPieces(*list[0]).at(0)->segments().at(0)->as<tk::TextSegment>()->style.bold);
+  EXPECT_TRUE(textPieces(*list[0]).at(1)->segments().at(0)->as<tk::TextSegment>()->style.monospace);
+  // The card's panel behind the table, the whole width.
+  bool panel = false;
+  for (tk::Rectangle* r : all<tk::Rectangle>(*list[0])) panel = panel || r->size().width == kWidth;
+  EXPECT_TRUE(panel);
+  // Without keys, the lines as written in the same card; an empty one shows nothing.
+  auto words = one("---\njust words\n---\n");
+  EXPECT_EQ(textsOf(*words), (std::vector<std::string>{"just words\n"}));
+  EXPECT_EQ(render("---\n---\ntext\n").size(), 2u);
 }
 
 // ---- layouts -------------------------------------------------------------------------------

@@ -53,7 +53,7 @@ class UpdateTest : public ::testing::Test {
   // The load's document arrives.
   Commands arrive(const LoadCmd& load, const std::string& text, FileStamp stamp = {1, 1, 1, 1},
                   std::optional<Anchor> place = std::nullopt) {
-    return send(LoadedMsg{load.id, loaded(load.path, text, stamp), place});
+    return send(LoadedMsg{load.id, loaded(load.path, text, stamp), place, std::nullopt});
   }
   // A message, and the results of the searches it started, as a host would bring them back;
   // the commands of both.
@@ -383,7 +383,7 @@ TEST_F(UpdateTest, ThePreviewOfALongFirstDocumentGivesWayToTheWhole) {
   LoadCmd load = *only<LoadCmd>(send(StartMsg{}));
   auto preview = std::const_pointer_cast<LoadedDoc>(loaded(load.path, "# Long\n\np1\n\np2\n"));
   preview->partial = true;
-  Commands first = update(s_, LoadedMsg{load.id, preview, std::nullopt});
+  Commands first = update(s_, LoadedMsg{load.id, preview, std::nullopt, std::nullopt});
   EXPECT_TRUE(only<WatchCmd>(first).has_value());
   EXPECT_TRUE(s_.loading.has_value());  // the rest is on its way
   EXPECT_EQ(s_.title, "Long \u2014 pyx");
@@ -396,6 +396,36 @@ TEST_F(UpdateTest, ThePreviewOfALongFirstDocumentGivesWayToTheWhole) {
   EXPECT_FALSE(s_.loading.has_value());
   EXPECT_EQ(s_.shown->parts.parts.size(), 4u);
   EXPECT_EQ(s_.hits, (std::vector<std::int64_t>{1, 2, 3}));
+}
+
+// A long document opened at a line beyond its preview (the place remembered, or the line
+// option) is shown there once the whole arrives, unless the reader moved meanwhile.
+TEST_F(UpdateTest, AnOpeningLineBeyondThePreviewIsReachedByTheWhole) {
+  const std::string whole = "# Long\n\np1\n\np2\n\np3\n\np4\n";  // p3 on line 7
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved);
+    Options opts;
+    opts.docs = {"/d/long.md"};
+    s_ = initialState(opts);
+    LoadCmd load = *only<LoadCmd>(send(StartMsg{}));
+    EXPECT_TRUE(load.recall);
+    auto preview = std::const_pointer_cast<LoadedDoc>(loaded(load.path, "# Long\n\np1\n"));
+    preview->partial = true;
+    Commands first = update(s_, LoadedMsg{load.id, preview, std::nullopt, 7});
+    EXPECT_EQ(only<ScrollToCmd>(first)->place, (Anchor{1, 0}));  // as far as the preview goes
+    if (moved) update(s_, ViewMovedMsg{{0, 3}});
+    Commands rest = arrive(load, whole);
+    EXPECT_EQ(only<ScrollToCmd>(rest)->place, moved ? (Anchor{0, 3}) : (Anchor{3, 0}));
+    // Leaving keeps the line of the block at the top.
+    update(s_, ViewMovedMsg{{4, 2}});
+    EXPECT_EQ(only<RememberPlaceCmd>(update(s_, LeaveMsg{}))->line, 9);
+  }
+  // With the line option, no place is looked up.
+  Options lined;
+  lined.docs = {"/d/a.md"};
+  lined.line = 3;
+  s_ = initialState(lined);
+  EXPECT_FALSE(only<LoadCmd>(send(StartMsg{}))->recall);
 }
 
 // The characters fonts are asked for: those beyond ASCII, found between ASCII runs of any

@@ -11,9 +11,11 @@
 
 #include "gui/load.h"
 #include "gui/messages.h"
+#include "gui/reading_place.h"
 #include "gui/search.h"
 #include "gui/selection.h"
 #include "gui/viewer.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "toolkit/context.h"
 #include "toolkit/settings.h"
@@ -31,7 +33,9 @@ class RecordingHost final : public Host {
     }
     std::optional<Anchor> place;
     if (c.keep) place = findPlace(**loaded, *c.keep);
-    mailbox(LoadedMsg{c.id, *loaded, place});
+    std::optional<std::int64_t> remembered;
+    if (c.recall) remembered = rememberedLine(c.path);
+    mailbox(LoadedMsg{c.id, *loaded, place, remembered});
   }
   void search(const SearchCmd& c) override {
     ++searches;
@@ -47,6 +51,10 @@ class RecordingHost final : public Host {
   void setTheme(const std::string& mode) override { theme = mode; }
   void setTitle(const std::string& t) override { title = t; }
   void quit() override { quitting = true; }
+  void rememberPlace(const std::string& path, std::int64_t line) override {
+    ASSERT_TRUE(rememberLine(path, line));
+    remembered.emplace_back(path, line);
+  }
 
   Viewer::Mailbox mailbox;
   std::vector<std::string> loads;
@@ -57,6 +65,7 @@ class RecordingHost final : public Host {
   std::string theme;
   std::string title;
   bool quitting = false;
+  std::vector<std::pair<std::string, std::int64_t>> remembered;
 };
 
 class ViewerHarness : public ::testing::Test {
@@ -108,6 +117,8 @@ class ViewerHarness : public ::testing::Test {
 
   toolkit::Context ctx_;
   pyx::testing::TempDir dir_;
+  // Reading places are kept in the scratch directory, never in the tester's own.
+  pyx::testing::ScopedEnv stateHome_{"XDG_STATE_HOME", (dir_ / "state").c_str()};
   RecordingHost host_;
   std::unique_ptr<Viewer> viewer_;
   std::unique_ptr<toolkit::Widget> root_;

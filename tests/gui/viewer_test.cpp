@@ -63,7 +63,9 @@ TEST_F(ViewerTest, SeveralDocumentsShowTheDropDown) {
   start({"a.md", "sub/a.md", "c.md"});
   EXPECT_TRUE(view().chooserIsSelect());
   EXPECT_FALSE(view().nameLabel().visible());
-  EXPECT_EQ(view().docSelect().options(), (std::vector<std::string>{"a.md", "a.md", "c.md"}));
+  // The two a.md told apart by their folders, the top one by the scratch folder itself.
+  EXPECT_EQ(view().docSelect().options(),
+            (std::vector<std::string>{sys::baseName(dir_.path()) + "/a.md", "sub/a.md", "c.md"}));
   EXPECT_EQ(view().docSelect().selectedIndex(), 0u);
   EXPECT_EQ(host_.title, "Alpha \u2014 pyx");
   // Chosen by position: the second of two equal names is reachable, and is then watched.
@@ -141,6 +143,50 @@ TEST_F(ViewerTest, LineOptionOpensEveryDocumentAtItsBlock) {
   EXPECT_EQ(view().offset(), offsets[1]);
   press({"]"});
   EXPECT_EQ(view().offset(), 0);
+}
+
+// A document left (switched from, or the window closed) opens where the reader was, as the
+// source line of the block at the top; the line option wins; a damaged state file is ignored.
+TEST_F(ViewerTest, ADocumentReopensWhereItWasLeft) {
+  // Headings at lines 1, 5, 9, ...
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "## Section " + std::to_string(i) + "\n\nwords\n\n";
+  dir_.write("a.md", text);
+  dir_.write("b.md", "# B\n");
+  start({"a.md", "b.md"});
+  send(TocMsg{10});
+  std::size_t section10 = state().place.block;
+  ASSERT_GT(section10, 0u);
+  press({"]"});  // leaving a.md
+  ASSERT_EQ(host_.remembered.size(), 1u);
+  EXPECT_EQ(host_.remembered[0], std::pair(dir_ / "a.md", std::int64_t{41}));
+  press({"["});
+  EXPECT_EQ(state().place.block, section10);
+  EXPECT_EQ(top().block, section10);
+
+  // A new run, the window closed at section 20.
+  start({"a.md"});
+  EXPECT_EQ(top().block, section10);
+  send(TocMsg{20});
+  send(LeaveMsg{});
+  EXPECT_EQ(host_.remembered.back(), std::pair(dir_ / "a.md", std::int64_t{81}));
+  start({"a.md"});
+  EXPECT_EQ(top().block, state().shown->parts.toc[20].block);
+
+  Options lineOne;
+  lineOne.line = 1;
+  start({"a.md"}, lineOne);
+  EXPECT_EQ(top().block, 0u);
+
+  // Garbage where the places are kept: the document opens at its top, and leaving it mends
+  // the file.
+  dir_.write("state/pyx/places", std::string("\x01\x02 not places\n99999999999999999999\n"));
+  start({"a.md"});
+  EXPECT_EQ(top().block, 0u);
+  send(TocMsg{5});
+  send(LeaveMsg{});
+  start({"a.md"});
+  EXPECT_EQ(top().block, state().shown->parts.toc[5].block);
 }
 
 TEST_F(ViewerTest, ScrollingKeys) {

@@ -22,9 +22,10 @@ constexpr int kMenuX = 972, kMenuY = 19;
 constexpr int kEntryX = 926;
 constexpr int kMenuCopyY = 59, kReloadY = 89, kKeysY = 119, kAboutY = 149, kSystemY = 186,
               kLightY = 216, kDarkY = 246;
-constexpr int kCopyX = 933, kCopyY = 140;
-// Where the text of the paragraphs under a first heading starts, and their first lines.
-constexpr int kTextLeft = 30, kFirstLineY = 121, kSecondLineY = 155;
+constexpr int kCopyX = 871, kCopyY = 147;
+// Where the text of the paragraphs under a first heading starts (the column centred), and
+// their first lines.
+constexpr int kTextLeft = 84, kFirstLineY = 129, kSecondLineY = 169;
 
 std::string alpha() {
   std::string s = "# Alpha\n\n```sh\necho copied\n```\n\n";
@@ -37,6 +38,8 @@ class WindowE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // Places, zoom and window size are kept in the scratch folder: every run starts afresh.
+    setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
     dir_.write("alpha.md", alpha());
     dir_.write("beta.md", "# Beta\n\nSee [alpha](alpha.md).\n");
     pictures_ = std::string(PICTURE_DIR);
@@ -128,7 +131,7 @@ TEST_F(WindowE2E, LinksShowDocumentsInTheWindow) {
   ASSERT_FALSE(win_.empty());
   shot("link-before");
   // The link "alpha" in the paragraph under the heading.
-  click(win_, 66, 121);
+  click(win_, kTextLeft + 46, kFirstLineY);
   EXPECT_EQ(waitForName(win_, "Alpha \u2014 pyx"), "Alpha \u2014 pyx");
   shot("link-followed");
   key(win_, "shift+q");
