@@ -233,13 +233,12 @@ std::uint32_t FontSystem::shapeFont(const FontFile& file) {
 }
 
 int FontSystem::shapePixels(const PixelKey& key, const FontFile& file) {
-  const FontFile& face = catalog_.face(key.face);
-  if (&file == &face || file.color) return key.pixels;
-  float faceSpan = spanPerEm(face);
-  float span = spanPerEm(file);
-  if (faceSpan <= 0 || span <= 0) return key.pixels;
-  return std::max(1,
-                  static_cast<int>(std::lround(static_cast<float>(key.pixels) * span / faceSpan)));
+  if (file.color) return key.pixels;
+  // The atlas gives a face's ascent plus descent the key's pixels, so its em is smaller than
+  // that; shaped glyphs of every font are drawn at the face's em, as the atlas's fallbacks are.
+  float span = spanPerEm(catalog_.face(key.face));
+  if (span <= 0) return key.pixels;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(key.pixels) / span)));
 }
 
 void FontSystem::shape(const FontKey& font, std::string_view text, bool rightToLeft,
