@@ -84,8 +84,7 @@ const std::string* textOf(const Segment& s, bool* isInline) {
 std::pair<float, float> shapedSpan(const GlyphRun& run, std::uint32_t from, std::uint32_t to) {
   float left = run.width;
   float right = 0;
-  for (std::uint32_t i = 0; i < run.clusterCount; ++i) {
-    const RunCluster& c = run.clusters[i];
+  for (const RunCluster& c : run.shaped->clusters()) {
     if (c.end - run.begin <= from || c.begin - run.begin >= to) continue;
     left = std::min(left, c.x);
     right = std::max(right, c.x + c.width);
@@ -96,9 +95,10 @@ std::pair<float, float> shapedSpan(const GlyphRun& run, std::uint32_t from, std:
 // The byte offset (from a shaped run's first) nearest to x: the cluster's edge on that side,
 // its end on the side where the text runs on.
 std::uint32_t shapedByteAt(const GlyphRun& run, float x) {
-  for (std::uint32_t i = 0; i < run.clusterCount; ++i) {
-    const RunCluster& c = run.clusters[i];
-    if (x >= c.x + c.width && i + 1 < run.clusterCount) continue;
+  std::span<const RunCluster> clusters = run.shaped->clusters();
+  for (std::size_t i = 0; i < clusters.size(); ++i) {
+    const RunCluster& c = clusters[i];
+    if (x >= c.x + c.width && i + 1 < clusters.size()) continue;
     bool before = x < c.x + c.width / 2;
     std::uint32_t at = before != run.rightToLeft ? c.begin : c.end;
     return at - run.begin;
@@ -126,7 +126,7 @@ float widthOfPrefix(const GlyphRun& run, std::size_t bytes) {
 
 // The byte of a run's text nearest to x (from the run's left edge), on a character boundary.
 std::uint32_t byteAt(const GlyphRun& run, float x) {
-  if (run.clusterCount > 0) return shapedByteAt(run, x);
+  if (run.shaped) return shapedByteAt(run, x);
   std::string_view text = run.text;
   if (text.size() != run.end - run.begin) return x < run.width / 2 ? 0 : run.end - run.begin;
   float left = 0;
@@ -218,7 +218,7 @@ void RichText::drawMarks(DrawContext& ctx, const TextLayout& layout, Point at) c
         if (from >= to) continue;
         float x0 = 0;
         float x1 = 0;
-        if (run.clusterCount > 0) {
+        if (run.shaped) {
           auto [left, right] = shapedSpan(run, from - *start - run.begin, to - *start - run.begin);
           x0 = run.x + left;
           x1 = run.x + right;

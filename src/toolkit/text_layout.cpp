@@ -61,13 +61,16 @@ thread_local std::vector<Item> scratchItems;
 thread_local std::vector<LineSpan> scratchSpans;
 thread_local std::vector<const Segment*> scratchParagraph;
 // Only for paragraphs that need shaping or reordering.
-thread_local std::vector<Item> scratchShapedItems;
-thread_local std::vector<ItemGlyphs> scratchItemGlyphs;
-thread_local std::vector<ShapedGlyph> scratchGlyphs;
-thread_local std::vector<ShapedCluster> scratchClusters;
-thread_local std::vector<char32_t> scratchCodePoints;
-thread_local std::vector<std::uint8_t> scratchLevels;
-thread_local std::vector<std::uint32_t> scratchOrder;
+struct ComplexScratch {
+  std::vector<Item> shapedItems;
+  std::vector<ItemGlyphs> itemGlyphs;  // by item
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<ShapedCluster> clusters;
+  std::vector<char32_t> codePoints;
+  std::vector<std::uint8_t> levels;
+  std::vector<std::uint32_t> order;
+};
+thread_local ComplexScratch scratchComplex;
 
 char32_t codePointAt(std::string_view text, std::uint32_t at) {
   sys::DecodedChar d = sys::decodeUTF8(text.substr(at));
@@ -235,13 +238,13 @@ class Flow {
   bool shapeable(std::size_t i) const {
     const Item& item = items_[i];
     return !(item.flags & (kNewline | kHidden | kImage)) && item.kind != GlyphKind::Replacement &&
-           codePoints_[i] != '\t';
+           complex().codePoints[i] != '\t';
   }
 
   // Gives every item its bidirectional level, and replaces the items of each stretch of one
   // segment and one level that needs shaping by its shaped clusters.
   void reshape() {
-    codePoints_.clear();
+    complex().codePoints.clear();
     for (const Item& item : items_) {
       char32_t c = 0xFFFC;  // a picture stands in the text as an object
       if (item.flags & kNewline) {
@@ -251,28 +254,29 @@ class Flow {
       } else if (!(item.flags & kImage)) {
         c = codePointAt(infos_[item.segment].text, item.begin);
       }
-      codePoints_.push_back(c);
+      complex().codePoints.push_back(c);
     }
-    rightToLeft_ = embeddingLevels(codePoints_, levels_) == TextDirection::RightToLeft;
-    shapedItems_.clear();
-    itemGlyphs_.clear();
-    glyphs_.clear();
+    rightToLeft_ =
+        embeddingLevels(complex().codePoints, complex().levels) == TextDirection::RightToLeft;
+    complex().shapedItems.clear();
+    complex().itemGlyphs.clear();
+    complex().glyphs.clear();
     for (std::size_t i = 0; i < items_.size();) {
       if (!shapeable(i)) {
         keep(i++);
         continue;
       }
       const Item& first = items_[i];
-      bool shaped = levels_[i] % 2 == 1 || needsShaping(codePoints_[i]);
+      bool shaped = complex().levels[i] % 2 == 1 || needsShaping(complex().codePoints[i]);
       std::size_t j = i + 1;
       while (j < items_.size() && shapeable(j) && items_[j].segment == first.segment &&
-             levels_[j] == levels_[i] && items_[j].begin == items_[j - 1].end) {
-        shaped = shaped || needsShaping(codePoints_[j]);
+             complex().levels[j] == complex().levels[i] && items_[j].begin == items_[j - 1].end) {
+        shaped = shaped || needsShaping(complex().codePoints[j]);
         ++j;
       }
       if (!shaped) {
         while (i < j) keep(i++);
-      } else if (levels_[i] % 2 == 1) {
+      } else if (complex().levels[i] % 2 == 1) {
         // Right-to-left text is drawn from shaped glyphs, whatever its script.
         if (!shapeStretch(i, j)) {
           while (i < j) keep(i++);
@@ -282,7 +286,7 @@ class Flow {
       }
       i = j;
     }
-    items_.swap(shapedItems_);
+    items_.swap(complex().shapedItems);
   }
 
   // In left-to-right text only the characters that need it are shaped (with the rest of their
@@ -294,21 +298,21 @@ class Flow {
     for (std::size_t k = i; k < j;) {
       std::size_t end = clusterEnd(text, items_[k].begin);
       std::size_t next = k;
-      bool complex = false;
+      bool needed = false;
       while (next < j && items_[next].begin < end) {
-        if (needsShaping(codePoints_[next])) complex = true;
+        if (needsShaping(complex().codePoints[next])) needed = true;
         ++next;
       }
-      if (complex && !open) {
+      if (needed && !open) {
         from = k;
         open = true;
-      } else if (!complex && open) {
+      } else if (!needed && open) {
         if (!shapeStretch(from, k)) {
           for (std::size_t m = from; m < k; ++m) keep(m);
         }
         open = false;
       }
-      if (!complex) {
+      if (!needed) {
         for (std::size_t m = k; m < next; ++m) keep(m);
       }
       k = next;
@@ -321,9 +325,9 @@ class Flow {
   // Keeps an item as it is, with its level.
   void keep(std::size_t i) {
     Item item = items_[i];
-    item.level = levels_[i];
-    shapedItems_.push_back(item);
-    itemGlyphs_.push_back({0, 0});
+    item.level = complex().levels[i];
+    complex().shapedItems.push_back(item);
+    complex().itemGlyphs.push_back({0, 0});
   }
 
   // Shapes items [i, j) into clusters; false (and nothing added) when the shaper did not
@@ -333,30 +337,31 @@ class Flow {
     const SegmentInfo& info = infos_[first.segment];
     std::uint32_t begin = first.begin;
     std::uint32_t end = items_[j - 1].end;
-    std::uint8_t level = levels_[i];
-    clusters_.clear();
-    std::size_t glyphsBefore = glyphs_.size();
-    measurer_.shape(info.font, info.text.substr(begin, end - begin), level % 2 == 1, clusters_,
-                    glyphs_);
+    std::uint8_t level = complex().levels[i];
+    complex().clusters.clear();
+    std::size_t glyphsBefore = complex().glyphs.size();
+    measurer_.shape(info.font, info.text.substr(begin, end - begin), level % 2 == 1,
+                    complex().clusters, complex().glyphs);
     std::uint32_t at = 0;
-    for (const ShapedCluster& c : clusters_) {
-      if (c.begin != at || c.end <= c.begin || c.firstGlyph + c.glyphCount > glyphs_.size()) {
+    for (const ShapedCluster& c : complex().clusters) {
+      if (c.begin != at || c.end <= c.begin ||
+          c.firstGlyph + c.glyphCount > complex().glyphs.size()) {
         break;
       }
       at = c.end;
     }
-    if (clusters_.empty() || at != end - begin) {
-      glyphs_.resize(glyphsBefore);
+    if (complex().clusters.empty() || at != end - begin) {
+      complex().glyphs.resize(glyphsBefore);
       return false;
     }
-    for (const ShapedCluster& c : clusters_) {
+    for (const ShapedCluster& c : complex().clusters) {
       Item out{first.segment, begin + c.begin, begin + c.end, c.advance, GlyphKind::Shaped, 0,
                level};
       char32_t lead = codePointAt(info.text, out.begin);
       if (lead == ' ' && out.end - out.begin == 1) out.flags = kSpace;
       if (isWide(lead)) out.flags = kBreakable;
-      shapedItems_.push_back(out);
-      itemGlyphs_.push_back({c.firstGlyph, c.glyphCount});
+      complex().shapedItems.push_back(out);
+      complex().itemGlyphs.push_back({c.firstGlyph, c.glyphCount});
     }
     return true;
   }
@@ -531,14 +536,14 @@ class Flow {
       std::size_t last = span.last;
       while (last > span.first && (items_[last - 1].flags & (kSpace | kNewline | kHidden))) --last;
       count = last - span.first;
-      levels_.resize(count);
-      for (std::size_t k = 0; k < count; ++k) levels_[k] = items_[span.first + k].level;
-      displayOrder(std::span<const std::uint8_t>(levels_.data(), count), order_);
+      complex().levels.resize(count);
+      for (std::size_t k = 0; k < count; ++k) complex().levels[k] = items_[span.first + k].level;
+      displayOrder(std::span<const std::uint8_t>(complex().levels.data(), count), complex().order);
     }
     float x = line.left;
     GlyphRun* open = nullptr;
     for (std::size_t k = 0; k < count; ++k) {
-      std::size_t i = span.first + (complex_ ? order_[k] : k);
+      std::size_t i = span.first + (complex_ ? complex().order[k] : k);
       const Item& item = items_[i];
       if (item.flags & (kHidden | kNewline)) {
         open = nullptr;
@@ -621,8 +626,9 @@ class Flow {
       run.baseline = baseline;
       run.kind = GlyphKind::Shaped;
       run.rightToLeft = rtl;
-      run.firstGlyph = static_cast<std::uint32_t>(store_->glyphs.size());
-      run.firstCluster = static_cast<std::uint32_t>(store_->clusters.size());
+      store_->runs.push_back({store_.get(), static_cast<std::uint32_t>(store_->glyphs.size()), 0,
+                              static_cast<std::uint32_t>(store_->clusters.size()), 0});
+      run.shaped = &store_->runs.back();
       out_.runs.push_back(run);
       open = &out_.runs.back();
     } else if (rtl) {
@@ -632,15 +638,17 @@ class Flow {
     }
     open->text = info.text.substr(open->begin, open->end - open->begin);
     float from = x - open->x;
-    ItemGlyphs g = itemGlyphs_[i];
+    ItemGlyphs g = complex().itemGlyphs[i];
     for (std::uint32_t k = 0; k < g.count; ++k) {
-      ShapedGlyph glyph = glyphs_[g.first + k];
+      ShapedGlyph glyph = complex().glyphs[g.first + k];
       glyph.x += from;
       store_->glyphs.push_back(glyph);
     }
-    open->glyphCount += g.count;
+    // The open run is the store's last.
+    ShapedRun& shaped = store_->runs.back();
+    shaped.glyphCount += g.count;
     store_->clusters.push_back({item.begin, item.end, from, item.advance});
-    ++open->clusterCount;
+    ++shaped.clusterCount;
     open->width += item.advance;
     return open;
   }
@@ -657,13 +665,7 @@ class Flow {
   // The current paragraph needs shaping or reordering; it runs right to left.
   bool complex_ = false;
   bool rightToLeft_ = false;
-  std::vector<Item>& shapedItems_ = scratchShapedItems;
-  std::vector<ItemGlyphs>& itemGlyphs_ = scratchItemGlyphs;  // by item, in complex paragraphs
-  std::vector<ShapedGlyph>& glyphs_ = scratchGlyphs;
-  std::vector<ShapedCluster>& clusters_ = scratchClusters;
-  std::vector<char32_t>& codePoints_ = scratchCodePoints;
-  std::vector<std::uint8_t>& levels_ = scratchLevels;
-  std::vector<std::uint32_t>& order_ = scratchOrder;
+  static ComplexScratch& complex() { return scratchComplex; }
   std::shared_ptr<ShapedStore> store_;
 };
 
@@ -687,14 +689,7 @@ TextLayout layoutSegments(const Segments& segments, const TextLayoutOptions& opt
   Flow flow(options, theme, measurer, out);
   flow.paragraphs(segments, options.width);
   out.size.height = flow.bottom();
-  if (std::shared_ptr<ShapedStore> store = flow.store()) {
-    for (GlyphRun& run : out.runs) {
-      if (run.kind != GlyphKind::Shaped) continue;
-      run.glyphs = store->glyphs.data() + run.firstGlyph;
-      run.clusters = store->clusters.data() + run.firstCluster;
-    }
-    out.shaped = std::move(store);
-  }
+  out.shaped = flow.store();
   return out;
 }
 

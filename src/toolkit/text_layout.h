@@ -18,10 +18,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,35 @@ struct RunCluster {
   float width = 0;
 };
 
+struct ShapedStore;
+
+// The glyphs of a shaped run, placed from the run's left edge, and its clusters, left to right.
+struct ShapedRun {
+  const ShapedStore* store = nullptr;
+  std::uint32_t firstGlyph = 0;
+  std::uint32_t glyphCount = 0;
+  std::uint32_t firstCluster = 0;
+  std::uint32_t clusterCount = 0;
+
+  std::span<const ShapedGlyph> glyphs() const;
+  std::span<const RunCluster> clusters() const;
+};
+
+// What shaped runs point into; shared by the copies of a layout.
+struct ShapedStore {
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<RunCluster> clusters;
+  std::deque<ShapedRun> runs;  // a deque: runs are pointed at while more are added
+};
+
+inline std::span<const ShapedGlyph> ShapedRun::glyphs() const {
+  return {store->glyphs.data() + firstGlyph, glyphCount};
+}
+
+inline std::span<const RunCluster> ShapedRun::clusters() const {
+  return {store->clusters.data() + firstCluster, clusterCount};
+}
+
 struct GlyphRun {
   // The segment shown; an ellipsis belongs to the segment it cuts, with an empty byte range.
   const Segment* segment = nullptr;
@@ -55,21 +86,8 @@ struct GlyphRun {
   float width = 0;
   float baseline = 0;  // from the top of the layout
   GlyphKind kind = GlyphKind::Text;
-  bool rightToLeft = false;  // its text runs right to left: its first byte is on the right
-  // Shaped runs: their glyphs, placed from the run's left edge, and their clusters, left to
-  // right. Both point into the layout's shaped store.
-  const ShapedGlyph* glyphs = nullptr;
-  std::uint32_t glyphCount = 0;
-  const RunCluster* clusters = nullptr;
-  std::uint32_t clusterCount = 0;
-  std::uint32_t firstGlyph = 0;  // where glyphs and clusters start in the store
-  std::uint32_t firstCluster = 0;
-};
-
-// What shaped runs point into; shared by the copies of a layout.
-struct ShapedStore {
-  std::vector<ShapedGlyph> glyphs;
-  std::vector<RunCluster> clusters;
+  bool rightToLeft = false;           // its text runs right to left: its first byte is on the right
+  const ShapedRun* shaped = nullptr;  // for runs of the kind Shaped, in the layout's store
 };
 
 struct TextLine {

@@ -47,7 +47,7 @@ std::vector<std::string> shown(const TextLayout& layout) {
         s += run.text;
         continue;
       }
-      for (std::uint32_t g = 0; g < run.glyphCount; ++g) sys::appendUTF8(s, run.glyphs[g].index);
+      for (const ShapedGlyph& g : run.shaped->glyphs()) sys::appendUTF8(s, g.index);
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();
     out.push_back(s);
@@ -120,9 +120,9 @@ TEST(ShapedLayoutTest, EmojiSequencesAndMarksAreOneCluster) {
       if (run.kind == GlyphKind::Shaped) shaped = &run;
     }
     ASSERT_NE(shaped, nullptr);
-    ASSERT_EQ(shaped->clusterCount, 1u);
-    EXPECT_EQ(shaped->clusters[0].begin, 1u);
-    EXPECT_EQ(shaped->clusters[0].end, 1 + c.cluster.size());
+    ASSERT_EQ(shaped->shaped->clusterCount, 1u);
+    EXPECT_EQ(shaped->shaped->clusters()[0].begin, 1u);
+    EXPECT_EQ(shaped->shaped->clusters()[0].end, 1 + c.cluster.size());
     EXPECT_EQ(shaped->width, c.width);
     EXPECT_EQ(layout.size.width, 10 + c.width);
   }

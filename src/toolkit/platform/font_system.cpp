@@ -307,8 +307,8 @@ void FontSystem::drawShaped(ImDrawList& list, const GlyphRun& run, float x, floa
                             float scale, ImU32 color) {
   PixelKey key = pixelKey(run.font);
   auto [ascent, descent] = lineExtent(key);
-  for (std::uint32_t i = 0; i < run.glyphCount; ++i) {
-    const ShapedGlyph& g = run.glyphs[i];
+  if (!run.shaped) return;
+  for (const ShapedGlyph& g : run.shaped->glyphs()) {
     float gx = x + g.x * scale;
     if (g.font == 0 || g.font > shapeFiles_.size() || !shapeFiles_[g.font - 1]) {
       // Not shaped from a file: the code point from the atlas.
