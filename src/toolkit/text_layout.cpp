@@ -532,7 +532,8 @@ class Flow {
     // Shaped or reordered lines are walked in display order, without the spaces they end in
     // (which take no room and would stand on the wrong side of right-to-left text).
     std::size_t count = span.last - span.first;
-    if (complex_) {
+    const bool reorder = complex_;
+    if (reorder) {
       std::size_t last = span.last;
       while (last > span.first && (items_[last - 1].flags & (kSpace | kNewline | kHidden))) --last;
       count = last - span.first;
@@ -543,7 +544,7 @@ class Flow {
     float x = line.left;
     GlyphRun* open = nullptr;
     for (std::size_t k = 0; k < count; ++k) {
-      std::size_t i = span.first + (complex_ ? complex().order[k] : k);
+      std::size_t i = span.first + (reorder ? complex().order[k] : k);
       const Item& item = items_[i];
       if (item.flags & (kHidden | kNewline)) {
         open = nullptr;
