@@ -79,6 +79,33 @@ const std::string* textOf(const Segment& s, bool* isInline) {
   return nullptr;
 }
 
+// Where the bytes [from, to) of a shaped run (counted from its first) are drawn, from its left
+// edge: the clusters they touch.
+std::pair<float, float> shapedSpan(const GlyphRun& run, std::uint32_t from, std::uint32_t to) {
+  float left = run.width;
+  float right = 0;
+  for (const RunCluster& c : run.shaped->clusters()) {
+    if (c.end - run.begin <= from || c.begin - run.begin >= to) continue;
+    left = std::min(left, c.x);
+    right = std::max(right, c.x + c.width);
+  }
+  return left <= right ? std::pair{left, right} : std::pair{0.0f, 0.0f};
+}
+
+// The byte offset (from a shaped run's first) nearest to x: the cluster's edge on that side,
+// its end on the side where the text runs on.
+std::uint32_t shapedByteAt(const GlyphRun& run, float x) {
+  std::span<const RunCluster> clusters = run.shaped->clusters();
+  for (std::size_t i = 0; i < clusters.size(); ++i) {
+    const RunCluster& c = clusters[i];
+    if (x >= c.x + c.width && i + 1 < clusters.size()) continue;
+    bool before = x < c.x + c.width / 2;
+    std::uint32_t at = before != run.rightToLeft ? c.begin : c.end;
+    return at - run.begin;
+  }
+  return run.rightToLeft ? 0 : run.end - run.begin;
+}
+
 // The width of the first `bytes` bytes of a run's text.
 float widthOfPrefix(const GlyphRun& run, std::size_t bytes) {
   std::string_view text = run.text;
@@ -99,6 +126,7 @@ float widthOfPrefix(const GlyphRun& run, std::size_t bytes) {
 
 // The byte of a run's text nearest to x (from the run's left edge), on a character boundary.
 std::uint32_t byteAt(const GlyphRun& run, float x) {
+  if (run.shaped) return shapedByteAt(run, x);
   std::string_view text = run.text;
   if (text.size() != run.end - run.begin) return x < run.width / 2 ? 0 : run.end - run.begin;
   float left = 0;
@@ -163,9 +191,9 @@ std::uint32_t RichText::offsetAt(Point local) {
     const GlyphRun& run = layout.runs[line->firstRun + i];
     std::optional<std::uint32_t> start = startOf(run.segment, starts);
     if (!start) continue;
-    if (p.x < run.x) return *start + run.begin;
+    if (p.x < run.x) return *start + (run.rightToLeft ? run.end : run.begin);
     if (p.x < run.x + run.width) return *start + run.begin + byteAt(run, p.x - run.x);
-    last = *start + run.end;
+    last = *start + (run.rightToLeft ? run.begin : run.end);
   }
   if (last) return *last;
   // A line of no text (an empty line): the offset of the next text after it.
@@ -188,9 +216,17 @@ void RichText::drawMarks(DrawContext& ctx, const TextLayout& layout, Point at) c
         std::uint32_t from = std::max(mark.begin, *start + run.begin);
         std::uint32_t to = std::min(mark.end, *start + run.end);
         if (from >= to) continue;
-        float x0 = run.x + widthOfPrefix(run, from - *start - run.begin);
-        float x1 = run.x + widthOfPrefix(run, to - *start - run.begin);
-        if (to == *start + run.end) x1 = run.x + run.width;
+        float x0 = 0;
+        float x1 = 0;
+        if (run.shaped) {
+          auto [left, right] = shapedSpan(run, from - *start - run.begin, to - *start - run.begin);
+          x0 = run.x + left;
+          x1 = run.x + right;
+        } else {
+          x0 = run.x + widthOfPrefix(run, from - *start - run.begin);
+          x1 = run.x + widthOfPrefix(run, to - *start - run.begin);
+          if (to == *start + run.end) x1 = run.x + run.width;
+        }
         ctx.fillRect({{at.x + x0, at.y + line.top}, {x1 - x0, line.height}}, c);
       }
     }

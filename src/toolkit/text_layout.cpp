@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "sys/utf8.h"
+#include "toolkit/bidi.h"
+#include "toolkit/shaping.h"
 
 namespace pyx::toolkit {
 
@@ -27,6 +29,13 @@ struct Item {
   float advance;
   GlyphKind kind;
   std::uint8_t flags;
+  std::uint8_t level = 0;  // bidirectional embedding level: odd runs right to left
+};
+
+// The glyphs of a shaped item, in the paragraph's shaped glyphs.
+struct ItemGlyphs {
+  std::uint32_t first;
+  std::uint32_t count;
 };
 
 struct SegmentInfo {
@@ -51,7 +60,28 @@ thread_local std::vector<SegmentInfo> scratchInfos;
 thread_local std::vector<Item> scratchItems;
 thread_local std::vector<LineSpan> scratchSpans;
 thread_local std::vector<const Segment*> scratchParagraph;
+// Only for paragraphs that need shaping or reordering.
+struct ComplexScratch {
+  std::vector<Item> shapedItems;
+  std::vector<ItemGlyphs> itemGlyphs;  // by item
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<ShapedCluster> clusters;
+  std::vector<char32_t> codePoints;
+  std::vector<std::uint8_t> levels;
+  std::vector<std::uint32_t> order;
+};
+thread_local ComplexScratch scratchComplex;
 
+char32_t codePointAt(std::string_view text, std::uint32_t at) {
+  sys::DecodedChar d = sys::decodeUTF8(text.substr(at));
+  return d.valid ? d.codePoint : 0xFFFD;
+}
+
+Alignment mirrored(Alignment a) {
+  if (a == Alignment::Leading) return Alignment::Trailing;
+  if (a == Alignment::Trailing) return Alignment::Leading;
+  return a;
+}
 const TextStyle& styleOf(const Segment& s) {
   static const TextStyle kPictureStyle;
   if (const auto* t = s.as<TextSegment>()) return t->style;
@@ -110,6 +140,7 @@ class Flow {
   }
 
   float bottom() const { return y_; }
+  std::shared_ptr<ShapedStore> store() const { return store_; }
 
  private:
   // Calls fn(paragraph, first) for each paragraph: the segments up to one that is not inline.
@@ -152,6 +183,8 @@ class Flow {
   void collect(const std::vector<const Segment*>& paragraph, float width) {
     infos_.clear();
     items_.clear();
+    complex_ = false;
+    rightToLeft_ = false;
     std::size_t bytes = 0;
     for (const Segment* s : paragraph) bytes += textOf(*s).size() + 1;
     items_.reserve(bytes);
@@ -192,11 +225,145 @@ class Flow {
           item.kind = g.kind;
           if (c == ' ') item.flags = kSpace;
           if (isWide(c)) item.flags = kBreakable;
+          if (c >= 0x0300 && needsShaping(c)) complex_ = true;
         }
         items_.push_back(item);
         pos += d.length;
       }
     }
+    if (complex_) reshape();
+  }
+
+  // What a shaper may take: text, not pictures, breaks, controls, tabs or broken bytes.
+  bool shapeable(std::size_t i) const {
+    const Item& item = items_[i];
+    return !(item.flags & (kNewline | kHidden | kImage)) && item.kind != GlyphKind::Replacement &&
+           complex().codePoints[i] != '\t';
+  }
+
+  // Gives every item its bidirectional level, and replaces the items of each stretch of one
+  // segment and one level that needs shaping by its shaped clusters.
+  void reshape() {
+    complex().codePoints.clear();
+    for (const Item& item : items_) {
+      char32_t c = 0xFFFC;  // a picture stands in the text as an object
+      if (item.flags & kNewline) {
+        c = '\n';
+      } else if (item.kind == GlyphKind::Replacement) {
+        c = 0xFFFD;
+      } else if (!(item.flags & kImage)) {
+        c = codePointAt(infos_[item.segment].text, item.begin);
+      }
+      complex().codePoints.push_back(c);
+    }
+    rightToLeft_ =
+        embeddingLevels(complex().codePoints, complex().levels) == TextDirection::RightToLeft;
+    complex().shapedItems.clear();
+    complex().itemGlyphs.clear();
+    complex().glyphs.clear();
+    for (std::size_t i = 0; i < items_.size();) {
+      if (!shapeable(i)) {
+        keep(i++);
+        continue;
+      }
+      const Item& first = items_[i];
+      bool shaped = complex().levels[i] % 2 == 1 || needsShaping(complex().codePoints[i]);
+      std::size_t j = i + 1;
+      while (j < items_.size() && shapeable(j) && items_[j].segment == first.segment &&
+             complex().levels[j] == complex().levels[i] && items_[j].begin == items_[j - 1].end) {
+        shaped = shaped || needsShaping(complex().codePoints[j]);
+        ++j;
+      }
+      if (!shaped) {
+        while (i < j) keep(i++);
+      } else if (complex().levels[i] % 2 == 1) {
+        // Right-to-left text is drawn from shaped glyphs, whatever its script.
+        if (!shapeStretch(i, j)) {
+          while (i < j) keep(i++);
+        }
+      } else {
+        shapeWhereNeeded(i, j);
+      }
+      i = j;
+    }
+    items_.swap(complex().shapedItems);
+  }
+
+  // In left-to-right text only the characters that need it are shaped (with the rest of their
+  // grapheme), so that a flag in a paragraph leaves its Latin text on the fast path.
+  void shapeWhereNeeded(std::size_t i, std::size_t j) {
+    std::string_view text = infos_[items_[i].segment].text;
+    std::size_t from = i;  // start of the stretch of graphemes to shape
+    bool open = false;
+    for (std::size_t k = i; k < j;) {
+      std::size_t end = clusterEnd(text, items_[k].begin);
+      std::size_t next = k;
+      bool needed = false;
+      while (next < j && items_[next].begin < end) {
+        if (needsShaping(complex().codePoints[next])) needed = true;
+        ++next;
+      }
+      if (needed && !open) {
+        from = k;
+        open = true;
+      } else if (!needed && open) {
+        if (!shapeStretch(from, k)) {
+          for (std::size_t m = from; m < k; ++m) keep(m);
+        }
+        open = false;
+      }
+      if (!needed) {
+        for (std::size_t m = k; m < next; ++m) keep(m);
+      }
+      k = next;
+    }
+    if (open && !shapeStretch(from, j)) {
+      for (std::size_t m = from; m < j; ++m) keep(m);
+    }
+  }
+
+  // Keeps an item as it is, with its level.
+  void keep(std::size_t i) {
+    Item item = items_[i];
+    item.level = complex().levels[i];
+    complex().shapedItems.push_back(item);
+    complex().itemGlyphs.push_back({0, 0});
+  }
+
+  // Shapes items [i, j) into clusters; false (and nothing added) when the shaper did not
+  // account for every byte of them.
+  bool shapeStretch(std::size_t i, std::size_t j) {
+    const Item& first = items_[i];
+    const SegmentInfo& info = infos_[first.segment];
+    std::uint32_t begin = first.begin;
+    std::uint32_t end = items_[j - 1].end;
+    std::uint8_t level = complex().levels[i];
+    complex().clusters.clear();
+    std::size_t glyphsBefore = complex().glyphs.size();
+    measurer_.shape(info.font, info.text.substr(begin, end - begin), level % 2 == 1,
+                    complex().clusters, complex().glyphs);
+    std::uint32_t at = 0;
+    for (const ShapedCluster& c : complex().clusters) {
+      if (c.begin != at || c.end <= c.begin ||
+          c.firstGlyph + c.glyphCount > complex().glyphs.size()) {
+        break;
+      }
+      at = c.end;
+    }
+    if (complex().clusters.empty() || at != end - begin) {
+      complex().glyphs.resize(glyphsBefore);
+      return false;
+    }
+    for (const ShapedCluster& c : complex().clusters) {
+      Item out{first.segment, begin + c.begin, begin + c.end, c.advance, GlyphKind::Shaped, 0,
+               level};
+      char32_t lead = codePointAt(info.text, out.begin);
+      if (lead == ' ' && out.end - out.begin == 1) out.flags = kSpace;
+      if (isWide(lead)) out.flags = kBreakable;
+      complex().shapedItems.push_back(out);
+      complex().itemGlyphs.push_back({c.firstGlyph, c.glyphCount});
+    }
+    return true;
   }
 
   // Greedy line breaking over items_.
@@ -355,14 +522,29 @@ class Flow {
     }
     line.height = ascent + below;
     line.baseline = y_ + ascent;
+    line.rightToLeft = rightToLeft_;
+    if (rightToLeft_) alignment = mirrored(alignment);
     float offset = 0;
     if (alignment == Alignment::Center) offset = std::max(0.0f, (alignWidth - span.width) / 2);
     if (alignment == Alignment::Trailing) offset = std::max(0.0f, alignWidth - span.width);
     line.left = offset;
 
+    // Shaped or reordered lines are walked in display order, without the spaces they end in
+    // (which take no room and would stand on the wrong side of right-to-left text).
+    std::size_t count = span.last - span.first;
+    const bool reorder = complex_;
+    if (reorder) {
+      std::size_t last = span.last;
+      while (last > span.first && (items_[last - 1].flags & (kSpace | kNewline | kHidden))) --last;
+      count = last - span.first;
+      complex().levels.resize(count);
+      for (std::size_t k = 0; k < count; ++k) complex().levels[k] = items_[span.first + k].level;
+      displayOrder(std::span<const std::uint8_t>(complex().levels.data(), count), complex().order);
+    }
     float x = line.left;
     GlyphRun* open = nullptr;
-    for (std::size_t i = span.first; i < span.last; ++i) {
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t i = span.first + (reorder ? complex().order[k] : k);
       const Item& item = items_[i];
       if (item.flags & (kHidden | kNewline)) {
         open = nullptr;
@@ -374,6 +556,11 @@ class Flow {
         out_.images.push_back({info.segment->as<ImageSegment>(),
                                {{x, line.baseline - info.image.height}, info.image},
                                info.placeholder});
+        x += item.advance;
+        continue;
+      }
+      if (item.kind == GlyphKind::Shaped) {
+        open = addShaped(open, i, info, x, line.baseline);
         x += item.advance;
         continue;
       }
@@ -420,6 +607,53 @@ class Flow {
     y_ += line.height;
   }
 
+  // Adds a shaped item to the open run when it continues it (same segment and direction, next
+  // in stored order), or to a new one; returns the run.
+  GlyphRun* addShaped(GlyphRun* open, std::size_t i, const SegmentInfo& info, float x,
+                      float baseline) {
+    const Item& item = items_[i];
+    bool rtl = item.level % 2 == 1;
+    bool extends = open && open->kind == GlyphKind::Shaped && open->segment == info.segment &&
+                   open->rightToLeft == rtl &&
+                   (rtl ? item.end == open->begin : open->end == item.begin);
+    if (!store_) store_ = std::make_shared<ShapedStore>();
+    if (!extends) {
+      GlyphRun run;
+      run.segment = info.segment;
+      run.begin = item.begin;
+      run.end = item.end;
+      run.font = info.font;
+      run.x = x;
+      run.baseline = baseline;
+      run.kind = GlyphKind::Shaped;
+      run.rightToLeft = rtl;
+      store_->runs.push_back({store_.get(), static_cast<std::uint32_t>(store_->glyphs.size()), 0,
+                              static_cast<std::uint32_t>(store_->clusters.size()), 0});
+      run.shaped = &store_->runs.back();
+      out_.runs.push_back(run);
+      open = &out_.runs.back();
+    } else if (rtl) {
+      open->begin = item.begin;
+    } else {
+      open->end = item.end;
+    }
+    open->text = info.text.substr(open->begin, open->end - open->begin);
+    float from = x - open->x;
+    ItemGlyphs g = complex().itemGlyphs[i];
+    for (std::uint32_t k = 0; k < g.count; ++k) {
+      ShapedGlyph glyph = complex().glyphs[g.first + k];
+      glyph.x += from;
+      store_->glyphs.push_back(glyph);
+    }
+    // The open run is the store's last.
+    ShapedRun& shaped = store_->runs.back();
+    shaped.glyphCount += g.count;
+    store_->clusters.push_back({item.begin, item.end, from, item.advance});
+    ++shaped.clusterCount;
+    open->width += item.advance;
+    return open;
+  }
+
   const TextLayoutOptions& options_;
   const Theme& theme_;
   TextMeasurer& measurer_;
@@ -429,6 +663,11 @@ class Flow {
   std::vector<SegmentInfo>& infos_ = scratchInfos;
   std::vector<Item>& items_ = scratchItems;
   std::vector<LineSpan>& spans_ = scratchSpans;
+  // The current paragraph needs shaping or reordering; it runs right to left.
+  bool complex_ = false;
+  bool rightToLeft_ = false;
+  static ComplexScratch& complex() { return scratchComplex; }
+  std::shared_ptr<ShapedStore> store_;
 };
 
 }  // namespace
@@ -451,6 +690,7 @@ TextLayout layoutSegments(const Segments& segments, const TextLayoutOptions& opt
   Flow flow(options, theme, measurer, out);
   flow.paragraphs(segments, options.width);
   out.size.height = flow.bottom();
+  out.shaped = flow.store();
   return out;
 }
 

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include <utf8proc.h>
+
+#include "sys/utf8.h"
+#include "toolkit/shaping.h"
+
 namespace pyx::toolkit {
 
 namespace {
@@ -45,6 +50,32 @@ bool isWide(char32_t c) {
   auto it = std::upper_bound(kWideRanges.begin(), kWideRanges.end(), c,
                              [](char32_t v, const Range& r) { return v < r.first; });
   return it != kWideRanges.begin() && c <= std::prev(it)->last;
+}
+
+void TextMeasurer::shape(const FontKey& font, std::string_view text, bool /*rightToLeft*/,
+                         std::vector<ShapedCluster>& clusters, std::vector<ShapedGlyph>& glyphs) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = clusterEnd(text, at);
+    std::string_view cluster = text.substr(at, end - at);
+    ShapedCluster out{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(end), 0,
+                      static_cast<std::uint32_t>(glyphs.size()), 0};
+    bool emoji = isEmojiSequence(cluster);
+    for (std::size_t pos = 0; pos < cluster.size();) {
+      sys::DecodedChar d = sys::decodeUTF8(cluster.substr(pos));
+      pos += std::max<std::size_t>(1, d.length);
+      char32_t c = d.valid ? d.codePoint : 0xFFFD;
+      auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+      bool takesRoom = category != UTF8PROC_CATEGORY_MN && category != UTF8PROC_CATEGORY_ME &&
+                       category != UTF8PROC_CATEGORY_CF && !(c >= 0xFE00 && c <= 0xFE0F);
+      float advance = takesRoom && !emoji ? glyph(font, c).advance : 0;
+      glyphs.push_back({0, static_cast<std::uint32_t>(c), out.advance, 0, emoji});
+      out.advance += advance;
+      ++out.glyphCount;
+    }
+    if (emoji) out.advance = glyph(font, 0x1F600).advance;
+    clusters.push_back(out);
+    at = end;
+  }
 }
 
 FontMetrics HeadlessMeasurer::metrics(const FontKey& font) {

@@ -7,6 +7,8 @@
 #include <compare>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace pyx::toolkit {
 
@@ -42,6 +44,7 @@ enum class GlyphKind : std::uint8_t {
   Text,         // from the font atlas
   Picture,      // from the toolkit's own glyph cache: emoji and other pictures
   Replacement,  // no font has it: a visible replacement mark
+  Shaped,       // glyphs a shaper chose (by glyph index, not by code point)
 };
 
 struct GlyphMetrics {
@@ -49,11 +52,37 @@ struct GlyphMetrics {
   GlyphKind kind = GlyphKind::Text;
 };
 
+// One glyph of shaped text, placed from the left edge of what holds it (a cluster while
+// shaping, a run once laid out). `font` is the measurer's own number for the font it is in.
+struct ShapedGlyph {
+  std::uint32_t font = 0;
+  std::uint32_t index = 0;  // the glyph in that font
+  float x = 0;
+  float rise = 0;      // above the baseline
+  bool color = false;  // a colour glyph (emoji): drawn as it is, not in the text's colour
+};
+
+// A stretch of shaped text that is not cut: a line breaks, a selection ends and a click lands
+// only between clusters. Its glyphs are [firstGlyph, firstGlyph + glyphCount) of the shaping's
+// glyphs, drawn left to right.
+struct ShapedCluster {
+  std::uint32_t begin = 0;  // bytes of the shaped text
+  std::uint32_t end = 0;
+  float advance = 0;
+  std::uint32_t firstGlyph = 0;
+  std::uint32_t glyphCount = 0;
+};
+
 class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
   virtual FontMetrics metrics(const FontKey& font) = 0;
   virtual GlyphMetrics glyph(const FontKey& font, char32_t codePoint) = 0;
+  // Shapes text of one direction into clusters in stored order, appended to `clusters` and
+  // `glyphs`. Without a shaper, a cluster is a grapheme as wide as its characters that take
+  // room (an emoji sequence as one wide character), with a glyph per code point.
+  virtual void shape(const FontKey& font, std::string_view text, bool rightToLeft,
+                     std::vector<ShapedCluster>& clusters, std::vector<ShapedGlyph>& glyphs);
   // Tells what text is about to be laid out, before it is: the fonts it will use and the code
   // points of all of it. A measurer with a font atlas builds it for them once, so that the first
   // layout already measures real glyphs and scrolling later meets no character it lacks. With

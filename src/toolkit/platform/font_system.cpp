@@ -5,12 +5,14 @@
 #include <imgui_freetype.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <iterator>
 
 #include "sys/fs.h"
 #include "sys/utf8.h"
+#include "toolkit/shaping.h"
 
 namespace pyx::toolkit::detail {
 
@@ -191,13 +193,146 @@ FontMetrics FontSystem::metrics(const FontKey& key) {
   return {(ascent + std::floor(gap / 2)) / scale_, (ascent + descent + gap) / scale_};
 }
 
-PictureGlyph* FontSystem::picture(const PixelKey& key, char32_t c) {
+std::pair<float, float> FontSystem::lineExtent(const PixelKey& key) {
   float f = 1;
   ImFont* font = lookup(key, &f);
   float px = static_cast<float>(key.pixels);
   float ascent = font ? font->Ascent * f : px * kEstimatedAscent;
   float descent = font ? -font->Descent * f : px * 0.25f;
+  return {ascent, descent};
+}
+
+PictureGlyph* FontSystem::picture(const PixelKey& key, char32_t c) {
+  auto [ascent, descent] = lineExtent(key);
   return pictures_.glyph(c, key.pixels, ascent, descent);
+}
+
+const FontFile* FontSystem::fileFor(FontFace face, std::string_view cluster,
+                                    const FontFile* current) {
+  sys::DecodedChar d = sys::decodeUTF8(cluster);
+  char32_t lead = d.valid ? d.codePoint : 0xFFFD;
+  if (isEmojiSequence(cluster) || lead >= 0x1F000) {
+    if (const FontFile* color = catalog_.colorFallback(lead)) return color;
+  }
+  // Spaces and punctuation stay in the font of the text around them, so that it is shaped whole.
+  if (current && !current->color && current->has(lead)) return current;
+  const FontFile& own = catalog_.face(face);
+  if (own.has(lead)) return &own;
+  const FontFile* other = catalog_.fallback(lead);
+  return other && !other->color ? other : &own;
+}
+
+std::uint32_t FontSystem::shapeFont(const FontFile& file) {
+  for (std::size_t i = 0; i < shapeFiles_.size(); ++i) {
+    if (shapeFiles_[i] == &file) return static_cast<std::uint32_t>(i + 1);
+  }
+  std::uint32_t id = shaper_.open(file.path, file.index);
+  if (id == 0) return 0;
+  if (shapeFiles_.size() < id) shapeFiles_.resize(id, nullptr);
+  shapeFiles_[id - 1] = &file;
+  return id;
+}
+
+int FontSystem::shapePixels(const PixelKey& key, const FontFile& file) {
+  if (file.color) return key.pixels;
+  // The atlas gives a face's ascent plus descent the key's pixels, so its em is smaller than
+  // that; shaped glyphs of every font are drawn at the face's em, as the atlas's fallbacks are.
+  float span = spanPerEm(catalog_.face(key.face));
+  if (span <= 0) return key.pixels;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(key.pixels) / span)));
+}
+
+void FontSystem::shape(const FontKey& font, std::string_view text, bool rightToLeft,
+                       std::vector<ShapedCluster>& clusters, std::vector<ShapedGlyph>& glyphs) {
+  PixelKey key = pixelKey(font);
+  // Clusters of one font are shaped together; each font's stretch in stored order.
+  const FontFile* current = nullptr;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = clusterEnd(text, at);
+    const FontFile* file = fileFor(key.face, text.substr(at, end - at), current);
+    if (file != current) {
+      if (current) {
+        shapeWith(key, *current, text.substr(start, at - start), static_cast<std::uint32_t>(start),
+                  rightToLeft, clusters, glyphs);
+      }
+      current = file;
+      start = at;
+    }
+    at = end;
+  }
+  if (current) {
+    shapeWith(key, *current, text.substr(start), static_cast<std::uint32_t>(start), rightToLeft,
+              clusters, glyphs);
+  }
+}
+
+void FontSystem::shapeWith(const PixelKey& key, const FontFile& file, std::string_view text,
+                           std::uint32_t offset, bool rightToLeft,
+                           std::vector<ShapedCluster>& clusters, std::vector<ShapedGlyph>& glyphs) {
+  std::uint32_t id = shapeFont(file);
+  std::size_t firstCluster = clusters.size();
+  if (id != 0) {
+    shaper_.shape(id, static_cast<float>(shapePixels(key, file)), text, offset, rightToLeft, scale_,
+                  clusters, glyphs);
+  }
+  if (clusters.size() == firstCluster) {
+    // The file cannot be shaped: a glyph per code point from the atlas.
+    std::size_t before = clusters.size();
+    TextMeasurer::shape({key.face, static_cast<float>(key.pixels) / scale_}, text, rightToLeft,
+                        clusters, glyphs);
+    for (std::size_t i = before; i < clusters.size(); ++i) {
+      clusters[i].begin += offset;
+      clusters[i].end += offset;
+    }
+    return;
+  }
+  if (!file.color) return;
+  // Colour glyphs are drawn scaled to the line, as single emoji are: as wide as drawn.
+  auto [ascent, descent] = lineExtent(key);
+  for (std::size_t i = firstCluster; i < clusters.size(); ++i) {
+    ShapedCluster& c = clusters[i];
+    c.advance = 0;
+    for (std::uint32_t k = 0; k < c.glyphCount; ++k) {
+      ShapedGlyph& g = glyphs[c.firstGlyph + k];
+      g.color = true;
+      g.x = c.advance;
+      g.rise = 0;
+      PictureGlyph* p = pictures_.glyphAt(id, file, g.index, key.pixels, ascent, descent);
+      c.advance += p ? p->advance / scale_ : static_cast<float>(key.pixels) / scale_;
+    }
+  }
+}
+
+void FontSystem::drawShaped(ImDrawList& list, const GlyphRun& run, float x, float baseline,
+                            float scale, ImU32 color) {
+  PixelKey key = pixelKey(run.font);
+  auto [ascent, descent] = lineExtent(key);
+  if (!run.shaped) return;
+  for (const ShapedGlyph& g : run.shaped->glyphs()) {
+    float gx = x + g.x * scale;
+    if (g.font == 0 || g.font > shapeFiles_.size() || !shapeFiles_[g.font - 1]) {
+      // Not shaped from a file: the code point from the atlas.
+      float f = 1;
+      ImFont* font = lookup(key, &f);
+      if (!font) continue;
+      std::string utf8;
+      sys::appendUTF8(utf8, g.index);
+      list.AddText(font, font->FontSize * f, {gx, baseline - std::round(font->Ascent * f)}, color,
+                   utf8.data(), utf8.data() + utf8.size());
+      continue;
+    }
+    const FontFile& file = *shapeFiles_[g.font - 1];
+    PictureGlyph* p =
+        pictures_.glyphAt(g.font, file, g.index, shapePixels(key, file), ascent, descent);
+    if (!p) continue;
+    std::uintptr_t texture = pictures_.texture(*p);
+    if (!texture) continue;
+    ImVec2 a{std::round(gx + p->left), baseline - std::round(g.rise * scale) + p->top};
+    ImVec2 b{a.x + p->width, a.y + p->height};
+    ImU32 tint = p->color ? (color | 0x00FFFFFFu) : color;
+    list.AddImage(std::bit_cast<ImTextureID>(texture), a, b, {0, 0}, {1, 1}, tint);
+  }
 }
 
 GlyphMetrics FontSystem::glyph(const FontKey& key, char32_t c) {
@@ -238,6 +373,10 @@ void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, 
   ImFont* font = lookup(pk, &f);
   float baseline = std::round(topLeft.y + run.baseline * scale);
   float x = topLeft.x + run.x * scale;
+  if (run.kind == GlyphKind::Shaped) {
+    drawShaped(list, run, x, baseline, scale, color);
+    return;
+  }
   if (run.kind == GlyphKind::Picture) {
     sys::DecodedChar d = sys::decodeUTF8(run.text);
     if (PictureGlyph* g = picture(pk, d.codePoint)) {
@@ -245,7 +384,7 @@ void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, 
         ImVec2 a{std::round(x + g->left), baseline + g->top};
         ImVec2 b{a.x + g->width, a.y + g->height};
         ImU32 tint = g->color ? (color | 0x00FFFFFFu) : color;
-        list.AddImage(reinterpret_cast<ImTextureID>(texture), a, b, {0, 0}, {1, 1}, tint);
+        list.AddImage(std::bit_cast<ImTextureID>(texture), a, b, {0, 0}, {1, 1}, tint);
       }
       return;
     }

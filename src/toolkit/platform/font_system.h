@@ -4,7 +4,8 @@
 // ASCII, Latin-1 and a few interface marks), with fallback fonts merged in for code points the
 // face lacks. Measuring a code point the atlas lacks records it; the window then builds the
 // atlas again between frames, at most once per batch of new text (a new document). Glyphs
-// the atlas cannot hold (beyond U+FFFF, colour emoji) come from PictureGlyphs.
+// the atlas cannot hold (beyond U+FFFF, colour emoji) come from PictureGlyphs, and so do the
+// glyphs of shaped text: HarfBuzz picks them by index, which the atlas does not know.
 #pragma once
 
 #include <imgui.h>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/font_shaper.h"
 #include "toolkit/platform/font_catalog.h"
 #include "toolkit/platform/picture_glyphs.h"
 #include "toolkit/text_layout.h"
@@ -56,6 +58,8 @@ class FontSystem final : public TextMeasurer {
   GlyphMetrics glyph(const FontKey& font, char32_t codePoint) override;
   void prepare(std::span<const FontKey> fonts, std::span<const char32_t> codePoints,
                bool forgetOthers) override;
+  void shape(const FontKey& font, std::string_view text, bool rightToLeft,
+             std::vector<ShapedCluster>& clusters, std::vector<ShapedGlyph>& glyphs) override;
   // Draws a run with its left edge on its layout's top at `topLeft` (pixels).
   void drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, float scale, ImU32 color);
 
@@ -75,6 +79,19 @@ class FontSystem final : public TextMeasurer {
   ImFont* lookup(const PixelKey& key, float* factor);
   Route route(FontFace face, char32_t c);
   PictureGlyph* picture(const PixelKey& key, char32_t c);
+  // The line's ascent and descent at a key, in pixels, for pictures placed on it.
+  std::pair<float, float> lineExtent(const PixelKey& key);
+  // The font file a cluster of text of a face is shaped with.
+  const FontFile* fileFor(FontFace face, std::string_view cluster, const FontFile* current);
+  // The shaper's number for a file (0 when it cannot be read).
+  std::uint32_t shapeFont(const FontFile& file);
+  // The pixel size a file is shaped and drawn at for a key: fallback fonts matched to the face.
+  int shapePixels(const PixelKey& key, const FontFile& file);
+  void shapeWith(const PixelKey& key, const FontFile& file, std::string_view text,
+                 std::uint32_t offset, bool rightToLeft, std::vector<ShapedCluster>& clusters,
+                 std::vector<ShapedGlyph>& glyphs);
+  void drawShaped(ImDrawList& list, const GlyphRun& run, float x, float baseline, float scale,
+                  ImU32 color);
   // Records that text of a key uses a code point the atlas may lack (into pending_).
   void ask(const PixelKey& key, char32_t c);
   bool buildAtlas(bool extrasToo);
@@ -89,6 +106,8 @@ class FontSystem final : public TextMeasurer {
   float scale_ = 1;
   FontCatalog catalog_;
   PictureGlyphs pictures_;
+  FontShaper shaper_;
+  std::vector<const FontFile*> shapeFiles_;  // by the shaper's number less one
   std::map<PixelKey, ImFont*> fonts_;
   std::map<PixelKey, std::set<char32_t>> requested_;       // what the atlas was asked to hold
   std::map<PixelKey, std::set<char32_t>> pending_;         // measured since, not in the atlas

@@ -1,5 +1,6 @@
 #include "toolkit/platform/picture_glyphs.h"
 
+#include FT_SYNTHESIS_H
 #include <GL/gl.h>
 #include <stb_image_resize.h>
 
@@ -51,7 +52,8 @@ PictureGlyph* PictureGlyphs::glyph(char32_t c, int pixelSize, float ascent, floa
     FT_Face face = faceFor(*file);
     if (!face) continue;
     auto g = std::make_unique<PictureGlyph>();
-    if (render(face, *file, c, pixelSize, ascent, descent, *g)) {
+    FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index != 0 && render(face, *file, index, pixelSize, ascent, descent, *g)) {
       made = std::move(g);
       break;
     }
@@ -61,10 +63,25 @@ PictureGlyph* PictureGlyphs::glyph(char32_t c, int pixelSize, float ascent, floa
   return out;
 }
 
-bool PictureGlyphs::render(FT_Face face, const FontFile&, char32_t c, int pixelSize, float ascent,
-                           float descent, PictureGlyph& out) {
-  FT_UInt index = FT_Get_Char_Index(face, c);
-  if (index == 0) return false;
+PictureGlyph* PictureGlyphs::glyphAt(std::uint32_t fileKey, const FontFile& file,
+                                     std::uint32_t index, int pixelSize, float ascent,
+                                     float descent) {
+  std::uint64_t key = (static_cast<std::uint64_t>(fileKey) << 48) |
+                      (static_cast<std::uint64_t>(pixelSize & 0xFFFF) << 32) | index;
+  auto it = shaped_.find(key);
+  if (it != shaped_.end()) return it->second.get();
+  std::unique_ptr<PictureGlyph> made;
+  if (FT_Face face = faceFor(file)) {
+    auto g = std::make_unique<PictureGlyph>();
+    if (render(face, file, index, pixelSize, ascent, descent, *g)) made = std::move(g);
+  }
+  PictureGlyph* out = made.get();
+  shaped_.emplace(key, std::move(made));
+  return out;
+}
+
+bool PictureGlyphs::render(FT_Face face, const FontFile& file, FT_UInt index, int pixelSize,
+                           float ascent, float descent, PictureGlyph& out) {
   bool scalable = FT_IS_SCALABLE(face);
   if (scalable) {
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
@@ -78,8 +95,13 @@ bool PictureGlyphs::render(FT_Face face, const FontFile&, char32_t c, int pixelS
   } else {
     return false;
   }
-  if (FT_Load_Glyph(face, index, FT_LOAD_COLOR | FT_LOAD_RENDER) != 0) return false;
+  if (FT_Load_Glyph(face, index, FT_LOAD_COLOR | FT_LOAD_TARGET_LIGHT) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
+  // A regular face standing in for a bold one is made bold, as the atlas does.
+  if (file.embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(slot);
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) {
+    return false;
+  }
   const FT_Bitmap& bm = slot->bitmap;
   if (bm.width == 0 || bm.rows == 0) return false;
   int w = static_cast<int>(bm.width);
@@ -165,13 +187,17 @@ std::uintptr_t PictureGlyphs::texture(PictureGlyph& g) {
 }
 
 void PictureGlyphs::releaseTextures() {
-  for (auto& [key, g] : glyphs_) {
-    if (g && g->texture != 0) {
-      glDeleteTextures(1, &g->texture);
-      g->texture = 0;
+  auto release = [](auto& glyphs) {
+    for (auto& [key, g] : glyphs) {
+      if (g && g->texture != 0) {
+        glDeleteTextures(1, &g->texture);
+        g->texture = 0;
+      }
     }
-  }
-  glyphs_.clear();
+    glyphs.clear();
+  };
+  release(glyphs_);
+  release(shaped_);
 }
 
 }  // namespace pyx::toolkit::detail

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,10 @@ class PictureGlyphs {
   // The glyph at a pixel size for a line whose ascent and descent (both positive, in pixels)
   // are given, or null when no installed font has it.
   PictureGlyph* glyph(char32_t c, int pixelSize, float ascent, float descent);
+  // A glyph by its index in a font file (what a shaper chose), cached under `fileKey`, a small
+  // number the caller gives each file.
+  PictureGlyph* glyphAt(std::uint32_t fileKey, const FontFile& file, std::uint32_t index,
+                        int pixelSize, float ascent, float descent);
   // The texture of a glyph, uploaded on first use; UI thread with the GL context.
   std::uintptr_t texture(PictureGlyph& glyph);
   // Drops every texture (before the GL context goes).
@@ -48,13 +53,14 @@ class PictureGlyphs {
 
  private:
   FT_Face faceFor(const FontFile& file);
-  bool render(FT_Face face, const FontFile& file, char32_t c, int pixelSize, float ascent,
+  bool render(FT_Face face, const FontFile& file, FT_UInt index, int pixelSize, float ascent,
               float descent, PictureGlyph& out);
 
   FontCatalog& catalog_;
   FT_Library library_ = nullptr;
   std::map<std::pair<std::string, int>, FT_Face> faces_;
   std::map<std::pair<char32_t, int>, std::unique_ptr<PictureGlyph>> glyphs_;
+  std::unordered_map<std::uint64_t, std::unique_ptr<PictureGlyph>> shaped_;
 };
 
 }  // namespace pyx::toolkit::detail
