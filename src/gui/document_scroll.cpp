@@ -97,7 +97,7 @@ void DocumentScroll::layout() {
   if (column_.count() == 0) return;
   if (anchorStale_) {
     // The offset the reader or the program chose, clamped: the place there is kept.
-    anchor_ = *anchorAtTop();
+    if (auto top = anchorAtTop()) anchor_ = *top;
     anchorStale_ = false;
     atEnd_ = offset().y > 0 && offset().y >= maxOffset();
   } else {

@@ -67,8 +67,8 @@ struct FirstLoad {
 };
 // Files up to this size are parsed whole at once; of longer ones the first kPreviewBytes (to
 // the end of a paragraph) are parsed first.
-inline constexpr std::size_t kPreviewThreshold = 256 * 1024;
-inline constexpr std::size_t kPreviewBytes = 64 * 1024;
+inline constexpr std::size_t kPreviewThreshold = std::size_t{256} * 1024;
+inline constexpr std::size_t kPreviewBytes = std::size_t{64} * 1024;
 sys::Result<FirstLoad> readFirst(const std::string& path);
 // The whole document of a first load.
 std::shared_ptr<const LoadedDoc> parseFirst(const std::string& path, FirstLoad& first);

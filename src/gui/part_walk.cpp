@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "doc/front_matter.h"
@@ -134,7 +135,7 @@ class InlineBuilder {
     frames_.assign(1, {std::move(base), {}});
     afterTaskBox_ = false;
   }
-  tk::Segments take() { return std::move(out_); }
+  tk::Segments take() { return std::exchange(out_, {}); }
 
   // False when the node's children are taken care of here.
   bool enter(const Node* n) {

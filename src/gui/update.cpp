@@ -141,7 +141,8 @@ Commands followLink(ViewerState& s, const std::string& url) {
       return {OpenWebCmd{target.value}};
     case LinkTarget::Kind::Anchor:
       if (s.shown) {
-        if (auto part = partOfAnchor(s.shown->parts, *s.shown->doc, target.value)) {
+        const auto& shown = *s.shown;
+        if (auto part = partOfAnchor(shown.parts, *shown.doc, target.value)) {
           return {ScrollToCmd{{*part, 0}}};
         }
       }

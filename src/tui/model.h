@@ -71,9 +71,11 @@ class Parsed {
 
 // How the viewer spreads the work of a large document.
 struct Pacing {
-  std::size_t syncBytes = 256 * 1024;    // documents up to this size are rendered at once
-  std::size_t previewBytes = 32 * 1024;  // of the source, rendered first for the first screen
-  std::size_t stepBytes = 128 * 1024;    // of rendered text, per step of the loop
+  std::size_t syncBytes =
+      std::size_t{256} * 1024;  // documents up to this size are rendered at once
+  std::size_t previewBytes =
+      std::size_t{32} * 1024;  // of the source, rendered first for the first screen
+  std::size_t stepBytes = std::size_t{128} * 1024;  // of rendered text, per step of the loop
 };
 
 // What the model reaches outside itself; tests put their own in.

@@ -81,7 +81,7 @@ TEST(WatcherTest, StartsOnFoldersAndSaysWhyNot) {
   auto w = Watcher::start(dir / "a.md", [&](Msg m) { sent.push_back(std::move(m)); });
   EXPECT_TRUE(w.has_value());
   w->reset();  // ends its thread at once
-  auto none = Watcher::start(dir / "missing/a.md", [](Msg) {});
+  auto none = Watcher::start(dir / "missing/a.md", [](const Msg&) {});
   ASSERT_FALSE(none.has_value());
   EXPECT_NE(none.error().message.find("missing"), std::string::npos);
 }
