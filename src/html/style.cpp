@@ -75,6 +75,8 @@ h3 { font-size: 1.25em; }
 h4 { font-size: 1.05em; }
 h5, h6 { font-size: 1em; color: var(--fg-muted); }
 p { margin: 0 0 1em; }
+/* Each paragraph takes its direction from its first strong letter, as dir=auto would. */
+p, li, h1, h2, h3, h4, h5, h6, dt, dd, td, th { unicode-bidi: plaintext; }
 a { color: var(--link); text-decoration: none; }
 a:hover { text-decoration: underline; }
 ul, ol { margin: 0 0 1em; padding-left: 1.8em; }
