@@ -44,9 +44,11 @@ class Program {
     std::vector<char*> args;
     std::vector<char*> envp;
     argv_ = argv;
+    args.reserve(argv_.size() + 1);
     for (auto& a : argv_) args.push_back(a.data());
     args.push_back(nullptr);
     env_ = env;
+    envp.reserve(env_.size() + 1);
     for (auto& e : env_) envp.push_back(e.data());
     envp.push_back(nullptr);
     if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
@@ -179,7 +181,7 @@ struct Picture {
     for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
       sum += 0.299 * rgb[i] + 0.587 * rgb[i + 1] + 0.114 * rgb[i + 2];
     }
-    return rgb.empty() ? 0 : sum / static_cast<double>(rgb.size() / 3);
+    return rgb.empty() ? 0 : sum / (static_cast<double>(rgb.size()) / 3);
   }
   // The share of pixels that differ from another picture of the same size (1 when sizes differ).
   double differenceTo(const Picture& other) const {
@@ -191,7 +193,7 @@ struct Picture {
         ++differ;
       }
     }
-    return static_cast<double>(differ) / static_cast<double>(rgb.size() / 3);
+    return static_cast<double>(differ) / (static_cast<double>(rgb.size()) / 3);
   }
 };
 

@@ -22,7 +22,7 @@ inline bool checkPicture(const std::string& path, int width, int height, std::si
     return false;
   }
   std::set<unsigned> colours;
-  for (int i = 0; i < w * h; ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i) {
     colours.insert(data[i * 3] << 16 | data[i * 3 + 1] << 8 | data[i * 3 + 2]);
   }
   stbi_image_free(data);
