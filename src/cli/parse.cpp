@@ -145,12 +145,16 @@ sys::Result<Options> parse(const std::vector<std::string>& args) {
         }
         break;
       case FlagKind::Truth: {
-        const std::optional<bool> truth = inlineValue ? parseTruth(*inlineValue) : true;
-        if (!truth) {
-          return sys::fail("flag -" + std::string(name) + ": parsing " + sys::quote(*inlineValue) +
-                           ": invalid syntax");
+        bool truth = true;
+        if (inlineValue) {
+          const std::optional<bool> parsed = parseTruth(*inlineValue);
+          if (!parsed) {
+            return sys::fail("flag -" + std::string(name) + ": parsing " +
+                             sys::quote(*inlineValue) + ": invalid syntax");
+          }
+          truth = *parsed;
         }
-        flag->setTruth(options, *truth);
+        flag->setTruth(options, truth);
         break;
       }
       case FlagKind::Value: {

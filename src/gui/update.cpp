@@ -164,12 +164,14 @@ Commands followLink(ViewerState& s, const std::string& url) {
 
 Commands fileChanged(ViewerState& s, const FileChangedMsg& msg) {
   if (s.docs.empty() || msg.path != s.docs[s.idx] || !s.shown) return {};
-  if (!msg.stamp) {
+  const auto& shownStamp = s.shown->stamp;
+  const auto& stamp = msg.stamp;
+  if (!stamp) {
     s.status = "reload: " + msg.error;
     return {};
   }
   // The same file as shown: nothing to do (an editor touching it, a second event of one save).
-  if (s.shown->stamp && *s.shown->stamp == *msg.stamp) return {};
+  if (shownStamp && *shownStamp == *stamp) return {};
   return {load(s, s.idx, LoadReason::Reload)};
 }
 

@@ -28,7 +28,7 @@ constexpr std::string_view kCDNScripts =
 
 // Room reserved for a whole page per byte of source, and for the head and footer besides.
 constexpr std::size_t kBodyPerSourceByte = 2;
-constexpr std::size_t kHeadSlack = 64 * 1024;
+constexpr std::size_t kHeadSlack = std::size_t{64} * 1024;
 // How much markup is gathered before it is handed on: large writes, little memory.
 constexpr std::size_t kPassOnBytes = 1 << 20;
 

@@ -13,7 +13,7 @@ namespace {
 // Bytes of released chunks kept for later trees. Memory the process has touched before costs
 // no page faults, which otherwise dominate repeated parses; the cap bounds what a viewer keeps
 // after it dropped a large document.
-constexpr std::size_t kMaxPooledBytes = 64 * 1024 * 1024;
+constexpr std::size_t kMaxPooledBytes = std::size_t{64} * 1024 * 1024;
 }  // namespace
 
 Arena::Chunk& Arena::Chunk::operator=(Chunk&& other) noexcept {

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 
 // Text handed to a sink at a time by writeAnsi: few writes, little held.
-constexpr std::size_t kWriteChunk = 64 * 1024;
+constexpr std::size_t kWriteChunk = std::size_t{64} * 1024;
 
 // Narrower than this the text would be unreadable, so it is laid out for kNarrowFallback.
 constexpr std::int64_t kMinTerminalColumns = 20;

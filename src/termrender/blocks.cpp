@@ -421,7 +421,11 @@ class BlockRenderer {
       if (box) {
         // The box stands in for the bullet; a number stays in front of it.
         const std::string_view shown = box->checked() ? task.ticked : task.unticked;
-        marker = ordered ? marker + std::string(shown) : std::string(shown);
+        if (ordered) {
+          marker.append(shown);
+        } else {
+          marker = std::string(shown);
+        }
         context_.shownTaskBox = box;
       }
       const int markerWidth = static_cast<int>(termtext::displayWidth(marker));

@@ -81,8 +81,8 @@ CodeLooks codeLooks(const Context& context) {
     if (token.fg) look.fg = fromHighlight(*token.fg);
     if (token.bg) {
       look.bg = fromHighlight(*token.bg);
-    } else if (!ownBackground && code->background()) {
-      look.bg = fromHighlight(*code->background());
+    } else if (const auto background = code->background(); !ownBackground && background) {
+      look.bg = fromHighlight(*background);
     }
     look.bold = look.bold || token.bold;
     look.italic = look.italic || token.italic;

@@ -196,18 +196,20 @@ std::string FootnotePass::text() const {
     if (!first) out += '\n';
     first = false;
     std::size_t copied = 0;
-    forEachReference(line, offset, [&](std::size_t start, std::size_t end, std::string label) {
-      const int number = numbering.of(label);
-      if (number == 0) return;
-      out.append(line.substr(copied, start - copied));
-      out.append("[").append(std::to_string(number)).append("]");
-      copied = end;
-    });
+    forEachReference(line, offset,
+                     [&](std::size_t start, std::size_t end, const std::string& label) {
+                       const int number = numbering.of(label);
+                       if (number == 0) return;
+                       out.append(line.substr(copied, start - copied));
+                       out.append("[").append(std::to_string(number)).append("]");
+                       copied = end;
+                     });
     out.append(line.substr(copied));
   });
   if (notes_.empty()) return out;
 
   std::vector<const Note*> listed;
+  listed.reserve(notes_.size());
   for (const Note& note : notes_) listed.push_back(&note);
   std::sort(listed.begin(), listed.end(), [&](const Note* a, const Note* b) {
     return numbering.of(a->label) < numbering.of(b->label);

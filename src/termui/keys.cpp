@@ -68,7 +68,9 @@ SequenceTable buildSequences() {
     if (suffix < "P") t[csi + suffix] = namedKey(k.name);
     t[ss3 + suffix] = namedKey(k.name);
     for (const Modifier& m : kModifiers) {
-      t[csi + "1;" + m.code + suffix] = namedKey(std::string(m.prefix) + k.name, m.alt);
+      std::string sequence = csi;
+      sequence.append("1;").append(m.code).append(suffix);
+      t[sequence] = namedKey(std::string(m.prefix) + k.name, m.alt);
     }
   }
   for (const Named& k : kTildeKeys) {

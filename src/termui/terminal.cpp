@@ -24,7 +24,7 @@ constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kFatalCount = std::size(kFatalSignals);
 // Room for the restoring handler when the crash was a stack overflow.
-constexpr size_t kAltStackSize = 64 * 1024;
+constexpr size_t kAltStackSize = size_t{64} * 1024;
 // Longest leave sequence we ever build, kept in a fixed buffer the handler can read.
 constexpr size_t kMaxLeave = 128;
 

@@ -264,7 +264,8 @@ void GridLayout::layout(Children children, Size size) {
       std::max(cellHeight, (size.height - spread(g.rows, g.pad)) / static_cast<float>(g.rows));
   for (std::size_t i = 0; i < children.size(); ++i) {
     auto col = static_cast<float>(i % g.columns);
-    auto row = static_cast<float>(i / g.columns);
+    const std::size_t rowIndex = i / g.columns;
+    auto row = static_cast<float>(rowIndex);
     children[i]->move({col * (cellWidth + g.pad), row * (cellHeight + g.pad)});
     children[i]->resize({cellWidth, cellHeight});
   }
@@ -323,7 +324,8 @@ void GridWrapLayout::layout(Children children, Size size) {
   std::size_t perRow = cellsPerRow(size.width, cell_.width, pad);
   for (std::size_t i = 0; i < children.size(); ++i) {
     auto col = static_cast<float>(i % perRow);
-    auto row = static_cast<float>(i / perRow);
+    const std::size_t rowIndex = i / perRow;
+    auto row = static_cast<float>(rowIndex);
     children[i]->move({col * (cell_.width + pad), row * (cell_.height + pad)});
     children[i]->resize(cell_);
   }

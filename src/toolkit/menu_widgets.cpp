@@ -102,7 +102,7 @@ class MenuSeparator final : public Widget {
 }  // namespace
 
 std::unique_ptr<Widget> menuWidget(const std::vector<MenuItem>& items,
-                                   std::function<void(std::size_t)> chosen) {
+                                   const std::function<void(std::size_t)>& chosen) {
   std::vector<std::unique_ptr<Widget>> entries;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i].separator) {

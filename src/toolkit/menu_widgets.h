@@ -12,6 +12,6 @@ namespace pyx::toolkit::detail {
 
 // A column of menu entries; `chosen` is called with the entry's index when one is clicked.
 std::unique_ptr<Widget> menuWidget(const std::vector<MenuItem>& items,
-                                   std::function<void(std::size_t)> chosen);
+                                   const std::function<void(std::size_t)>& chosen);
 
 }  // namespace pyx::toolkit::detail

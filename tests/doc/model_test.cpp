@@ -16,12 +16,14 @@ Doc parseDoc(std::string_view src) {
 
 std::vector<Kind> kindsOf(const std::vector<Block>& blocks) {
   std::vector<Kind> kinds;
+  kinds.reserve(blocks.size());
   for (const Block& b : blocks) kinds.push_back(b.kind);
   return kinds;
 }
 
 std::vector<std::string> textsOf(const std::vector<Block>& blocks) {
   std::vector<std::string> texts;
+  texts.reserve(blocks.size());
   for (const Block& b : blocks) texts.push_back(b.text);
   return texts;
 }

@@ -75,7 +75,7 @@ class ViewerHarness : public ::testing::Test {
   ViewerHarness() { ctx_.settings().setSystemVariant(toolkit::Variant::Light); }
 
   // A viewer on documents of the scratch directory, the first one shown when it can be.
-  Viewer& start(std::vector<std::string> names, Options opts = {}) {
+  Viewer& start(const std::vector<std::string>& names, Options opts = {}) {
     for (const std::string& n : names) opts.docs.push_back(dir_ / n);
     viewer_.reset();
     host_ = RecordingHost();

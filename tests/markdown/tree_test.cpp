@@ -84,6 +84,7 @@ TEST(Tree, ParagraphLinesAndBreaks) {
   EXPECT_EQ(linesOf(paragraph, source), "alpha  \nbeta\\\ngamma \ndelta");
   auto texts = nodesOf(tree.root(), NodeKind::Text);
   std::vector<std::string> values;
+  values.reserve(texts.size());
   for (const Node* t : texts) values.push_back(linesOf(t, source));
   EXPECT_EQ(values, (std::vector<std::string>{"alpha", "beta", "gamma", "delta"}));
   EXPECT_TRUE(texts[0]->hardBreak());

@@ -100,7 +100,7 @@ TEST(FrontMatter, IsDimmedAndItsControlsMadeVisible) {
   const std::string md = "---\nkey: a\x1b[31mred\n---\n";
   const std::string dark = render(md);
   EXPECT_NE(dark.find("38;5;244m"), std::string::npos);
-  EXPECT_EQ(withoutEscapes(dark).find("\x1b"), std::string::npos);
+  EXPECT_EQ(withoutEscapes(dark).find('\x1b'), std::string::npos);
   EXPECT_EQ(dark.find("\x1b[31m"), std::string::npos);
 }
 

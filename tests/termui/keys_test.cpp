@@ -26,6 +26,7 @@ std::string describe(const InputEvent& e) {
 
 std::vector<std::string> describeAll(const std::vector<InputEvent>& events) {
   std::vector<std::string> out;
+  out.reserve(events.size());
   for (const auto& e : events) out.push_back(describe(e));
   return out;
 }

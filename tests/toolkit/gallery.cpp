@@ -88,10 +88,10 @@ std::unique_ptr<tk::RichText> cell(const std::string& text, bool header) {
 void writeSampleImage(const std::string& path) {
   constexpr int kW = 320;
   constexpr int kH = 200;
-  std::vector<unsigned char> px(kW * kH * 3);
+  std::vector<unsigned char> px(std::size_t{kW} * kH * 3);
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
-      unsigned char* p = &px[(y * kW + x) * 3];
+      unsigned char* p = &px[(static_cast<std::size_t>(y) * kW + x) * 3];
       p[0] = static_cast<unsigned char>(40 + x * 200 / kW);
       p[1] = static_cast<unsigned char>(90 + y * 120 / kH);
       p[2] = static_cast<unsigned char>(200 - x * 100 / kW);

@@ -31,13 +31,17 @@ double ms(double since) {
   return Clock::now() - since;
 }
 
+// A paragraph of typical length, long enough that wrapping has work to do.
+constexpr const char* kProse =
+    "A paragraph of ordinary prose that goes on for a while, with **bold** words, *italic* "
+    "ones, `code spans`, and a [link to somewhere](https://example.com/path) so that the "
+    "wrapping has real work to do across several lines at a common window width. It ends "
+    "here after a second sentence of similar length to make the block a typical size.";
+
 std::vector<std::string> blocks(std::size_t bytes) {
   const char* kinds[] = {
       "## Section heading with *emphasis*",
-      "A paragraph of ordinary prose that goes on for a while, with **bold** words, *italic* "
-      "ones, `code spans`, and a [link to somewhere](https://example.com/path) so that the "
-      "wrapping has real work to do across several lines at a common window width. It ends "
-      "here after a second sentence of similar length to make the block a typical size.",
+      kProse,
       "```\nfor (int i = 0; i < n; ++i) {\n  total += values[i] * weights[i];\n}\n```",
       "- a list item\n- another item with `code`\n- a third one",
       "> A quoted remark that spans a line or two of text in the document view.",

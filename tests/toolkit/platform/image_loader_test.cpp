@@ -113,7 +113,7 @@ TEST(PictureLoaderTest, PicturesThatClaimToBeHugeAreRefusedOnTheirHeader) {
 
 TEST(PictureLoaderTest, PicturesDecodeAndLargeOnesShrinkToTheLimit) {
   testing::TempDir dir;
-  std::vector<std::uint8_t> pixels(300 * 100 * 4, 0x80);
+  std::vector<std::uint8_t> pixels(std::size_t{300} * 100 * 4, 0x80);
   ASSERT_TRUE(stbi_write_png((dir / "wide.png").c_str(), 300, 100, 4, pixels.data(), 300 * 4));
   DecodedImage same = decodePicture(dir / "wide.png", 4096);
   EXPECT_TRUE(same.error.empty()) << same.error;
