@@ -25,9 +25,11 @@ const std::map<std::string, std::set<std::string, std::less<>>, std::less<>> kAl
     {"a", {"href", "id", "class", "title"}},
     {"blockquote", {}},
     {"br", {}},
+    {"circle", {"cx", "cy", "r"}},
     {"code", {"class"}},
     {"dd", {}},
     {"del", {}},
+    {"div", {"class", "role"}},
     {"dl", {}},
     {"dt", {}},
     {"em", {}},
@@ -42,16 +44,21 @@ const std::map<std::string, std::set<std::string, std::less<>>, std::less<>> kAl
     {"input", {"type", "checked", "disabled"}},
     {"li", {"id", "class"}},
     {"ol", {"start"}},
-    {"p", {}},
-    {"pre", {"class"}},
+    {"p", {"class"}},
+    {"path", {"d"}},
+    {"pre", {"class", "aria-label"}},
     {"section", {"class"}},
     {"span", {"class"}},
     {"strong", {}},
     {"sup", {"class"}},
-    {"table", {}},
+    // An alert's icon.
+    {"svg",
+     {"aria-hidden", "class", "fill", "focusable", "height", "stroke", "stroke-linecap",
+      "stroke-linejoin", "stroke-width", "viewBox", "width"}},
+    {"table", {"class", "aria-label"}},
     {"tbody", {}},
     {"td", {"style"}},
-    {"th", {"style"}},
+    {"th", {"style", "scope"}},
     {"thead", {}},
     {"tr", {}},
     {"ul", {}},
@@ -119,8 +126,12 @@ std::size_t afterTag(std::string_view body, std::size_t at) {
     if (i >= body.size()) broken("an unfinished tag", body, at);
     if (body[i] == '>') return i + 1;
     if (closing) broken("attributes on a closing tag", body, at);
+    if (body.substr(i).starts_with("/>")) return i + 2;  // the icon's shapes close themselves
     const std::size_t attrStart = i;
-    while (i < body.size() && ((body[i] >= 'a' && body[i] <= 'z') || body[i] == '-')) ++i;
+    while (i < body.size() && ((body[i] >= 'a' && body[i] <= 'z') ||
+                               (body[i] >= 'A' && body[i] <= 'Z') || body[i] == '-')) {
+      ++i;
+    }
     const std::string_view attribute = body.substr(attrStart, i - attrStart);
     if (attribute.empty()) broken("a malformed attribute", body, i);
     if (!tag->second.contains(attribute))
