@@ -112,7 +112,7 @@ class ViewerTest : public ::testing::Test {
       parsedSizes_.push_back(source->size());
       return std::make_shared<EchoParsed>(std::move(source));
     };
-    s.render = [this](std::shared_ptr<const Parsed> parsed, std::int64_t width,
+    s.render = [this](const std::shared_ptr<const Parsed>& parsed, std::int64_t width,
                       std::string_view theme, bool colour,
                       std::string_view baseDir) -> std::unique_ptr<Rendering> {
       const std::string& source = *static_cast<const EchoParsed&>(*parsed).source;
@@ -696,6 +696,7 @@ class LargeDocumentTest : public ViewerTest {
   // What the same document shows when rendered whole at once.
   std::vector<std::string> wholeLines() {
     std::vector<std::string> out;
+    out.reserve(100);
     for (int i = 0; i < 100; ++i) out.push_back("line " + std::to_string(i));
     return out;
   }
@@ -1177,7 +1178,7 @@ std::string redBMP(int width, int height) {
     le(out, value, bytes);
   }
   std::string row(static_cast<std::size_t>(stride), '\0');
-  for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x * 3 + 2)] = '\xff';
+  for (int x = 0; x < width; ++x) row[(static_cast<std::size_t>(x) * 3) + 2] = '\xff';
   for (int y = 0; y < height; ++y) out += row;
   return out;
 }
