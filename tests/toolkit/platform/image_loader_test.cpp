@@ -92,8 +92,12 @@ TEST(PictureLoaderTest, PicturesThatClaimToBeHugeAreRefusedOnTheirHeader) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    rlimit ceiling{4ull << 30, 4ull << 30};  // the machine's safety, should the limits fail
+#ifndef __SANITIZE_ADDRESS__
+    // The machine's safety, should the limits fail. (AddressSanitizer reserves terabytes of
+    // address space for its shadow memory, which such a ceiling breaks.)
+    rlimit ceiling{4ull << 30, 4ull << 30};
     setrlimit(RLIMIT_AS, &ceiling);
+#endif
     auto start = std::chrono::steady_clock::now();
     int refused = 0;
     for (const char* name : {"huge.bmp", "huge.gif", "huge.png"}) {
