@@ -236,7 +236,10 @@ std::vector<RawEntry> tomlEntries(std::string_view text) {
     if (trimmed.empty() || trimmed.starts_with('#')) continue;
     if (trimmed.starts_with('[')) {
       // A table header, "[name]" or "[[name]]", opens an entry named after it.
-      std::string_view name = trimmed.substr(0, trimmed.find(']') + 1);
+      // An unclosed header names the rest of its line.
+      const std::size_t close = trimmed.find(']');
+      std::string_view name =
+          close == std::string_view::npos ? trimmed : trimmed.substr(0, close + 1);
       const bool array = name.starts_with("[[");
       name.remove_prefix(array ? 2 : 1);
       name = trimBlanks(name.substr(0, name.find(']')));

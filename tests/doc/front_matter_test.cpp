@@ -64,6 +64,8 @@ TEST(FrontMatterEntries, TOMLKeysAndTables) {
       {"a = 1\n[params]\n  x = 1\n  list = [\n    \"[x]\",\n  ]\n[[menu]] # m\nname = \"m\"\n",
        {{"a", "1"}, {"params", "x = 1\nlist = [\n  \"[x]\",\n]"}, {"menu", "name = \"m\""}}},
       {"# only a comment\n\nno equals sign\n", {}},
+      // A header that never closes names the rest of its line (it read before the line).
+      {"[open\nx = 1\n", {{"open", "x = 1"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(entriesOf(c.text, md::FrontMatterFormat::TOML), c.entries) << c.text;
