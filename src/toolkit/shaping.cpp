@@ -6,27 +6,27 @@
 #include <array>
 
 #include "sys/utf8.h"
+#include "toolkit/code_point_ranges.h"
 
 namespace pyx::toolkit {
 
 namespace {
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
 // Sorted. Marks, joining and reordering scripts, joiners and bidirectional controls, variation
 // selectors, regional indicators, skin tones and tags.
 constexpr std::array kShapedRanges = {
-    Range{0x0300, 0x036F},   Range{0x0483, 0x0489},   Range{0x0590, 0x08FF},
-    Range{0x0900, 0x0DFF},   Range{0x0E00, 0x0FFF},   Range{0x1000, 0x109F},
-    Range{0x1700, 0x18AF},   Range{0x1A00, 0x1C4F},   Range{0x1CD0, 0x1CFF},
-    Range{0x1DC0, 0x1DFF},   Range{0x200C, 0x200F},   Range{0x202A, 0x202E},
-    Range{0x2066, 0x2069},   Range{0x20D0, 0x20FF},   Range{0xA8E0, 0xA8FF},
-    Range{0xFB1D, 0xFDFF},   Range{0xFE00, 0xFE0F},   Range{0xFE20, 0xFE2F},
-    Range{0xFE70, 0xFEFE},   Range{0x10800, 0x10FFF}, Range{0x1E800, 0x1EFFF},
-    Range{0x1F1E6, 0x1F1FF}, Range{0x1F3FB, 0x1F3FF}, Range{0xE0000, 0xE01EF},
+    CodePointRange{0x0300, 0x036F},   CodePointRange{0x0483, 0x0489},
+    CodePointRange{0x0590, 0x08FF},   CodePointRange{0x0900, 0x0DFF},
+    CodePointRange{0x0E00, 0x0FFF},   CodePointRange{0x1000, 0x109F},
+    CodePointRange{0x1700, 0x18AF},   CodePointRange{0x1A00, 0x1C4F},
+    CodePointRange{0x1CD0, 0x1CFF},   CodePointRange{0x1DC0, 0x1DFF},
+    CodePointRange{0x200C, 0x200F},   CodePointRange{0x202A, 0x202E},
+    CodePointRange{0x2066, 0x2069},   CodePointRange{0x20D0, 0x20FF},
+    CodePointRange{0xA8E0, 0xA8FF},   CodePointRange{0xFB1D, 0xFDFF},
+    CodePointRange{0xFE00, 0xFE0F},   CodePointRange{0xFE20, 0xFE2F},
+    CodePointRange{0xFE70, 0xFEFE},   CodePointRange{0x10800, 0x10FFF},
+    CodePointRange{0x1E800, 0x1EFFF}, CodePointRange{0x1F1E6, 0x1F1FF},
+    CodePointRange{0x1F3FB, 0x1F3FF}, CodePointRange{0xE0000, 0xE01EF},
 };
 
 constexpr char32_t kZeroWidthJoiner = 0x200D;
@@ -45,9 +45,7 @@ sys::DecodedChar decodeAt(std::string_view text, std::size_t at) {
 
 bool needsShaping(char32_t c) {
   if (c < 0x0300) return false;
-  auto it = std::upper_bound(kShapedRanges.begin(), kShapedRanges.end(), c,
-                             [](char32_t v, const Range& r) { return v < r.first; });
-  return it != kShapedRanges.begin() && c <= std::prev(it)->last;
+  return inRanges(kShapedRanges, c);
 }
 
 std::size_t clusterEnd(std::string_view text, std::size_t at) {

@@ -6,26 +6,25 @@
 #include <utf8proc.h>
 
 #include "sys/utf8.h"
+#include "toolkit/code_point_ranges.h"
 #include "toolkit/shaping.h"
 
 namespace pyx::toolkit {
 
 namespace {
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
 // East Asian wide and full-width blocks and the emoji blocks, sorted.
 constexpr std::array kWideRanges = {
-    Range{0x1100, 0x115F},   Range{0x2E80, 0x303E},   Range{0x3041, 0x33FF},
-    Range{0x3400, 0x4DBF},   Range{0x4E00, 0x9FFF},   Range{0xA000, 0xA4CF},
-    Range{0xA960, 0xA97F},   Range{0xAC00, 0xD7A3},   Range{0xF900, 0xFAFF},
-    Range{0xFE10, 0xFE19},   Range{0xFE30, 0xFE6F},   Range{0xFF00, 0xFF60},
-    Range{0xFFE0, 0xFFE6},   Range{0x1F300, 0x1F64F}, Range{0x1F680, 0x1F6FF},
-    Range{0x1F900, 0x1F9FF}, Range{0x1FA70, 0x1FAFF}, Range{0x20000, 0x2FFFD},
-    Range{0x30000, 0x3FFFD},
+    CodePointRange{0x1100, 0x115F},   CodePointRange{0x2E80, 0x303E},
+    CodePointRange{0x3041, 0x33FF},   CodePointRange{0x3400, 0x4DBF},
+    CodePointRange{0x4E00, 0x9FFF},   CodePointRange{0xA000, 0xA4CF},
+    CodePointRange{0xA960, 0xA97F},   CodePointRange{0xAC00, 0xD7A3},
+    CodePointRange{0xF900, 0xFAFF},   CodePointRange{0xFE10, 0xFE19},
+    CodePointRange{0xFE30, 0xFE6F},   CodePointRange{0xFF00, 0xFF60},
+    CodePointRange{0xFFE0, 0xFFE6},   CodePointRange{0x1F300, 0x1F64F},
+    CodePointRange{0x1F680, 0x1F6FF}, CodePointRange{0x1F900, 0x1F9FF},
+    CodePointRange{0x1FA70, 0x1FAFF}, CodePointRange{0x20000, 0x2FFFD},
+    CodePointRange{0x30000, 0x3FFFD},
 };
 
 constexpr float kNarrowAdvance = 0.5f;
@@ -47,9 +46,7 @@ bool isMonospace(FontFace face) {
 
 bool isWide(char32_t c) {
   if (c < kWideRanges.front().first) return false;
-  auto it = std::upper_bound(kWideRanges.begin(), kWideRanges.end(), c,
-                             [](char32_t v, const Range& r) { return v < r.first; });
-  return it != kWideRanges.begin() && c <= std::prev(it)->last;
+  return inRanges(kWideRanges, c);
 }
 
 void TextMeasurer::shape(const FontKey& font, std::string_view text, bool /*rightToLeft*/,
