@@ -55,8 +55,10 @@ void prepareFonts(tk::TextMeasurer& fonts, const FontNeeds& use,
   };
   if (use.languageLabel) keys.push_back({FontFace::Mono, sizes.caption});
   // The window's own labels, chooser and menus, at the application's text size, which the
-  // document's reading sizes no longer share.
+  // document's reading sizes no longer share; the contents list sets its title and top
+  // headings bold.
   keys.push_back({FontFace::Sans, tk::themeSize("text")});
+  keys.push_back({FontFace::SansBold, tk::themeSize("text")});
   for (int i = 0; i < 6; ++i) {
     if (!use.heading[i]) continue;
     keys.push_back({FontFace::SansBold, sizes.heading[i]});

@@ -82,9 +82,9 @@ sys::Result<FirstLoad> readFirst(const std::string& path) {
   if (!bytes) return std::unexpected(bytes.error());
   auto shown = std::make_shared<LoadedDoc>();
   if (auto stamp = stampOf(path)) shown->stamp = *stamp;
-  shown->codePoints = codePointsOf(*bytes);
   FirstLoad out;
   if (bytes->size() <= kPreviewThreshold) {
+    shown->codePoints = codePointsOf(*bytes);
     shown->doc = doc::parseDoc(path, std::move(*bytes));
   } else {
     // The start, cut where a paragraph ends so that few blocks are cut in two.
@@ -92,7 +92,10 @@ sys::Result<FirstLoad> readFirst(const std::string& path) {
     std::size_t cut = text.rfind("\n\n", kPreviewBytes);
     if (cut == std::string_view::npos) cut = text.rfind('\n', kPreviewBytes);
     if (cut == std::string_view::npos) cut = kPreviewBytes;
+    // Fonts for the preview's characters only: baking a long file's every character would
+    // hold back the first frame, and the rest are baked when the whole arrives.
     shown->doc = doc::parseDoc(path, std::string(text.substr(0, cut + 1)));
+    shown->codePoints = codePointsOf(shown->doc->source);
     shown->partial = true;
     out.bytes = std::make_shared<std::string>(std::move(*bytes));
   }
@@ -105,7 +108,7 @@ sys::Result<FirstLoad> readFirst(const std::string& path) {
 std::shared_ptr<const LoadedDoc> parseFirst(const std::string& path, FirstLoad& first) {
   auto out = std::make_shared<LoadedDoc>();
   out->stamp = first.shown->stamp;
-  out->codePoints = first.shown->codePoints;
+  out->codePoints = codePointsOf(*first.bytes);
   out->doc = doc::parseDoc(path, std::move(*first.bytes));
   first.bytes.reset();
   out->parts = partsOf(*out->doc);
