@@ -119,6 +119,7 @@ App::~App() {
     images_.reset();
     context_.queue()->take();
     s.fonts->releaseTextures();
+    s.releaseAtlasTexture();
     context_.setMeasurer(nullptr);
     context_.setClipboard(nullptr);
     context_.unwatchWidgets(s.widgetWatch);

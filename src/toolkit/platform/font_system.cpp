@@ -395,12 +395,12 @@ void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, 
   list.AddText(font, font->FontSize * f, {x, top}, color, text.data(), text.data() + text.size());
 }
 
-std::string& FontSystem::fileData(const std::string& path) {
+std::string_view FontSystem::fileData(const std::string& path) {
   auto it = files_.find(path);
-  if (it != files_.end()) return it->second;
+  if (it != files_.end()) return it->second.bytes();
   // An unreadable file stays empty, and the face falls back like a missing one.
-  sys::Result<std::string> data = sys::readFile(path);
-  return files_.emplace(path, data ? std::move(*data) : std::string()).first->second;
+  sys::Result<sys::MappedFile> file = sys::MappedFile::open(path);
+  return files_.emplace(path, file ? std::move(*file) : sys::MappedFile()).first->second.bytes();
 }
 
 float FontSystem::spanPerEm(const FontFile& file) {
@@ -423,6 +423,16 @@ float FontSystem::spanPerEm(const FontFile& file) {
   spans_.emplace(key, span);
   return span;
 }
+
+namespace {
+
+// ImGui's atlas asks for a writable pointer to a font file, yet only reads it (FreeType makes
+// a face from memory); the file is mapped read-only, so a write would fault rather than pass.
+void* writable(std::string_view file) {
+  return const_cast<char*>(file.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+}
+
+}  // namespace
 
 bool FontSystem::buildAtlas(bool extrasToo) {
   ImFontAtlas& atlas = atlas_;
@@ -463,7 +473,7 @@ bool FontSystem::buildAtlas(bool extrasToo) {
       }
     }
     auto px = static_cast<float>(key.pixels);
-    std::string& data = fileData(face.path);
+    std::string_view data = fileData(face.path);
     ImFont* font = nullptr;
     if (data.empty() || own.empty()) {
       // No usable font file at all: ImGui's built-in font keeps the window readable.
@@ -477,7 +487,7 @@ bool FontSystem::buildAtlas(bool extrasToo) {
       cfg.GlyphRanges = ranges_.emplace_back(rangesOf(own)).data();
       cfg.FontBuilderFlags = (face.embolden ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
                              (face.slant ? ImGuiFreeTypeBuilderFlags_Oblique : 0);
-      font = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), px, &cfg);
+      font = atlas.AddFontFromMemoryTTF(writable(data), static_cast<int>(data.size()), px, &cfg);
     }
     lastBuildGlyphs_ += own.size();
     bool bold = key.face == FontFace::SansBold || key.face == FontFace::SansBoldItalic ||
@@ -486,7 +496,7 @@ bool FontSystem::buildAtlas(bool extrasToo) {
                   key.face == FontFace::MonoItalic || key.face == FontFace::MonoBoldItalic;
     float faceSpan = spanPerEm(face);
     for (const auto& [file, cps] : borrowed) {
-      std::string& more = fileData(file->path);
+      std::string_view more = fileData(file->path);
       if (more.empty()) continue;
       float span = spanPerEm(*file);
       float size = faceSpan > 0 && span > 0 ? std::round(px * span / faceSpan) : px;
@@ -498,7 +508,7 @@ bool FontSystem::buildAtlas(bool extrasToo) {
       // A fallback face is regular: let FreeType make its glyphs match the face.
       cfg.FontBuilderFlags = (bold ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
                              (italic ? ImGuiFreeTypeBuilderFlags_Oblique : 0);
-      atlas.AddFontFromMemoryTTF(more.data(), static_cast<int>(more.size()), size, &cfg);
+      atlas.AddFontFromMemoryTTF(writable(more), static_cast<int>(more.size()), size, &cfg);
       lastBuildGlyphs_ += cps.size();
     }
     fonts_[key] = font;
@@ -515,8 +525,8 @@ bool FontSystem::buildAtlas(bool extrasToo) {
 // atlas never frees it.
 void FontSystem::takeFilesBack() {
   for (ImFontConfig& cfg : atlas_.ConfigData) {
-    for (auto& [path, data] : files_) {
-      if (cfg.FontData == data.data()) cfg.FontData = nullptr;
+    for (const auto& [path, file] : files_) {
+      if (cfg.FontData == file.bytes().data()) cfg.FontData = nullptr;
     }
   }
 }
@@ -541,12 +551,6 @@ void FontSystem::rebuild() {
   leftOut_ = !buildAtlas(true);
   if (leftOut_) buildAtlas(false);
   built_ = true;
-  // ImGui's GL backend uploads the atlas as RGBA: converted here, so that a build made beside
-  // the window's start leaves the UI thread less to do.
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
   lastBuildMs_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

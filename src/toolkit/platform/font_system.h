@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sys/mapped_file.h"
 #include "toolkit/font_shaper.h"
 #include "toolkit/platform/font_catalog.h"
 #include "toolkit/platform/picture_glyphs.h"
@@ -96,7 +97,8 @@ class FontSystem final : public TextMeasurer {
   void ask(const PixelKey& key, char32_t c);
   bool buildAtlas(bool extrasToo);
   void takeFilesBack();
-  std::string& fileData(const std::string& path);
+  // A font file's bytes, mapped rather than read: FreeType touches only the glyphs it bakes.
+  std::string_view fileData(const std::string& path);
   // A font's ascender plus descender per em: ImGui sizes a font so that this span is its pixel
   // size, so fonts with a taller span look smaller unless their size is raised to match.
   float spanPerEm(const FontFile& file);
@@ -119,7 +121,7 @@ class FontSystem final : public TextMeasurer {
   std::map<PixelKey, std::vector<bool>> asked_;
   PixelKey askedKey_{FontFace::Sans, 0};
   std::vector<bool>* askedBits_ = nullptr;
-  std::map<std::string, std::string> files_;
+  std::map<std::string, sys::MappedFile> files_;
   std::map<std::pair<std::string, int>, float> spans_;
   std::vector<std::vector<ImWchar>> ranges_;  // must outlive the atlas build
   std::vector<char32_t> documentCodePoints_;  // every key gets these (prepare())

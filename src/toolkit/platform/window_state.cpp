@@ -4,6 +4,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "toolkit/context.h"
 #include "toolkit/draw_context.h"
@@ -270,12 +271,43 @@ bool WindowState::rebuildFonts() {
   ImGui::GetIO().FontDefault = fonts->defaultFont();
   // Before the backend's first frame there is no texture yet: that frame uploads this build.
   if (deviceReady) {
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+    uploadAtlas();
     releaseAtlasPixels();
   }
   context().bumpGeneration();
   return true;
+}
+
+// The atlas holds coverage only, one byte a pixel; ImGui's backend would upload it as RGBA,
+// four times the memory on both sides of GL (and software GL keeps its own copy). One red
+// channel read back as white with that coverage as alpha draws the same.
+void WindowState::uploadAtlas() {
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  fonts->atlas()->GetTexDataAsAlpha8(&pixels, &width, &height);
+  releaseAtlasTexture();
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  atlasTexture = texture;
+  fonts->atlas()->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)));
+}
+
+void WindowState::releaseAtlasTexture() {
+  if (atlasTexture == 0) return;
+  glDeleteTextures(1, &atlasTexture);
+  atlasTexture = 0;
 }
 
 void WindowState::releaseAtlasPixels() {
@@ -339,6 +371,9 @@ void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* hei
   ImGui_ImplOpenGL3_NewFrame();  // makes its objects and uploads the atlas the first time
   if (!deviceReady) {
     deviceReady = true;
+    // The backend has no way to be told not to upload its own RGBA copy: it goes at once.
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    uploadAtlas();
     releaseAtlasPixels();
   }
   ImGui::NewFrame();

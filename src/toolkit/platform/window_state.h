@@ -75,6 +75,7 @@ struct WindowState {
   GLFWcursor* hand = nullptr;
   bool handShown = false;
   bool deviceReady = false;  // the GL backend's objects (and the atlas's texture) exist
+  unsigned atlasTexture = 0;  // GL's name for the atlas, uploaded here rather than by the backend
   double lastFrame = 0;
   int widgetWatch = 0;
 
@@ -86,6 +87,9 @@ struct WindowState {
   // Device-independent size of the window.
   Size size() const;
   float scale() const { return fonts ? fonts->scale() : 1; }
+
+  // Frees the atlas's texture; the window's GL context must be current.
+  void releaseAtlasTexture();
 
   // One frame, and the picture of it when `capture` is given.
   void frame(std::vector<std::uint8_t>* capture = nullptr, int* width = nullptr,
@@ -104,6 +108,7 @@ struct WindowState {
   // Builds the font atlas again when text needs glyphs it lacks; true when it did.
   bool rebuildFonts();
   void releaseAtlasPixels();
+  void uploadAtlas();
   void layoutAll();
   void prepareAll();
   bool layoutPending() const;
