@@ -73,6 +73,13 @@ double residentMB() {
   return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
 }
 
+// What the program's own allocations hold (the rest of resident memory is libraries, fonts
+// mapped from disk and the GL driver's).
+double heapMB() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -182,6 +189,7 @@ int main(int argc, char** argv) {
   figure("scroll_p99_ui_cpu", percentile(cpu, 0.99), "ms");
   figure("resident_after_scroll", residentMB(), "MB");
   figure("peak_after_scroll", peakMB(), "MB");
+  figure("heap_after_scroll", heapMB(), "MB");
 
   // Search: a word in nearly every block and a rare one, then the frame that shows it.
   scrollTo(0);
