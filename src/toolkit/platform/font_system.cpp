@@ -56,7 +56,10 @@ std::vector<ImWchar> rangesOf(const std::vector<char32_t>& sorted) {
 
 }  // namespace
 
-FontSystem::FontSystem(int maxTextureSize) : maxTextureSize_(maxTextureSize), pictures_(catalog_) {}
+FontSystem::FontSystem(int maxTextureSize)
+    : atlas_(std::make_unique<ImFontAtlas>()),
+      maxTextureSize_(maxTextureSize),
+      pictures_(catalog_) {}
 
 FontSystem::~FontSystem() = default;
 
@@ -64,7 +67,7 @@ void FontSystem::setMaxTextureSize(int size) {
   if (size == maxTextureSize_) return;
   bool grew = size > maxTextureSize_;
   maxTextureSize_ = size;
-  if (atlas_.TexWidth > size || atlas_.TexHeight > size || (grew && leftOut_)) built_ = false;
+  if (atlas_->TexWidth > size || atlas_->TexHeight > size || (grew && leftOut_)) built_ = false;
 }
 
 void FontSystem::setScale(float scale) {
@@ -395,12 +398,14 @@ void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, 
   list.AddText(font, font->FontSize * f, {x, top}, color, text.data(), text.data() + text.size());
 }
 
-std::string_view FontSystem::fileData(const std::string& path) {
+std::shared_ptr<const sys::MappedFile> FontSystem::fileData(const std::string& path) {
   auto it = files_.find(path);
-  if (it != files_.end()) return it->second.bytes();
+  if (it != files_.end()) return it->second;
   // An unreadable file stays empty, and the face falls back like a missing one.
   sys::Result<sys::MappedFile> file = sys::MappedFile::open(path);
-  return files_.emplace(path, file ? std::move(*file) : sys::MappedFile()).first->second.bytes();
+  auto mapped =
+      std::make_shared<const sys::MappedFile>(file ? std::move(*file) : sys::MappedFile());
+  return files_.emplace(path, std::move(mapped)).first->second;
 }
 
 float FontSystem::spanPerEm(const FontFile& file) {
@@ -424,28 +429,13 @@ float FontSystem::spanPerEm(const FontFile& file) {
   return span;
 }
 
-namespace {
-
-// ImGui's atlas asks for a writable pointer to a font file, yet only reads it (FreeType makes
-// a face from memory); the file is mapped read-only, so a write would fault rather than pass.
-void* writable(std::string_view file) {
-  return const_cast<char*>(file.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-}
-
-}  // namespace
-
-bool FontSystem::buildAtlas(bool extrasToo) {
-  ImFontAtlas& atlas = atlas_;
-  atlas.Clear();
-  fonts_.clear();
-  ranges_.clear();
-  lastFont_ = nullptr;
-  atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-  atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+AtlasPlan FontSystem::planAtlas(bool extrasToo, std::size_t* glyphs) {
+  AtlasPlan plan;
+  plan.maxTextureSize = maxTextureSize_;
   std::size_t total = 0;
   for (const auto& [key, cps] : requested_) total += cps.size() + 200;
-  atlas.TexDesiredWidth = total > kWideAtlasGlyphs ? std::min(kWideAtlasWidth, maxTextureSize_) : 0;
-  lastBuildGlyphs_ = 0;
+  plan.desiredWidth = total > kWideAtlasGlyphs ? std::min(kWideAtlasWidth, maxTextureSize_) : 0;
+  *glyphs = 0;
 
   // Body-size faces get every code point any text asked for: lists and labels at that size show
   // headings and names from everywhere in the document, and a list scrolled into view should
@@ -472,67 +462,40 @@ bool FontSystem::buildAtlas(bool extrasToo) {
         borrowed[f].push_back(c);
       }
     }
-    auto px = static_cast<float>(key.pixels);
-    std::string_view data = fileData(face.path);
-    ImFont* font = nullptr;
-    if (data.empty() || own.empty()) {
-      // No usable font file at all: ImGui's built-in font keeps the window readable.
-      ImFontConfig cfg;
-      cfg.SizePixels = px;
-      font = atlas.AddFontDefault(&cfg);
-    } else {
-      ImFontConfig cfg;
-      cfg.FontDataOwnedByAtlas = true;  // lent, not copied: see takeFilesBack()
-      cfg.FontNo = face.index;
-      cfg.GlyphRanges = ranges_.emplace_back(rangesOf(own)).data();
-      cfg.FontBuilderFlags = (face.embolden ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
-                             (face.slant ? ImGuiFreeTypeBuilderFlags_Oblique : 0);
-      font = atlas.AddFontFromMemoryTTF(writable(data), static_cast<int>(data.size()), px, &cfg);
+    AtlasEntry& entry = plan.entries.emplace_back();
+    entry.pixels = static_cast<float>(key.pixels);
+    std::shared_ptr<const sys::MappedFile> data = fileData(face.path);
+    entry.builtIn = data->empty() || own.empty();
+    if (!entry.builtIn) {
+      entry.sources.push_back({data, face.index, entry.pixels,
+                               (face.embolden ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
+                                   (face.slant ? ImGuiFreeTypeBuilderFlags_Oblique : 0),
+                               rangesOf(own)});
+      *glyphs += own.size();
     }
-    lastBuildGlyphs_ += own.size();
     bool bold = key.face == FontFace::SansBold || key.face == FontFace::SansBoldItalic ||
                 key.face == FontFace::MonoBold || key.face == FontFace::MonoBoldItalic;
     bool italic = key.face == FontFace::SansItalic || key.face == FontFace::SansBoldItalic ||
                   key.face == FontFace::MonoItalic || key.face == FontFace::MonoBoldItalic;
     float faceSpan = spanPerEm(face);
     for (const auto& [file, cps] : borrowed) {
-      std::string_view more = fileData(file->path);
-      if (more.empty()) continue;
+      std::shared_ptr<const sys::MappedFile> more = fileData(file->path);
+      if (more->empty()) continue;
       float span = spanPerEm(*file);
-      float size = faceSpan > 0 && span > 0 ? std::round(px * span / faceSpan) : px;
-      ImFontConfig cfg;
-      cfg.MergeMode = true;
-      cfg.FontDataOwnedByAtlas = true;  // lent, not copied: see takeFilesBack()
-      cfg.FontNo = file->index;
-      cfg.GlyphRanges = ranges_.emplace_back(rangesOf(cps)).data();
+      float size =
+          faceSpan > 0 && span > 0 ? std::round(entry.pixels * span / faceSpan) : entry.pixels;
       // A fallback face is regular: let FreeType make its glyphs match the face.
-      cfg.FontBuilderFlags = (bold ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
-                             (italic ? ImGuiFreeTypeBuilderFlags_Oblique : 0);
-      atlas.AddFontFromMemoryTTF(writable(more), static_cast<int>(more.size()), size, &cfg);
-      lastBuildGlyphs_ += cps.size();
-    }
-    fonts_[key] = font;
-  }
-  bool ok = atlas.Build();
-  takeFilesBack();
-  if (!ok) return false;
-  return atlas.TexWidth <= maxTextureSize_ && atlas.TexHeight <= maxTextureSize_;
-}
-
-// ImGui copies the file of every face and size it is given unless it owns it, and a fallback
-// font for CJK is megabytes merged into every face: the atlas is lent our one copy of each
-// file instead, and it is taken back after each build (glyphs are baked by then), so that the
-// atlas never frees it.
-void FontSystem::takeFilesBack() {
-  for (ImFontConfig& cfg : atlas_.ConfigData) {
-    for (const auto& [path, file] : files_) {
-      if (cfg.FontData == file.bytes().data()) cfg.FontData = nullptr;
+      entry.sources.push_back({more, file->index, size,
+                               (bold ? ImGuiFreeTypeBuilderFlags_Bold : 0) |
+                                   (italic ? ImGuiFreeTypeBuilderFlags_Oblique : 0),
+                               rangesOf(cps)});
+      *glyphs += cps.size();
     }
   }
+  return plan;
 }
 
-void FontSystem::rebuild() {
-  auto start = std::chrono::steady_clock::now();
+std::unique_ptr<FontSystem::AtlasBuild> FontSystem::planBuild() {
   for (auto& [key, cps] : pending_) requested_[key].insert(cps.begin(), cps.end());
   pending_.clear();
   // A size first met after prepare() gets the document's characters too, so that it is built
@@ -547,12 +510,45 @@ void FontSystem::rebuild() {
   // from it, or a later prepare() would ask for these characters again and build for nothing.
   asked_.clear();
   askedBits_ = nullptr;
+  auto build = std::make_unique<AtlasBuild>();
+  for (const auto& [key, cps] : requested_) build->keys.push_back(key);
+  build->full = planAtlas(true, &build->glyphs);
+  build->base = planAtlas(false, &build->baseGlyphs);
+  return build;
+}
+
+void FontSystem::bake(AtlasBuild& build) {
+  auto start = std::chrono::steady_clock::now();
+  build.baked = bakeAtlas(build.full);
   // Too many glyphs for one texture: keep only the base set of every face and size.
-  leftOut_ = !buildAtlas(true);
-  if (leftOut_) buildAtlas(false);
-  built_ = true;
-  lastBuildMs_ =
+  build.leftOut = !build.baked.fits;
+  if (build.leftOut) {
+    build.baked = bakeAtlas(build.base);
+    build.glyphs = build.baseGlyphs;
+  }
+  build.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void FontSystem::adopt(std::unique_ptr<AtlasBuild> build) {
+  fonts_.clear();
+  for (std::size_t i = 0; i < build->keys.size(); ++i) {
+    fonts_[build->keys[i]] = build->baked.fonts[i];
+  }
+  atlas_ = std::move(build->baked.atlas);
+  lastFont_ = nullptr;
+  leftOut_ = build->leftOut;
+  built_ = true;
+  lastBuildGlyphs_ = build->glyphs;
+  lastBuildMs_ = build->milliseconds;
+  // The atlas keeps pointers into the plan's ranges.
+  current_ = std::move(build);
+}
+
+void FontSystem::rebuild() {
+  std::unique_ptr<AtlasBuild> build = planBuild();
+  bake(*build);
+  adopt(std::move(build));
 }
 
 ImFont* FontSystem::defaultFont() {

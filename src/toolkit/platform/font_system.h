@@ -2,8 +2,9 @@
 // with one ImGui font atlas. ImGui 1.86 bakes its atlas once, so the atlas holds,
 // for every face and pixel size that text has used, the code points measured so far (plus
 // ASCII, Latin-1 and a few interface marks), with fallback fonts merged in for code points the
-// face lacks. Measuring a code point the atlas lacks records it; the window then builds the
-// atlas again between frames, at most once per batch of new text (a new document). Glyphs
+// face lacks. Measuring a code point the atlas lacks records it; the window then builds a new
+// atlas on another thread, at most once per batch of new text (a new document, a zoom), and
+// meanwhile draws with the one it has (a missing size scaled from the nearest). Glyphs
 // the atlas cannot hold (beyond U+FFFF, colour emoji) come from PictureGlyphs, and so do the
 // glyphs of shaped text: HarfBuzz picks them by index, which the atlas does not know.
 #pragma once
@@ -19,6 +20,7 @@
 
 #include "sys/mapped_file.h"
 #include "toolkit/font_shaper.h"
+#include "toolkit/platform/atlas_bake.h"
 #include "toolkit/platform/font_catalog.h"
 #include "toolkit/platform/picture_glyphs.h"
 #include "toolkit/text_layout.h"
@@ -32,8 +34,9 @@ class FontSystem final : public TextMeasurer {
   explicit FontSystem(int maxTextureSize);
   ~FontSystem() override;
 
-  // The atlas that ImGui draws from; the window's ImGui context shares it.
-  ImFontAtlas* atlas() { return &atlas_; }
+  // The atlas that ImGui draws from; the window's ImGui context shares it. A new build replaces
+  // it: the window points its context at the new one.
+  ImFontAtlas* atlas() { return atlas_.get(); }
   // GL's real limit, once known: an atlas built for a guess is built again if it does not fit,
   // or if it left glyphs out that the real limit has room for.
   void setMaxTextureSize(int size);
@@ -49,6 +52,14 @@ class FontSystem final : public TextMeasurer {
   // Builds the atlas (CPU side); the caller uploads the texture and makes defaultFont() ImGui's
   // default. Between frames only, or on one other thread while nothing else uses the fonts.
   void rebuild();
+  // The same in three steps, so that the slow middle one runs on another thread while the UI
+  // thread goes on drawing with the atlas it has: planBuild() (UI thread) takes in what text
+  // asked for and settles every file, face and range; bake() (any thread) rasterises and packs;
+  // adopt() (UI thread) puts the new atlas in place, after which the caller uploads it.
+  struct AtlasBuild;
+  std::unique_ptr<AtlasBuild> planBuild();
+  static void bake(AtlasBuild& build);
+  void adopt(std::unique_ptr<AtlasBuild> build);
   ImFont* defaultFont();
   // Milliseconds the last build took, and how many glyphs it baked.
   double lastBuildMilliseconds() const { return lastBuildMs_; }
@@ -95,15 +106,16 @@ class FontSystem final : public TextMeasurer {
                   ImU32 color);
   // Records that text of a key uses a code point the atlas may lack (into pending_).
   void ask(const PixelKey& key, char32_t c);
-  bool buildAtlas(bool extrasToo);
-  void takeFilesBack();
-  // A font file's bytes, mapped rather than read: FreeType touches only the glyphs it bakes.
-  std::string_view fileData(const std::string& path);
+  // Every face and size asked for, with the document's characters or with the base set only.
+  AtlasPlan planAtlas(bool extrasToo, std::size_t* glyphs);
+  // A font file, mapped rather than read: FreeType touches only the glyphs it bakes.
+  std::shared_ptr<const sys::MappedFile> fileData(const std::string& path);
   // A font's ascender plus descender per em: ImGui sizes a font so that this span is its pixel
   // size, so fonts with a taller span look smaller unless their size is raised to match.
   float spanPerEm(const FontFile& file);
 
-  ImFontAtlas atlas_;
+  std::unique_ptr<ImFontAtlas> atlas_;
+  std::unique_ptr<AtlasBuild> current_;  // the plan the atlas was baked from
   int maxTextureSize_;
   float scale_ = 1;
   FontCatalog catalog_;
@@ -121,9 +133,8 @@ class FontSystem final : public TextMeasurer {
   std::map<PixelKey, std::vector<bool>> asked_;
   PixelKey askedKey_{FontFace::Sans, 0};
   std::vector<bool>* askedBits_ = nullptr;
-  std::map<std::string, sys::MappedFile> files_;
+  std::map<std::string, std::shared_ptr<const sys::MappedFile>> files_;
   std::map<std::pair<std::string, int>, float> spans_;
-  std::vector<std::vector<ImWchar>> ranges_;  // must outlive the atlas build
   std::vector<char32_t> documentCodePoints_;  // every key gets these (prepare())
   bool built_ = false;
   bool leftOut_ = false;  // the last build kept only the base set: the texture was too small
@@ -133,6 +144,17 @@ class FontSystem final : public TextMeasurer {
   bool lastExact_ = false;  // lastFont_ is the font of lastKey_ itself, not a stand-in
   double lastBuildMs_ = 0;
   std::size_t lastBuildGlyphs_ = 0;
+};
+
+struct FontSystem::AtlasBuild {
+  std::vector<PixelKey> keys;  // of the plans' entries, in order
+  AtlasPlan full;              // the base set and every character asked for
+  AtlasPlan base;              // the base set alone, when the full one does not fit
+  std::size_t glyphs = 0;
+  std::size_t baseGlyphs = 0;
+  BakedAtlas baked;
+  bool leftOut = false;
+  double milliseconds = 0;
 };
 
 }  // namespace pyx::toolkit::detail

@@ -31,6 +31,7 @@ constexpr float kClickDistance = 6;
 }  // namespace
 
 WindowState::~WindowState() {
+  if (fontBaker.joinable()) fontBaker.join();
   if (hand) glfwDestroyCursor(hand);
 }
 
@@ -266,16 +267,37 @@ void WindowState::closeOverlays() {
 }
 
 bool WindowState::rebuildFonts() {
-  if (!fonts->needsRebuild()) return false;
-  fonts->rebuild();
-  ImGui::GetIO().FontDefault = fonts->defaultFont();
+  if (!fonts->needsRebuild() || fontsBaking) return false;
+  if (!deviceReady || fontsAtOnce) {
+    fonts->rebuild();
+    takeFonts();
+    return true;
+  }
+  if (fontBaker.joinable()) fontBaker.join();
+  fontsBaking = true;
+  std::shared_ptr<FontSystem::AtlasBuild> build = fonts->planBuild();
+  fontBaker = std::thread([this, build, queue = context().queue()] {
+    FontSystem::bake(*build);
+    queue->post([this, build] {
+      fontsBaking = false;
+      // Asked for again meanwhile (a second zoom step): that comes in the next build.
+      fonts->adopt(std::make_unique<FontSystem::AtlasBuild>(std::move(*build)));
+      takeFonts();
+    });
+  });
+  return false;
+}
+
+void WindowState::takeFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts = fonts->atlas();
+  io.FontDefault = fonts->defaultFont();
   // Before the backend's first frame there is no texture yet: that frame uploads this build.
   if (deviceReady) {
     uploadAtlas();
     releaseAtlasPixels();
   }
   context().bumpGeneration();
-  return true;
 }
 
 // The atlas holds coverage only, one byte a pixel; ImGui's backend would upload it as RGBA,
@@ -318,6 +340,7 @@ void WindowState::releaseAtlasPixels() {
 }
 
 void WindowState::frame(std::vector<std::uint8_t>* capture, int* width, int* height) {
+  fontsAtOnce = capture != nullptr;
   Context& ctx = context();
   ImGui::SetCurrentContext(imgui);
   float xs = 1;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "toolkit/dialog.h"
@@ -74,8 +75,13 @@ struct WindowState {
   int minLimit[2] = {-1, -1};  // the window's minimum size last given to GLFW, in pixels
   GLFWcursor* hand = nullptr;
   bool handShown = false;
-  bool deviceReady = false;  // the GL backend's objects (and the atlas's texture) exist
+  bool deviceReady = false;   // the GL backend's objects (and the atlas's texture) exist
   unsigned atlasTexture = 0;  // GL's name for the atlas, uploaded here rather than by the backend
+  // Bakes a new atlas while frames go on with the one there is (a long document's characters,
+  // a zoom's sizes take a good part of a second); joined before the next and on close.
+  std::thread fontBaker;
+  bool fontsBaking = false;
+  bool fontsAtOnce = false;  // a frame that is captured waits for its fonts
   double lastFrame = 0;
   int widgetWatch = 0;
 
@@ -105,8 +111,12 @@ struct WindowState {
   // The widget under a point and whether a layer above the content takes the point (a menu
   // or dialog covers it, or a dialog blocks everything else).
   Widget* target(Point at, bool* blocked) const;
-  // Builds the font atlas again when text needs glyphs it lacks; true when it did.
+  // Builds the font atlas again when text needs glyphs it lacks: at once (true) before the
+  // first frame and for a captured frame, else on the baker (false), whose atlas a later
+  // frame takes in.
   bool rebuildFonts();
+  // Points ImGui at the font system's atlas, newly built, and uploads it.
+  void takeFonts();
   void releaseAtlasPixels();
   void uploadAtlas();
   void layoutAll();
