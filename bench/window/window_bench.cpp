@@ -1,6 +1,6 @@
 // Times the window viewer on one document, the way pyx -gui shows it: from process start to the
 // first frame drawn (the window opened and the top of the document shown) and to the whole
-// document shown, relayout after the width changes, frame times while scrolling from top to
+// document shown (with the longest frame on the way), relayout after the width changes, frame times while scrolling from top to
 // bottom, searching, a selection drag and copying everything, the longest gap between frames
 // while the document is reloaded and while it is switched to, CPU used while idle, and peak
 // memory. Prints one line per figure, "name value unit"; asserts nothing. run.sh puts the
@@ -148,9 +148,13 @@ int main(int argc, char** argv) {
   figure("first_frame", wallMs() - start, "ms");
   figure("first_frame_cpu", cpuMs(), "ms");
   if (argc > 3 && std::string(argv[3]) == "first") return 0;
-  while (viewer.state().loading) app.step(false);
-  app.step(false);
+  // The rest of a long document comes from a worker while frames go on; the longest of them is
+  // the one that takes the whole in (and bakes fonts for its characters).
+  double wholeGap = 0;
+  while (viewer.state().loading) wholeGap = std::max(wholeGap, frame(app));
+  wholeGap = std::max(wholeGap, frame(app));
   figure("whole_shown", wallMs() - start, "ms");
+  figure("whole_gap", wholeGap, "ms");
   figure("resident_shown", residentMB(), "MB");
   malloc_trim(0);
   figure("resident_trimmed", residentMB(), "MB");
