@@ -9,6 +9,7 @@
 #include "gui/theme_mode.h"
 #include "gui/window_memory.h"
 #include "gui/zoom_theme.h"
+#include "toolkit/memory.h"
 
 namespace pyx::gui {
 
@@ -21,6 +22,7 @@ constexpr toolkit::Size kWindowSize{1000, 780};
 
 sys::Result<Session> start(Options opts) {
   if (opts.docs.empty()) return sys::fail("no document to open");
+  toolkit::shareOneHeap();
   // The zoom and the window's size as the reader left them.
   const WindowMemory memory = readWindowMemory(windowMemoryFile());
   opts.zoom = memory.zoom;
