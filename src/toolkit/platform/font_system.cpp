@@ -19,9 +19,11 @@ namespace pyx::toolkit::detail {
 namespace {
 
 // Besides ASCII and Latin-1, every face and size holds the marks the toolkit draws itself and
-// the punctuation documents use most.
+// the punctuation documents use most. Not U+FFFD, which text asks for when it has bytes that
+// are not UTF-8: ImGui gives each font a look-up table as long as its highest code point, and
+// that one character would make every table six times as long (a third of a megabyte a font).
 constexpr char32_t kBaseExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                    0x2026, 0x2190, 0x2192, 0x22EF, 0x2610, 0x2611, 0xFFFD};
+                                    0x2026, 0x2190, 0x2192, 0x22EF, 0x2610, 0x2611};
 // Extra line height as a share of the font's ascent plus descent, split above and below.
 constexpr float kLineGap = 0.2f;
 // An atlas with many glyphs is laid out on a wide texture, which packs them better.
