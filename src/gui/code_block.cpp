@@ -96,6 +96,7 @@ std::vector<tk::Segments> plainLines(std::string_view code, Palette& pal) {
 
 CodeLine::CodeLine(tk::Segments segments) : RichText(std::move(segments)) {
   setWrapping(tk::Wrapping::Word);
+  setLineSpacing(kCodeLineSpacing);
 }
 
 void CodeLine::recolour(tk::Segments segments) {

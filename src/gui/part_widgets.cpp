@@ -174,6 +174,8 @@ class WidgetSink final : public PartSink {
   void text(const md::Node* node, tk::Segments segments) override {
     auto rt = std::make_unique<tk::RichText>(std::move(segments));
     rt->setWrapping(tk::Wrapping::Word);
+    // Headings keep their fonts' own spacing: they are short and large.
+    if (node->kind != NodeKind::Heading) rt->setLineSpacing(kTextLineSpacing);
     rt->setOnLink(owner_.onLink());
     PieceLeads::Lead lead = leads_.lead(node);
     rt->setCopyLead(std::move(lead.separator), std::move(lead.prefix));
@@ -238,6 +240,7 @@ class WidgetSink final : public PartSink {
   static std::unique_ptr<tk::RichText> emptyCell() {
     auto cell = std::make_unique<tk::RichText>();
     cell->setWrapping(tk::Wrapping::Word);
+    cell->setLineSpacing(kTextLineSpacing);
     return cell;
   }
 
@@ -307,6 +310,7 @@ std::unique_ptr<tk::Widget> PartWidgets::make(const Part& part) {
       title.push_back(std::make_unique<tk::TextSegment>("Footnotes", bold));
       auto rt = std::make_unique<tk::RichText>(std::move(title));
       rt->setWrapping(tk::Wrapping::Word);
+      rt->setLineSpacing(kTextLineSpacing);
       return spaced(NodeKind::Paragraph, std::move(rt));
     }
     case PartKind::Block:

@@ -56,6 +56,11 @@ class PartWidgets {
   float textScale_ = 1;
 };
 
+// Lines of running text (paragraphs, items, quotes, cells) stand this many times their text
+// size apart, for easy reading; code, set tighter as pages set it, this many.
+inline constexpr float kTextLineSpacing = 1.5f;
+inline constexpr float kCodeLineSpacing = 1.4f;
+
 // Monospace text in the helper size, word-wrapped, in a colour role: raw HTML, front matter
 // without keys.
 std::unique_ptr<toolkit::RichText> plainBlock(std::string text,

@@ -629,10 +629,10 @@ TEST_F(PartWidgetsTest, TablesAreSizedByTheirContent) {
   EXPECT_EQ(widths[0], 10 * 5 + 2 * tk::Table::kCellInsetX);  // "short_name", unbroken
   EXPECT_FLOAT_EQ(widths[0] + widths[1] + 3, kWidth);
   EXPECT_EQ(table->cell(1, 0).layoutFor(table->cell(1, 0).size().width).lines.size(), 1u);
-  EXPECT_EQ(table->cell(1, 1).size().height, 3 * 13);
+  EXPECT_EQ(table->cell(1, 1).size().height, 3 * 15);
   // The short rows keep one line's height.
-  EXPECT_EQ(table->cell(0, 0).size().height, 13);
-  EXPECT_EQ(table->cell(2, 1).size().height, 13);
+  EXPECT_EQ(table->cell(0, 0).size().height, 15);
+  EXPECT_EQ(table->cell(2, 1).size().height, 15);
   // A narrow table is as wide as its content, not the column.
   auto small = one("| a | b |\n|---|---|\n| 1 | 2 |\n");
   auto* t = all<tk::Table>(*small).at(0);
@@ -811,6 +811,77 @@ TEST_F(PartWidgetsTest, FrontMatterIsADimmedCardOfKeysAndValues) {
 }
 
 // ---- layouts -------------------------------------------------------------------------------
+
+// ---- the reading layout --------------------------------------------------------------------
+
+// Running text stands 1.5 times its size from line to line wherever it is written; code a
+// little tighter; headings as their font sets them (1.3 under the headless measurer). The
+// extra room is shared above and below the glyphs, so a line's text sits in its middle.
+TEST_F(PartWidgetsTest, LinesStandApartByWhatTheyHold) {
+  std::string prose;
+  for (int i = 0; i < 60; ++i) prose += "words ";
+  std::string code(300, 'x');
+  struct Case {
+    std::string markdown;
+    float size;  // of the text in the test theme
+    float step;  // from one line's top to the next
+  };
+  const std::vector<Case> cases = {
+      {prose, 10, 15},
+      {"- " + prose, 10, 15},
+      {"1. a\n2. " + prose, 10, 15},
+      {"> " + prose, 10, 15},
+      {"| a |\n|---|\n| " + prose + "|\n", 10, 15},
+      {"```\n" + code + "\n```\n", 8, 11},  // 1.4 x 8, to the whole unit
+      {"### " + prose, 14, 14 * 1.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown.substr(0, 12));
+    auto w = one(c.markdown);
+    tk::RichText* longest = nullptr;
+    for (tk::RichText* rt : textPieces(*w)) {
+      if (!longest || rt->size().height > longest->size().height) longest = rt;
+    }
+    ASSERT_NE(longest, nullptr);
+    const tk::TextLayout& layout = longest->layoutFor(longest->size().width);
+    ASSERT_GE(layout.lines.size(), 3u);
+    for (std::size_t i = 1; i < layout.lines.size(); ++i) {
+      EXPECT_FLOAT_EQ(layout.lines[i].top - layout.lines[i - 1].top, c.step) << i;
+    }
+    // The glyphs (an ascent of 1.0 x size, a line of 1.3 x size) stand in the middle.
+    float extra = c.step - 1.3f * c.size;
+    EXPECT_NEAR(layout.lines[0].baseline, c.size + extra / 2, 0.5f);
+    EXPECT_FLOAT_EQ(longest->size().height, layout.lines.back().top + c.step);
+  }
+}
+
+// Before a text is laid out at a width it estimates its height from its hard lines; that
+// estimate and the estimates for blocks not made yet use the same spacing as the lines.
+TEST_F(PartWidgetsTest, EstimatesKeepInStepWithTheLines) {
+  tk::RichText fresh;
+  fresh.segments().push_back(
+      std::make_unique<tk::TextSegment>("one\ntwo\nthree", tk::TextStyle::inlineText()));
+  fresh.setLineSpacing(kTextLineSpacing);
+  EXPECT_EQ(fresh.minSize().height, 3 * 15);
+
+  std::string prose;
+  for (int i = 0; i < 300; ++i) prose += "word ";
+  std::string table = "| a | b |\n|---|---|\n";
+  for (int i = 0; i < 30; ++i) table += "| cell | cell |\n";
+  std::string code = "```\n";
+  for (int i = 0; i < 30; ++i) code += "line\n";
+  code += "```\n";
+  // Under the window's own theme, whose sizes the estimates are made for, long blocks come out
+  // close to what they measure (the headless advances are a little narrower than the window's).
+  tk::settings().setTheme(tk::defaultTheme());
+  TextSizes sizes = TextSizes::of(*tk::settings().theme());
+  for (const std::string& markdown : {prose, "- " + prose, table, code}) {
+    SCOPED_TRACE(markdown.substr(0, 12));
+    auto w = one(markdown);
+    float estimate = estimateHeight(parts_.parts.at(0), kWidth, sizes);
+    EXPECT_NEAR(estimate / w->size().height, 1, 0.1) << estimate << " " << w->size().height;
+  }
+}
 
 TEST(Layouts, TightLinesStackWithoutGaps) {
   tk::test::UseTestTheme theme;
