@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/alert_look.h"
+#include "gui/document_column.h"
 #include "gui/layouts.h"
 #include "toolkit/container.h"
 #include "toolkit/rectangle.h"
@@ -142,7 +143,9 @@ class WidgetSink final : public PartSink {
       case NodeKind::Table: {
         std::size_t columns = std::max<std::size_t>(1, f.columns);
         auto table = std::make_unique<tk::Table>(columns, f.headerRows, std::move(f.cells));
-        add(node->kind, std::move(table));
+        tk::Table* cells = table.get();
+        add(node->kind, std::make_unique<WideBlock>(std::move(table),
+                                                    [cells] { return cells->naturalWidth(); }));
         return;
       }
       case NodeKind::TableHeaderRow:
@@ -234,7 +237,15 @@ class WidgetSink final : public PartSink {
   };
 
   void add(NodeKind kind, std::unique_ptr<tk::Widget> w) {
-    frames_.back().made.push_back(spaced(kind, std::move(w)));
+    // Only a block of the document's own may grow beyond the text; inside a list or a quote
+    // it keeps to its place.
+    auto* wide = frames_.size() == 1 ? dynamic_cast<WideBlock*>(w.get()) : nullptr;
+    std::unique_ptr<tk::Widget> block = spaced(kind, std::move(w));
+    if (wide) {
+      block =
+          std::make_unique<WideBlock>(std::move(block), [wide] { return wide->naturalWidth(); });
+    }
+    frames_.back().made.push_back(std::move(block));
   }
 
   static std::unique_ptr<tk::RichText> emptyCell() {

@@ -5,12 +5,14 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "doc/parsed.h"
 #include "gui/alert_look.h"
 #include "gui/code_body.h"
 #include "gui/document_blocks.h"
+#include "gui/document_column.h"
 #include "gui/highlight_theme.h"
 #include "gui/layouts.h"
 #include "gui/part_text.h"
@@ -880,6 +882,63 @@ TEST_F(PartWidgetsTest, EstimatesKeepInStepWithTheLines) {
     auto w = one(markdown);
     float estimate = estimateHeight(parts_.parts.at(0), kWidth, sizes);
     EXPECT_NEAR(estimate / w->size().height, 1, 0.1) << estimate << " " << w->size().height;
+  }
+}
+
+// A top-level code panel or table whose content is wider than the text takes what it needs of
+// a wider column, starting where the text starts while it fits; text keeps to its width, and
+// blocks inside a list keep to their place.
+TEST_F(PartWidgetsTest, WideCodeAndTablesUseTheRoomBesideTheText) {
+  std::string longLine(150, 'x');  // 600 wide in helper text
+  std::string wideRow;
+  for (int i = 0; i < 8; ++i) wideRow += "| column_number_" + std::to_string(i) + " ";
+  std::string rule;
+  for (int i = 0; i < 8; ++i) rule += "|---";
+  std::string markdown = "Some text.\n\n```\n" + longLine + "\n```\n\n" + wideRow + "|\n" + rule +
+                         "|\n\n- item\n\n  ```\n  " + longLine + "\n  ```\n";
+  doc_ = doc::parseDoc("doc.md", markdown);
+  auto parts = std::make_shared<Parts>(partsOf(*doc_));
+  ASSERT_EQ(parts->parts.size(), 4u);
+  auto blocks =
+      std::make_shared<DocumentBlocks>(doc_, parts, pal_, nullptr, nullptr, tk::settings().theme());
+  DocumentColumn column;
+  column.setSource(blocks);
+  column.setMaxWidth(300);
+  for (std::size_t i = 0; i < 4; ++i) column.make(i);
+
+  // The lines the long line of code takes in a block.
+  auto codeLines = [&](std::size_t block) {
+    for (tk::RichText* piece : textPieces(*column.block(block))) {
+      if (textOf(*piece) == longLine) return piece->layoutFor(piece->size().width).lines.size();
+    }
+    return std::size_t{0};
+  };
+  auto table = [&] { return all<tk::Table>(*column.block(2)).at(0); };
+
+  // Room to spare: the code and the table are as wide as their content, from the text's edge.
+  column.resize({1400, column.heightForWidth(1400)});
+  tk::Rect text{column.block(0)->position(), column.block(0)->size()};
+  EXPECT_EQ(text, (tk::Rect{{550, 0}, {300, column.height(0)}}));
+  EXPECT_EQ(column.block(1)->position().x, 550);
+  EXPECT_EQ(column.block(1)->size().width, 600 + 24);  // its line and the panel's insets
+  EXPECT_EQ(codeLines(1), 1u);
+  EXPECT_EQ(column.block(2)->position().x, 550);
+  EXPECT_GT(column.block(2)->size().width, 300);
+  EXPECT_EQ(table()->size().width, table()->naturalWidth());
+  for (std::size_t c = 0; c < 8; ++c) EXPECT_EQ(table()->cell(0, c).size().height, 15) << c;
+  EXPECT_EQ(column.block(3)->size().width, 300);  // inside the list
+  EXPECT_GT(codeLines(3), 1u);
+
+  // Less room: the code panel moves left to fit, then takes the whole width and wraps.
+  for (auto [full, left, lines] : {std::tuple{800.0f, 176.0f, 1u}, {500.0f, 0.0f, 2u}}) {
+    SCOPED_TRACE(full);
+    column.resize({full, column.heightForWidth(full)});
+    float panel = std::min(full, 624.0f);
+    EXPECT_EQ(column.block(1)->position().x, left);
+    EXPECT_EQ(column.block(1)->size().width, panel);
+    EXPECT_EQ(codeLines(1), lines);
+    EXPECT_EQ(column.block(0)->size().width, 300);
+    EXPECT_EQ(column.block(1)->size().height, column.height(1));
   }
 }
 
