@@ -942,6 +942,64 @@ TEST_F(PartWidgetsTest, WideCodeAndTablesUseTheRoomBesideTheText) {
   }
 }
 
+// An item or a quote whose text reads right to left (by its first strong character) has its
+// marker or bar on the right, the text beside it on the left; others keep them on the left.
+TEST_F(PartWidgetsTest, RightToLeftItemsAndQuotesTurnAround) {
+  struct Case {
+    std::string markdown;
+    bool rightToLeft;
+  };
+  const std::vector<Case> cases = {
+      {"- \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n", true},   // Hebrew
+      {"1. \u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645\n", true},  // Arabic
+      {"- [x] \u05E9\u05DC\u05D5\u05DD\n", true},
+      {"- 42 \u05E9\u05DC\u05D5\u05DD\n", true},  // digits are not strong
+      {"- hello \u05E9\u05DC\u05D5\u05DD\n", false},
+      {"- hello\n", false},
+      {"> \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n", true},
+      {"> \u0645\u0631\u062D\u0628\u0627\n", true},
+      {"> hello \u05E9\u05DC\u05D5\u05DD\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    auto w = one(c.markdown);
+    bool quote = c.markdown[0] == '>';
+    tk::Widget* side = nullptr;
+    if (quote) {
+      for (tk::Rectangle* r : all<tk::Rectangle>(*w)) {
+        if (r->size().width == 3) side = r;
+      }
+    } else {
+      side = all<tk::TextObject>(*w).at(0);
+    }
+    ASSERT_NE(side, nullptr);
+    tk::RichText* text = textPieces(*w).at(0);
+    tk::Rect mark = boxIn(*side, *w);
+    tk::Rect box = boxIn(*text, *w);
+    const tk::TextLayout& layout = text->layoutFor(text->size().width);
+    ASSERT_FALSE(layout.lines.empty());
+    EXPECT_EQ(layout.lines[0].rightToLeft, c.rightToLeft);
+    if (c.rightToLeft) {
+      float ink = box.left() + layout.lines[0].left + layout.lines[0].width;
+      EXPECT_GE(mark.left(), box.right());
+      EXPECT_EQ(mark.right(), quote ? kWidth : kWidth - 8);  // a list's indent is on the right
+      EXPECT_NEAR(ink, box.right(), 0.5f);                   // the text's lines end beside the mark
+    } else {
+      EXPECT_LE(mark.right(), box.left());
+      EXPECT_EQ(mark.left(), quote ? 0 : 8);
+    }
+  }
+  // Each item by its own text; numbers read as right-to-left text shows them.
+  auto w = one("1. \u05E9\u05DC\u05D5\u05DD\n2. hello\n");
+  auto markers = all<tk::TextObject>(*w);
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[0]->text(), ".1");
+  EXPECT_EQ(boxIn(*markers[0], *w).right(), kWidth - 8);
+  EXPECT_EQ(markers[1]->text(), "2.");
+  EXPECT_EQ(boxIn(*markers[1], *w).left(), 8);
+  EXPECT_EQ(all<tk::TextObject>(*one("12) \u05E9\u05DC\u05D5\u05DD\n")).at(0)->text(), ".12");
+}
+
 TEST(Layouts, TightLinesStackWithoutGaps) {
   tk::test::UseTestTheme theme;
   tk::WidgetList lines;
