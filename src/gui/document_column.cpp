@@ -101,7 +101,9 @@ void DocumentColumn::measure(float full) {
   std::size_t n = count();
   const auto& widgets = children();
   std::size_t from = n;
-  bool resized = width != width_ || full != fullWidth_;
+  // Blocks let go keep their heights while the text's width stays (a wide window grows or
+  // shrinks beside a capped column): their estimates go by that width too.
+  bool resized = width != width_;
   if (resized) std::fill(kept_.begin(), kept_.end(), -1.0f);
   if (measureAll_ || resized) {
     for (std::size_t i = 0; i < n; ++i) {

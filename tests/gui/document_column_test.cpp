@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "toolkit/rectangle.h"
@@ -124,6 +125,22 @@ TEST(DocumentColumnTest, BlocksStopGrowingAtTheMaximumWidthCentred) {
   f.column.resize({1000, f.column.heightForWidth(1000)});
   EXPECT_EQ(f.column.hitTest({360, f.column.top(1) + 2}), f.column.block(1));
   EXPECT_EQ(f.column.hitTest({100, f.column.top(1) + 2}), &f.column);
+}
+
+// A block let go keeps the height it had while the text's width stays, however the window
+// around a capped column changes; when the text's width changes it is estimated again.
+TEST(DocumentColumnTest, HeightsKeptWhileTheTextKeepsItsWidth) {
+  Fixture f(4);
+  f.column.setMaxWidth(300);
+  f.column.make(2);
+  f.column.resize({1000, f.column.heightForWidth(1000)});
+  f.column.release(2);
+  for (auto [full, height] :
+       {std::pair{900.0f, Blocks::realHeight(2)}, {1200.0f, 40.0f}, {250.0f, 50.0f}}) {
+    SCOPED_TRACE(full);
+    f.column.resize({full, f.column.heightForWidth(full)});
+    EXPECT_EQ(f.column.height(2), height);
+  }
 }
 
 // A wide block takes what its content needs of the room beside the text: from the text's left
