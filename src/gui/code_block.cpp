@@ -1,9 +1,11 @@
 // Code panels: a rounded panel with the language and a copy button on top, and the code
 // highlighted line by line below.
+#include <algorithm>
 #include <string_view>
 
 #include "doc/text.h"
 #include "gui/code_body.h"
+#include "gui/document_column.h"
 #include "gui/layouts.h"
 #include "gui/part_widgets.h"
 #include "toolkit/button.h"
@@ -96,6 +98,7 @@ std::vector<tk::Segments> plainLines(std::string_view code, Palette& pal) {
 
 CodeLine::CodeLine(tk::Segments segments) : RichText(std::move(segments)) {
   setWrapping(tk::Wrapping::Word);
+  setLineSpacing(kCodeLineSpacing);
 }
 
 void CodeLine::recolour(tk::Segments segments) {
@@ -142,6 +145,7 @@ std::unique_ptr<tk::Widget> codePanel(std::string_view lang, std::string code,
                                       const PartWidgets& widgets, PieceLeads::Lead lead) {
   auto body = std::make_unique<detail::CodeBody>(std::string(lang), std::move(code),
                                                  detail::codeStyle(), widgets.palette());
+  const detail::CodeBody* lines = body.get();
   if (!body->children().empty()) {
     static_cast<tk::RichText&>(*body->children().front())
         .setCopyLead(std::move(lead.separator), std::move(lead.prefix));
@@ -167,7 +171,17 @@ std::unique_ptr<tk::Widget> codePanel(std::string_view lang, std::string code,
   } else {
     column = tk::vbox(tk::widgets(std::move(body)));
   }
-  return tk::stack(tk::widgets(std::move(background), tk::padded(kPanelInsets, std::move(column))));
+  // Wide enough for its longest line, that the column may give it beside the text.
+  auto natural = [lines] {
+    float widest = 0;
+    for (const auto& line : lines->children()) {
+      widest = std::max(widest, static_cast<tk::RichText&>(*line).widthRange().max);
+    }
+    return widest + kPanelInsets.left + kPanelInsets.right;
+  };
+  return std::make_unique<WideBlock>(
+      tk::stack(tk::widgets(std::move(background), tk::padded(kPanelInsets, std::move(column)))),
+      std::move(natural));
 }
 
 }  // namespace pyx::gui

@@ -14,9 +14,10 @@ namespace {
 namespace tk = toolkit;
 using md::NodeKind;
 
-// Proportions of the window's fonts: a line is this many times its text size high, and an
-// average character this many times its size wide.
-constexpr float kLineHeight = 1.4f;
+// Proportions of the window's fonts: a heading's line is this many times its text size high
+// (running text and code have their own spacing), and an average character this many times its
+// size wide.
+constexpr float kFontLine = 1.4f;
 constexpr float kSansAdvance = 0.52f;
 constexpr float kMonoAdvance = 0.6f;
 // Room the widgets of each kind add around their text (insets, panels, rules, spacing).
@@ -36,8 +37,9 @@ float lineCount(float bytes, float hardLines, float width, float size, float adv
   return std::max(hardLines, std::ceil(bytes / perLine));
 }
 
-float textHeight(float bytes, float hardLines, float width, float size, float advance) {
-  return lineCount(bytes, hardLines, width, size, advance) * size * kLineHeight + kTextInsets;
+float textHeight(float bytes, float hardLines, float width, float size, float advance,
+                 float spacing = kTextLineSpacing) {
+  return lineCount(bytes, hardLines, width, size, advance) * size * spacing + kTextInsets;
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
     case PartKind::FootnoteRule:
       return kFootnoteRule;
     case PartKind::FootnoteTitle:
-      return sizes.text * kLineHeight + kTextInsets + kParagraphBelow;
+      return sizes.text * kTextLineSpacing + kTextInsets + kParagraphBelow;
     case PartKind::Footnote:
       return textHeight(bytes, 1, width - 30, sizes.text, kSansAdvance) + kPadding;
     case PartKind::Block:
@@ -78,19 +80,19 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
       float size = sizes.heading[std::clamp(level, 1, 6) - 1];
       float above = level <= 1 ? 8 : 20;
       float rule = level <= 2 ? 5 : 0;
-      return textHeight(bytes, 1, width, size, kSansAdvance) + above + 8 + rule;
+      return textHeight(bytes, 1, width, size, kSansAdvance, kFontLine) + above + 8 + rule;
     }
     case NodeKind::FencedCode:
     case NodeKind::IndentedCode: {
       bool fenced = part.node->kind == NodeKind::FencedCode;
       float code = std::max(1.0f, lines - (fenced ? 2 : 0));
       // The last line of highlighted code is blank.
-      return (code + 1) * (sizes.helper * kLineHeight + kTextInsets) + kCodePanel +
+      return (code + 1) * (sizes.helper * kCodeLineSpacing + kTextInsets) + kCodePanel +
              (part.node->language().empty() ? 0 : kCodeHeader);
     }
     case NodeKind::Table: {
       float rows = std::max(1.0f, lines - 1);  // the delimiter row shows as no row
-      return rows * (sizes.text * kLineHeight + kCellRoom) + kTableAround;
+      return rows * (sizes.text * kTextLineSpacing + kCellRoom) + kTableAround;
     }
     case NodeKind::List:
     case NodeKind::BlockQuote:
@@ -104,7 +106,8 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
     case NodeKind::ThematicBreak:
       return kRuleBlock;
     case NodeKind::HTMLBlock:
-      return textHeight(bytes, lines, width, sizes.helper, kMonoAdvance) + kParagraphBelow;
+      return textHeight(bytes, lines, width, sizes.helper, kMonoAdvance, kFontLine) +
+             kParagraphBelow;
     default:
       return textHeight(bytes, 1, width, sizes.text, kSansAdvance) + kParagraphBelow;
   }

@@ -17,6 +17,10 @@ constexpr float kUnlaidWidth = 760;
 
 }  // namespace
 
+WideBlock::WideBlock(std::unique_ptr<tk::Widget> inner, std::function<float()> naturalWidth)
+    : Container(std::make_unique<tk::StackLayout>(), tk::widgets(std::move(inner))),
+      naturalWidth_(std::move(naturalWidth)) {}
+
 DocumentColumn::DocumentColumn()
     : Container(std::make_unique<tk::BoxLayout>(tk::Orientation::Vertical)) {}
 
@@ -84,12 +88,24 @@ std::size_t DocumentColumn::indexAt(float y) const {
   return lo;
 }
 
-void DocumentColumn::measure(float width) {
+float DocumentColumn::widthOf(tk::Widget& block, float text, float full) {
+  auto* wide = dynamic_cast<WideBlock*>(&block);
+  if (!wide || !(full > text)) return text;
+  float natural = wide->naturalWidth();
+  if (!(natural > text)) return text;  // a width that is not a number as well
+  return std::min(full, std::ceil(natural));
+}
+
+void DocumentColumn::measure(float full) {
+  float width = blockWidth(full);
   std::size_t n = count();
   const auto& widgets = children();
   std::size_t from = n;
-  if (width != width_) std::fill(kept_.begin(), kept_.end(), -1.0f);
-  if (measureAll_ || width != width_) {
+  // Blocks let go keep their heights while the text's width stays (a wide window grows or
+  // shrinks beside a capped column): their estimates go by that width too.
+  bool resized = width != width_;
+  if (resized) std::fill(kept_.begin(), kept_.end(), -1.0f);
+  if (measureAll_ || resized) {
     for (std::size_t i = 0; i < n; ++i) {
       heights_[i] = kept_[i] >= 0 ? kept_[i] : source_->estimate(i, width);
     }
@@ -99,7 +115,7 @@ void DocumentColumn::measure(float width) {
   minWidth_ = 0;
   for (std::size_t k = 0; k < made_.size(); ++k) {
     std::size_t i = made_[k];
-    float h = widgets[k]->heightForWidth(width);
+    float h = widgets[k]->heightForWidth(widthOf(*widgets[k], width, full));
     if (h != heights_[i]) {
       heights_[i] = h;
       from = std::min(from, i);
@@ -107,6 +123,7 @@ void DocumentColumn::measure(float width) {
     minWidth_ = std::max(minWidth_, widgets[k]->minSize().width);
   }
   width_ = width;
+  fullWidth_ = full;
   measureAll_ = false;
   if (from == n) return;
   float pad = themeSize("padding");
@@ -125,24 +142,28 @@ void DocumentColumn::setMaxWidth(float width) {
 }
 
 tk::Size DocumentColumn::measureMinSize() {
-  float width = size().width > 0 ? blockWidth(size().width) : (width_ > 0 ? width_ : kUnlaidWidth);
-  measure(width);
+  float full = size().width > 0 ? size().width : (fullWidth_ > 0 ? fullWidth_ : kUnlaidWidth);
+  measure(full);
   return {minWidth_, tops_.back()};
 }
 
 float DocumentColumn::measureHeightForWidth(float width) {
-  measure(blockWidth(width));
+  measure(width);
   return tops_.back();
 }
 
 void DocumentColumn::layout() {
-  float width = blockWidth(size().width);
-  float left = std::floor((size().width - width) / 2);
-  measure(width);
+  float full = size().width;
+  float width = blockWidth(full);
+  float left = std::floor((full - width) / 2);
+  measure(full);
   const auto& widgets = children();
   for (std::size_t k = 0; k < made_.size(); ++k) {
-    widgets[k]->move({left, tops_[made_[k]]});
-    widgets[k]->resize({width, heights_[made_[k]]});
+    float w = widthOf(*widgets[k], width, full);
+    // A wide block starts with the text and moves left only as far as it must to fit.
+    float x = w > width ? std::max(0.0f, std::min(left, std::floor(full - w))) : left;
+    widgets[k]->move({x, tops_[made_[k]]});
+    widgets[k]->resize({w, heights_[made_[k]]});
   }
 }
 

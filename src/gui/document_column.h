@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,19 @@ class BlockSource {
   virtual void made(std::size_t /*index*/, toolkit::Widget& /*block*/) {}
 };
 
+// A block that the column may lay out wider than its text, up to the column's whole width, when
+// its content would not fit the text's width: a code panel with long lines, a wide table. It
+// fills itself with its one child; nested inside another block it is just that child.
+class WideBlock final : public toolkit::Container {
+ public:
+  // `naturalWidth` tells how wide the content is with nothing wrapped.
+  WideBlock(std::unique_ptr<toolkit::Widget> inner, std::function<float()> naturalWidth);
+  float naturalWidth() const { return naturalWidth_ ? naturalWidth_() : 0; }
+
+ private:
+  std::function<float()> naturalWidth_;
+};
+
 class DocumentColumn final : public toolkit::Container {
  public:
   DocumentColumn();
@@ -33,7 +47,9 @@ class DocumentColumn final : public toolkit::Container {
   // Replaces every block with the source's, none of them made.
   void setSource(std::shared_ptr<BlockSource> source);
   // The widest the blocks are laid out, centred in a wider column; 0 for the full width. Lines
-  // of text longer than about 100 characters are hard to follow.
+  // of text longer than about 100 characters are hard to follow. Wide blocks whose content
+  // needs more take what they need of the whole width, starting where the text starts as long
+  // as they fit.
   void setMaxWidth(float width);
   float maxWidth() const { return maxWidth_; }
   std::size_t count() const { return heights_.size(); }
@@ -66,9 +82,11 @@ class DocumentColumn final : public toolkit::Container {
   bool findsChildrenByPosition() const override { return false; }
 
  private:
-  // Brings the arrays up to date at a width: every block after a change of width, blocks or
-  // theme, else the made ones.
-  void measure(float width);
+  // Brings the arrays up to date at the column's whole width: every block after a change of
+  // width, blocks or theme, else the made ones.
+  void measure(float full);
+  // The width a made block gets in a column this wide, whose text is `text` wide.
+  static float widthOf(toolkit::Widget& block, float text, float full);
   // The position among the made blocks (and the children) of the first at or after `index`.
   std::size_t madeFrom(std::size_t index) const;
 
@@ -77,7 +95,8 @@ class DocumentColumn final : public toolkit::Container {
   std::vector<float> tops_;        // one more than blocks: the last is the column's height
   std::vector<float> kept_;        // the height a let-go block had at width_, or below 0
   std::vector<std::size_t> made_;  // sorted
-  float width_ = -1;
+  float width_ = -1;               // of the text, as measured last
+  float fullWidth_ = -1;           // of the whole column, as measured last
   float minWidth_ = 0;
   float maxWidth_ = 0;
   // The width blocks get in a column this wide.

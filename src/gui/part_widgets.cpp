@@ -1,10 +1,14 @@
 #include "gui/part_widgets.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "gui/alert_look.h"
+#include "gui/document_column.h"
 #include "gui/layouts.h"
+#include "toolkit/bidi.h"
 #include "toolkit/container.h"
 #include "toolkit/rectangle.h"
 #include "toolkit/settings.h"
@@ -75,6 +79,45 @@ constexpr float kAlertIconGap = 6;
 constexpr tk::Insets kCardInsets{6, 6, 8, 8};
 constexpr float kCardRadius = 8;
 
+// The first rich text with something in it at or below a widget, depth first.
+const tk::RichText* firstText(const tk::Widget& w) {
+  if (const auto* rt = dynamic_cast<const tk::RichText*>(&w); rt && !rt->segments().empty()) {
+    return rt;
+  }
+  for (const auto& child : w.children()) {
+    if (const tk::RichText* found = firstText(*child)) return found;
+  }
+  return nullptr;
+}
+
+// Whether blocks read right to left: their first text does, by its first strong character,
+// the rule its lines are laid out by. A list item puts its marker and a quote its bar on the
+// side the reading starts from.
+bool readsRightToLeft(const tk::WidgetList& blocks) {
+  for (const auto& b : blocks) {
+    if (const tk::RichText* rt = firstText(*b)) {
+      return tk::paragraphDirection(rt->plainText()) == tk::TextDirection::RightToLeft;
+    }
+  }
+  return false;
+}
+
+// A number's marker as right-to-left text shows it: the point after the number stands on its
+// left ("3." reads ".3"). Bullets and task boxes look the same either way.
+std::string rightToLeftMarker(const std::string& marker) {
+  if (marker.size() < 2 || marker.back() != '.') return marker;
+  std::string_view number(marker.data(), marker.size() - 1);
+  if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return marker;
+  }
+  return "." + std::string(number);
+}
+
+// Insets with their left and right sides swapped.
+constexpr tk::Insets mirrored(tk::Insets in) {
+  return {in.top, in.bottom, in.right, in.left};
+}
+
 // Builds the widgets of one part as the walk reports its nodes. Each open block gathers the
 // widgets made inside it and becomes one widget when it closes.
 class WidgetSink final : public PartSink {
@@ -112,9 +155,8 @@ class WidgetSink final : public PartSink {
       case NodeKind::BlockQuote: {
         auto bar = std::make_unique<tk::Rectangle>(tk::themeColor("separator"));
         bar->setMinSize(kQuoteBar);
-        add(node->kind,
-            tk::border(nullptr, nullptr, std::move(bar), nullptr,
-                       tk::widgets(tk::padded(kQuoteInsets, tk::vbox(std::move(f.made))))));
+        bool rtl = readsRightToLeft(f.made);
+        add(node->kind, beside(std::move(bar), kQuoteInsets, rtl, tk::vbox(std::move(f.made))));
         return;
       }
       case NodeKind::Alert: {
@@ -133,16 +175,20 @@ class WidgetSink final : public PartSink {
         return;
       }
       case NodeKind::List:
-        add(node->kind, tk::padded(kListInsets, tk::vbox(std::move(f.made))));
+        add(node->kind, tk::vbox(std::move(f.made)));
         return;
       case NodeKind::ListItem:
+        add(node->kind, markedColumn(f.marker, f.monospace, kListInsets, std::move(f.made)));
+        return;
       case NodeKind::FootnoteDefinition:
-        add(node->kind, markedColumn(f.marker, f.monospace, std::move(f.made)));
+        add(node->kind, markedColumn(f.marker, f.monospace, {}, std::move(f.made)));
         return;
       case NodeKind::Table: {
         std::size_t columns = std::max<std::size_t>(1, f.columns);
         auto table = std::make_unique<tk::Table>(columns, f.headerRows, std::move(f.cells));
-        add(node->kind, std::move(table));
+        tk::Table* cells = table.get();
+        add(node->kind, std::make_unique<WideBlock>(std::move(table),
+                                                    [cells] { return cells->naturalWidth(); }));
         return;
       }
       case NodeKind::TableHeaderRow:
@@ -174,6 +220,8 @@ class WidgetSink final : public PartSink {
   void text(const md::Node* node, tk::Segments segments) override {
     auto rt = std::make_unique<tk::RichText>(std::move(segments));
     rt->setWrapping(tk::Wrapping::Word);
+    // Headings keep their fonts' own spacing: they are short and large.
+    if (node->kind != NodeKind::Heading) rt->setLineSpacing(kTextLineSpacing);
     rt->setOnLink(owner_.onLink());
     PieceLeads::Lead lead = leads_.lead(node);
     rt->setCopyLead(std::move(lead.separator), std::move(lead.prefix));
@@ -232,12 +280,21 @@ class WidgetSink final : public PartSink {
   };
 
   void add(NodeKind kind, std::unique_ptr<tk::Widget> w) {
-    frames_.back().made.push_back(spaced(kind, std::move(w)));
+    // Only a block of the document's own may grow beyond the text; inside a list or a quote
+    // it keeps to its place.
+    auto* wide = frames_.size() == 1 ? dynamic_cast<WideBlock*>(w.get()) : nullptr;
+    std::unique_ptr<tk::Widget> block = spaced(kind, std::move(w));
+    if (wide) {
+      block =
+          std::make_unique<WideBlock>(std::move(block), [wide] { return wide->naturalWidth(); });
+    }
+    frames_.back().made.push_back(std::move(block));
   }
 
   static std::unique_ptr<tk::RichText> emptyCell() {
     auto cell = std::make_unique<tk::RichText>();
     cell->setWrapping(tk::Wrapping::Word);
+    cell->setLineSpacing(kTextLineSpacing);
     return cell;
   }
 
@@ -271,16 +328,30 @@ class WidgetSink final : public PartSink {
   }
 
   // A marker (bullet, number, task box, note number) beside a column of blocks, on the first
-  // line of the first block however many lines the blocks take.
+  // line of the first block however many lines the blocks take; on the right of blocks that
+  // read right to left. `indent` goes on the marker's side.
   std::unique_ptr<tk::Widget> markedColumn(const std::string& marker, bool monospace,
-                                           tk::WidgetList blocks) {
-    auto text = std::make_unique<tk::TextObject>(marker, tk::themeColor("foreground"),
+                                           tk::Insets indent, tk::WidgetList blocks) {
+    bool rtl = readsRightToLeft(blocks);
+    auto text = std::make_unique<tk::TextObject>(rtl ? rightToLeftMarker(marker) : marker,
+                                                 tk::themeColor("foreground"),
                                                  tk::themeSize("text") * owner_.textScale());
     text->setMonospace(monospace);
     auto markerColumn = std::make_unique<tk::Container>(
-        std::make_unique<TightLines>(), tk::widgets(tk::padded(kMarkerInsets, std::move(text))));
-    return tk::border(nullptr, nullptr, std::move(markerColumn), nullptr,
-                      tk::widgets(tk::vbox(std::move(blocks))));
+        std::make_unique<TightLines>(),
+        tk::widgets(tk::padded(rtl ? mirrored(kMarkerInsets) : kMarkerInsets, std::move(text))));
+    return tk::padded(rtl ? mirrored(indent) : indent,
+                      beside(std::move(markerColumn), {}, rtl, tk::vbox(std::move(blocks))));
+  }
+
+  // `side` to the left of `body` (or to its right for text read right to left), the body inset
+  // from it by `insets` (mirrored on the right).
+  static std::unique_ptr<tk::Widget> beside(std::unique_ptr<tk::Widget> side, tk::Insets insets,
+                                            bool rightToLeft, std::unique_ptr<tk::Widget> body) {
+    auto inner = tk::widgets(tk::padded(rightToLeft ? mirrored(insets) : insets, std::move(body)));
+    std::unique_ptr<tk::Widget> left = rightToLeft ? nullptr : std::move(side);
+    std::unique_ptr<tk::Widget> right = rightToLeft ? std::move(side) : nullptr;
+    return tk::border(nullptr, nullptr, std::move(left), std::move(right), std::move(inner));
   }
 
   const PartWidgets& owner_;
@@ -307,6 +378,7 @@ std::unique_ptr<tk::Widget> PartWidgets::make(const Part& part) {
       title.push_back(std::make_unique<tk::TextSegment>("Footnotes", bold));
       auto rt = std::make_unique<tk::RichText>(std::move(title));
       rt->setWrapping(tk::Wrapping::Word);
+      rt->setLineSpacing(kTextLineSpacing);
       return spaced(NodeKind::Paragraph, std::move(rt));
     }
     case PartKind::Block:

@@ -2,12 +2,13 @@
 // by the one walk over its tree (part_walk.h). Headings in three sizes, the first two with a
 // rule under them; paragraphs and definition terms as word-wrapped rich text; code as a
 // highlighted panel; tables by content (toolkit::Table); lists with their bullets, numbers or
-// task boxes beside each item's blocks; quotes with a bar; definition descriptions indented;
-// raw HTML as written in small monospace; thematic breaks as a line; notes with their
-// numbers; alerts as a box with a bar in their colour under a title line with their icon;
-// front matter as a dimmed card of keys and values. Blocks nest to any depth the parser makes. Each
-// block kind has its space above and below. Every text piece carries its join for copying
-// (PieceLeads), so that copying made widgets gives what partText() gives.
+// task boxes beside each item's blocks; quotes with a bar; markers and bars on the right of text
+// that reads right to left; definition descriptions indented; raw HTML as written in small
+// monospace; thematic breaks as a line; notes with their numbers; alerts as a box with a bar in
+// their colour under a title line with their icon; front matter as a dimmed card of keys and
+// values. Blocks nest to any depth the parser makes. Each block kind has its space above and below.
+// Every text piece carries its join for copying (PieceLeads), so that copying made widgets gives
+// what partText() gives.
 //
 // Colours: shapes take the colour that the current theme gives a role when they are made;
 // text names its colour role, and token colours of code are registered in the palette, which
@@ -55,6 +56,11 @@ class PartWidgets {
   CopyFunc onCopy_;
   float textScale_ = 1;
 };
+
+// Lines of running text (paragraphs, items, quotes, cells) stand this many times their text
+// size apart, for easy reading; code, set tighter as pages set it, this many.
+inline constexpr float kTextLineSpacing = 1.5f;
+inline constexpr float kCodeLineSpacing = 1.4f;
 
 // Monospace text in the helper size, word-wrapped, in a colour role: raw HTML, front matter
 // without keys.

@@ -243,6 +243,11 @@ void RichText::setTruncation(Truncation truncation) {
   refresh();
 }
 
+void RichText::setLineSpacing(float spacing) {
+  lineSpacing_ = spacing;
+  refresh();
+}
+
 void RichText::invalidate() {
   // The room drawn in stays: new segments laid out at the same width are drawn at once.
   cache_.clear();
@@ -292,6 +297,7 @@ const TextLayout& RichText::layoutFor(float width) {
   options.width = room;
   options.wrapping = wrapping_;
   options.truncation = truncation_;
+  options.lineSpacing = lineSpacing_;
   options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
   CachedLayout entry{room, layoutSegments(segments_, options, theme(), textMeasurer()), false};
   entry.fitsAnyWidth = leadingOnly();
@@ -321,6 +327,7 @@ Size RichText::measureMinSize() {
   // replaces with the real height.
   TextLayoutOptions options;
   options.estimateHeight = true;
+  options.lineSpacing = lineSpacing_;
   options.imageSize = [this](const ImageSegment& image) { return imageSize(image); };
   float height = layoutSegments(segments_, options, theme(), textMeasurer()).size.height;
   return {2 * inset.x + em, height + 2 * inset.y};

@@ -49,6 +49,9 @@ class RichText : public Widget {
   void setWrapping(Wrapping wrapping);
   // Lines that do not wrap end in "…" when they do not fit.
   void setTruncation(Truncation truncation);
+  // The least height of a line as a multiple of its text size (TextLayoutOptions::lineSpacing).
+  void setLineSpacing(float spacing);
+  float lineSpacing() const { return lineSpacing_; }
 
   // The laid-out lines for a width of the whole widget (insets included), cached.
   const TextLayout& layoutFor(float width);
@@ -114,6 +117,7 @@ class RichText : public Widget {
   Segments segments_;
   Wrapping wrapping_ = Wrapping::Off;
   Truncation truncation_ = Truncation::Off;
+  float lineSpacing_ = 0;
   float measuredAtWidth_ = -1;       // the width minSize() was measured at
   std::vector<CachedLayout> cache_;  // the most recent widths first
   float drawnRoom_ = -1;             // the room for text of the lines laid out to be drawn

@@ -72,6 +72,10 @@ std::vector<float> Table::columnWidths(float width) {
   return out;
 }
 
+float Table::naturalWidth() {
+  return sum(ranges().max) + kBorder * static_cast<float>(columns_ + 1);
+}
+
 std::vector<float> Table::rowHeights(const std::vector<float>& widths) {
   std::vector<float> out(rows_, 0);
   for (std::size_t i = 0; i < cells_.size(); ++i) {

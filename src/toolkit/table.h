@@ -29,6 +29,8 @@ class Table : public Widget {
   RichText& cell(std::size_t row, std::size_t column) const;
   // The column widths for a width of the whole table, borders included in none of them.
   std::vector<float> columnWidths(float width);
+  // How wide the table is when no cell needs to wrap, borders included.
+  float naturalWidth();
 
   void layout() override;
   void draw(DrawContext& ctx) const override;

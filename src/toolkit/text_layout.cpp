@@ -452,6 +452,7 @@ class Flow {
   void estimateParagraph(const std::vector<const Segment*>& paragraph) {
     float ascent = 0;
     float below = 0;
+    float size = 0;
     std::size_t lines = 1;
     for (const Segment* s : paragraph) {
       if (const auto* image = s->as<ImageSegment>()) {
@@ -460,12 +461,27 @@ class Flow {
         continue;
       }
       std::string_view text = textOf(*s);
-      FontMetrics m = measurer_.metrics(fontOf(styleOf(*s)));
+      FontKey font = fontOf(styleOf(*s));
+      FontMetrics m = measurer_.metrics(font);
       ascent = std::max(ascent, m.ascent);
       below = std::max(below, m.lineHeight - m.ascent);
+      size = std::max(size, font.size);
       lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     }
+    spread(ascent, below, size);
     y_ += static_cast<float>(lines) * (ascent + below);
+  }
+
+  // Lines of running text may be asked to be taller than their fonts make them; the extra
+  // room goes half above and half below the glyphs, so the text stays centred in its line.
+  // Whole units, so that lines of the same size stay on the same pixel grid.
+  void spread(float& ascent, float& below, float size) const {
+    if (!(options_.lineSpacing > 0) || !(size > 0)) return;
+    float extra = std::round(options_.lineSpacing * size) - (ascent + below);
+    if (!(extra > 0)) return;
+    float above = std::floor(extra / 2);
+    ascent += above;
+    below += extra - above;
   }
 
   void layoutParagraph(const std::vector<const Segment*>& paragraph, float width) {
@@ -501,6 +517,7 @@ class Flow {
     line.width = span.width;
     float ascent = 0;
     float below = 0;
+    float size = 0;  // the largest text on the line
     bool text = false;
     for (std::size_t i = span.first; i < span.last; ++i) {
       const Item& item = items_[i];
@@ -513,13 +530,16 @@ class Flow {
       text = true;
       ascent = std::max(ascent, info.metrics.ascent);
       below = std::max(below, info.metrics.lineHeight - info.metrics.ascent);
+      size = std::max(size, info.font.size);
     }
     if (!text && ascent == 0) {
       std::size_t at = span.first < items_.size() ? items_[span.first].segment : 0;
-      const FontMetrics& m = infos_[std::min(at, infos_.size() - 1)].metrics;
-      ascent = m.ascent;
-      below = m.lineHeight - m.ascent;
+      const SegmentInfo& info = infos_[std::min(at, infos_.size() - 1)];
+      ascent = info.metrics.ascent;
+      below = info.metrics.lineHeight - info.metrics.ascent;
+      size = info.font.size;
     }
+    spread(ascent, below, size);
     line.height = ascent + below;
     line.baseline = y_ + ascent;
     line.rightToLeft = rightToLeft_;

@@ -113,6 +113,9 @@ struct TextLayoutOptions {
   Wrapping wrapping = Wrapping::Word;
   Truncation truncation = Truncation::Off;  // for lines that do not wrap
   std::optional<float> textSize;            // replaces every segment's size name when set
+  // The least height of a line of text as a multiple of its largest text size; 0 leaves lines
+  // as tall as their fonts make them. The extra room is shared above and below the glyphs.
+  float lineSpacing = 0;
   // Only the height, estimated without measuring a character: every hard line is one line.
   // What a wrapping text reports before it knows its width.
   bool estimateHeight = false;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "toolkit/rectangle.h"
@@ -123,6 +125,64 @@ TEST(DocumentColumnTest, BlocksStopGrowingAtTheMaximumWidthCentred) {
   f.column.resize({1000, f.column.heightForWidth(1000)});
   EXPECT_EQ(f.column.hitTest({360, f.column.top(1) + 2}), f.column.block(1));
   EXPECT_EQ(f.column.hitTest({100, f.column.top(1) + 2}), &f.column);
+}
+
+// A block let go keeps the height it had while the text's width stays, however the window
+// around a capped column changes; when the text's width changes it is estimated again.
+TEST(DocumentColumnTest, HeightsKeptWhileTheTextKeepsItsWidth) {
+  Fixture f(4);
+  f.column.setMaxWidth(300);
+  f.column.make(2);
+  f.column.resize({1000, f.column.heightForWidth(1000)});
+  f.column.release(2);
+  for (auto [full, height] :
+       {std::pair{900.0f, Blocks::realHeight(2)}, {1200.0f, 40.0f}, {250.0f, 50.0f}}) {
+    SCOPED_TRACE(full);
+    f.column.resize({full, f.column.heightForWidth(full)});
+    EXPECT_EQ(f.column.height(2), height);
+  }
+}
+
+// A wide block takes what its content needs of the room beside the text: from the text's left
+// edge while it fits, moved left as far as it must, at most the whole column. A block no wider
+// than the text stays with the text, and on a narrow window everything takes the whole width.
+TEST(DocumentColumnTest, WideBlocksTakeTheRoomTheyNeed) {
+  struct Source final : BlockSource {
+    float natural = 0;
+    std::size_t count() const override { return 2; }
+    std::unique_ptr<tk::Widget> make(std::size_t index) override {
+      auto inner = std::make_unique<tk::Rectangle>();
+      inner->setMinSize({10, 30});
+      if (index == 0) return inner;
+      return std::make_unique<WideBlock>(std::move(inner), [this] { return natural; });
+    }
+    float estimate(std::size_t, float) const override { return 30; }
+  };
+  auto source = std::make_shared<Source>();
+  DocumentColumn column;
+  column.setSource(source);
+  column.setMaxWidth(300);
+  column.make(0);
+  column.make(1);
+  struct Case {
+    float full;
+    float natural;
+    float left;
+    float width;
+  };
+  for (Case c : {Case{1000, 500, 350, 500}, Case{1000, 800, 200, 800}, Case{1000, 1500, 0, 1000},
+                 Case{1000, 120, 350, 300}, Case{1000, 499.5f, 350, 500}, Case{300, 800, 0, 300},
+                 Case{1000, std::numeric_limits<float>::infinity(), 0, 1000}}) {
+    SCOPED_TRACE(testing::Message() << c.full << " " << c.natural);
+    source->natural = c.natural;
+    column.refresh();
+    column.resize({c.full, column.heightForWidth(c.full)});
+    EXPECT_EQ(column.block(0)->position().x, c.full > 300 ? 350 : 0);
+    EXPECT_EQ(column.block(0)->size().width, 300);
+    EXPECT_EQ(column.block(1)->position().x, c.left);
+    EXPECT_EQ(column.block(1)->size().width, c.width);
+    EXPECT_EQ(column.block(1)->position().y, 30 + kPad);
+  }
 }
 
 }  // namespace

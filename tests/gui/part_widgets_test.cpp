@@ -5,12 +5,14 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "doc/parsed.h"
 #include "gui/alert_look.h"
 #include "gui/code_body.h"
 #include "gui/document_blocks.h"
+#include "gui/document_column.h"
 #include "gui/highlight_theme.h"
 #include "gui/layouts.h"
 #include "gui/part_text.h"
@@ -629,10 +631,10 @@ TEST_F(PartWidgetsTest, TablesAreSizedByTheirContent) {
   EXPECT_EQ(widths[0], 10 * 5 + 2 * tk::Table::kCellInsetX);  // "short_name", unbroken
   EXPECT_FLOAT_EQ(widths[0] + widths[1] + 3, kWidth);
   EXPECT_EQ(table->cell(1, 0).layoutFor(table->cell(1, 0).size().width).lines.size(), 1u);
-  EXPECT_EQ(table->cell(1, 1).size().height, 3 * 13);
+  EXPECT_EQ(table->cell(1, 1).size().height, 3 * 15);
   // The short rows keep one line's height.
-  EXPECT_EQ(table->cell(0, 0).size().height, 13);
-  EXPECT_EQ(table->cell(2, 1).size().height, 13);
+  EXPECT_EQ(table->cell(0, 0).size().height, 15);
+  EXPECT_EQ(table->cell(2, 1).size().height, 15);
   // A narrow table is as wide as its content, not the column.
   auto small = one("| a | b |\n|---|---|\n| 1 | 2 |\n");
   auto* t = all<tk::Table>(*small).at(0);
@@ -811,6 +813,192 @@ TEST_F(PartWidgetsTest, FrontMatterIsADimmedCardOfKeysAndValues) {
 }
 
 // ---- layouts -------------------------------------------------------------------------------
+
+// ---- the reading layout --------------------------------------------------------------------
+
+// Running text stands 1.5 times its size from line to line wherever it is written; code a
+// little tighter; headings as their font sets them (1.3 under the headless measurer). The
+// extra room is shared above and below the glyphs, so a line's text sits in its middle.
+TEST_F(PartWidgetsTest, LinesStandApartByWhatTheyHold) {
+  std::string prose;
+  for (int i = 0; i < 60; ++i) prose += "words ";
+  std::string code(300, 'x');
+  struct Case {
+    std::string markdown;
+    float size;  // of the text in the test theme
+    float step;  // from one line's top to the next
+  };
+  const std::vector<Case> cases = {
+      {prose, 10, 15},
+      {"- " + prose, 10, 15},
+      {"1. a\n2. " + prose, 10, 15},
+      {"> " + prose, 10, 15},
+      {"| a |\n|---|\n| " + prose + "|\n", 10, 15},
+      {"```\n" + code + "\n```\n", 8, 11},  // 1.4 x 8, to the whole unit
+      {"### " + prose, 14, 14 * 1.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown.substr(0, 12));
+    auto w = one(c.markdown);
+    tk::RichText* longest = nullptr;
+    for (tk::RichText* rt : textPieces(*w)) {
+      if (!longest || rt->size().height > longest->size().height) longest = rt;
+    }
+    ASSERT_NE(longest, nullptr);
+    const tk::TextLayout& layout = longest->layoutFor(longest->size().width);
+    ASSERT_GE(layout.lines.size(), 3u);
+    for (std::size_t i = 1; i < layout.lines.size(); ++i) {
+      EXPECT_FLOAT_EQ(layout.lines[i].top - layout.lines[i - 1].top, c.step) << i;
+    }
+    // The glyphs (an ascent of 1.0 x size, a line of 1.3 x size) stand in the middle.
+    float extra = c.step - 1.3f * c.size;
+    EXPECT_NEAR(layout.lines[0].baseline, c.size + extra / 2, 0.5f);
+    EXPECT_FLOAT_EQ(longest->size().height, layout.lines.back().top + c.step);
+  }
+}
+
+// Before a text is laid out at a width it estimates its height from its hard lines; that
+// estimate and the estimates for blocks not made yet use the same spacing as the lines.
+TEST_F(PartWidgetsTest, EstimatesKeepInStepWithTheLines) {
+  tk::RichText fresh;
+  fresh.segments().push_back(
+      std::make_unique<tk::TextSegment>("one\ntwo\nthree", tk::TextStyle::inlineText()));
+  fresh.setLineSpacing(kTextLineSpacing);
+  EXPECT_EQ(fresh.minSize().height, 3 * 15);
+
+  std::string prose;
+  for (int i = 0; i < 300; ++i) prose += "word ";
+  std::string table = "| a | b |\n|---|---|\n";
+  for (int i = 0; i < 30; ++i) table += "| cell | cell |\n";
+  std::string code = "```\n";
+  for (int i = 0; i < 30; ++i) code += "line\n";
+  code += "```\n";
+  // Under the window's own theme, whose sizes the estimates are made for, long blocks come out
+  // close to what they measure (the headless advances are a little narrower than the window's).
+  tk::settings().setTheme(tk::defaultTheme());
+  TextSizes sizes = TextSizes::of(*tk::settings().theme());
+  for (const std::string& markdown : {prose, "- " + prose, table, code}) {
+    SCOPED_TRACE(markdown.substr(0, 12));
+    auto w = one(markdown);
+    float estimate = estimateHeight(parts_.parts.at(0), kWidth, sizes);
+    EXPECT_NEAR(estimate / w->size().height, 1, 0.1) << estimate << " " << w->size().height;
+  }
+}
+
+// A top-level code panel or table whose content is wider than the text takes what it needs of
+// a wider column, starting where the text starts while it fits; text keeps to its width, and
+// blocks inside a list keep to their place.
+TEST_F(PartWidgetsTest, WideCodeAndTablesUseTheRoomBesideTheText) {
+  std::string longLine(150, 'x');  // 600 wide in helper text
+  std::string wideRow;
+  for (int i = 0; i < 8; ++i) wideRow += "| column_number_" + std::to_string(i) + " ";
+  std::string rule;
+  for (int i = 0; i < 8; ++i) rule += "|---";
+  std::string markdown = "Some text.\n\n```\n" + longLine + "\n```\n\n" + wideRow + "|\n" + rule +
+                         "|\n\n- item\n\n  ```\n  " + longLine + "\n  ```\n";
+  doc_ = doc::parseDoc("doc.md", markdown);
+  auto parts = std::make_shared<Parts>(partsOf(*doc_));
+  ASSERT_EQ(parts->parts.size(), 4u);
+  auto blocks =
+      std::make_shared<DocumentBlocks>(doc_, parts, pal_, nullptr, nullptr, tk::settings().theme());
+  DocumentColumn column;
+  column.setSource(blocks);
+  column.setMaxWidth(300);
+  for (std::size_t i = 0; i < 4; ++i) column.make(i);
+
+  // The lines the long line of code takes in a block.
+  auto codeLines = [&](std::size_t block) {
+    for (tk::RichText* piece : textPieces(*column.block(block))) {
+      if (textOf(*piece) == longLine) return piece->layoutFor(piece->size().width).lines.size();
+    }
+    return std::size_t{0};
+  };
+  auto table = [&] { return all<tk::Table>(*column.block(2)).at(0); };
+
+  // Room to spare: the code and the table are as wide as their content, from the text's edge.
+  column.resize({1400, column.heightForWidth(1400)});
+  tk::Rect text{column.block(0)->position(), column.block(0)->size()};
+  EXPECT_EQ(text, (tk::Rect{{550, 0}, {300, column.height(0)}}));
+  EXPECT_EQ(column.block(1)->position().x, 550);
+  EXPECT_EQ(column.block(1)->size().width, 600 + 24);  // its line and the panel's insets
+  EXPECT_EQ(codeLines(1), 1u);
+  EXPECT_EQ(column.block(2)->position().x, 550);
+  EXPECT_GT(column.block(2)->size().width, 300);
+  EXPECT_EQ(table()->size().width, table()->naturalWidth());
+  for (std::size_t c = 0; c < 8; ++c) EXPECT_EQ(table()->cell(0, c).size().height, 15) << c;
+  EXPECT_EQ(column.block(3)->size().width, 300);  // inside the list
+  EXPECT_GT(codeLines(3), 1u);
+
+  // Less room: the code panel moves left to fit, then takes the whole width and wraps.
+  for (auto [full, left, lines] : {std::tuple{800.0f, 176.0f, 1u}, {500.0f, 0.0f, 2u}}) {
+    SCOPED_TRACE(full);
+    column.resize({full, column.heightForWidth(full)});
+    float panel = std::min(full, 624.0f);
+    EXPECT_EQ(column.block(1)->position().x, left);
+    EXPECT_EQ(column.block(1)->size().width, panel);
+    EXPECT_EQ(codeLines(1), lines);
+    EXPECT_EQ(column.block(0)->size().width, 300);
+    EXPECT_EQ(column.block(1)->size().height, column.height(1));
+  }
+}
+
+// An item or a quote whose text reads right to left (by its first strong character) has its
+// marker or bar on the right, the text beside it on the left; others keep them on the left.
+TEST_F(PartWidgetsTest, RightToLeftItemsAndQuotesTurnAround) {
+  struct Case {
+    std::string markdown;
+    bool rightToLeft;
+  };
+  const std::vector<Case> cases = {
+      {"- \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n", true},   // Hebrew
+      {"1. \u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645\n", true},  // Arabic
+      {"- [x] \u05E9\u05DC\u05D5\u05DD\n", true},
+      {"- 42 \u05E9\u05DC\u05D5\u05DD\n", true},  // digits are not strong
+      {"- hello \u05E9\u05DC\u05D5\u05DD\n", false},
+      {"- hello\n", false},
+      {"> \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n", true},
+      {"> \u0645\u0631\u062D\u0628\u0627\n", true},
+      {"> hello \u05E9\u05DC\u05D5\u05DD\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    auto w = one(c.markdown);
+    bool quote = c.markdown[0] == '>';
+    tk::Widget* side = nullptr;
+    if (quote) {
+      for (tk::Rectangle* r : all<tk::Rectangle>(*w)) {
+        if (r->size().width == 3) side = r;
+      }
+    } else {
+      side = all<tk::TextObject>(*w).at(0);
+    }
+    ASSERT_NE(side, nullptr);
+    tk::RichText* text = textPieces(*w).at(0);
+    tk::Rect mark = boxIn(*side, *w);
+    tk::Rect box = boxIn(*text, *w);
+    const tk::TextLayout& layout = text->layoutFor(text->size().width);
+    ASSERT_FALSE(layout.lines.empty());
+    EXPECT_EQ(layout.lines[0].rightToLeft, c.rightToLeft);
+    if (c.rightToLeft) {
+      float ink = box.left() + layout.lines[0].left + layout.lines[0].width;
+      EXPECT_GE(mark.left(), box.right());
+      EXPECT_EQ(mark.right(), quote ? kWidth : kWidth - 8);  // a list's indent is on the right
+      EXPECT_NEAR(ink, box.right(), 0.5f);                   // the text's lines end beside the mark
+    } else {
+      EXPECT_LE(mark.right(), box.left());
+      EXPECT_EQ(mark.left(), quote ? 0 : 8);
+    }
+  }
+  // Each item by its own text; numbers read as right-to-left text shows them.
+  auto w = one("1. \u05E9\u05DC\u05D5\u05DD\n2. hello\n");
+  auto markers = all<tk::TextObject>(*w);
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[0]->text(), ".1");
+  EXPECT_EQ(boxIn(*markers[0], *w).right(), kWidth - 8);
+  EXPECT_EQ(markers[1]->text(), "2.");
+  EXPECT_EQ(boxIn(*markers[1], *w).left(), 8);
+  EXPECT_EQ(all<tk::TextObject>(*one("12) \u05E9\u05DC\u05D5\u05DD\n")).at(0)->text(), ".12");
+}
 
 TEST(Layouts, TightLinesStackWithoutGaps) {
   tk::test::UseTestTheme theme;
