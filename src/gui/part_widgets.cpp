@@ -110,7 +110,9 @@ std::string rightToLeftMarker(const std::string& marker) {
   if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return marker;
   }
-  return "." + std::string(number);
+  std::string out(1, '.');
+  out.append(number);
+  return out;
 }
 
 // Insets with their left and right sides swapped.
