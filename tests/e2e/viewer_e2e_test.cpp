@@ -415,7 +415,8 @@ TEST_F(ViewerE2E, KeysSearchAndGWorkWhileALargeDocumentRenders) {
 
   // Scrolling moves the view.
   whileHeld({"j"});
-  screen_ = tmux_->waitUntil([](const std::string& s) { return topRow(s).find("Large") != 0; });
+  // Waited for by the status line: a frame caught half drawn can show the old top row moved.
+  screen_ = tmux_->waitUntil([](const std::string& s) { return numberAfter(s, "lines ") >= 2; });
   EXPECT_EQ(numberAfter(screen_, "lines "), 2) << screen_;
 
   // The search counts what is there so far and keeps counting.
