@@ -50,7 +50,10 @@ std::optional<FrontMatterLines> scanFrontMatter(std::string_view source, std::si
   for (std::size_t pos = line.next; pos < source.size(); pos = line.next) {
     line = lineAt(source, pos);
     ++found.lineCount;
-    if (isFence(source, line, fence)) {
+    // YAML may also close with its end-of-document marker, as Pandoc's metadata blocks do (the
+    // CommonMark spec's own source does): without it, such a block would run on to the
+    // document's first thematic break.
+    if (isFence(source, line, fence) || (fence == '-' && isFence(source, line, '.'))) {
       found.end = line.next;
       return found;
     }

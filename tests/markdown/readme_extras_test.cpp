@@ -88,6 +88,9 @@ TEST(FrontMatter, KeepsItsLinesAndFormat) {
       {"\xEF\xBB\xBF---\na: 1\n---\n", FrontMatterFormat::YAML, "a: 1\n", 7},
       // The closing fence may end the file.
       {"---\na: 1\n---", FrontMatterFormat::YAML, "a: 1\n", 4},
+      // YAML's end-of-document marker closes YAML, and stops before a later thematic break.
+      {"---\na: 1\n...\n# H\n\n---\n", FrontMatterFormat::YAML, "a: 1\n", 4},
+      {"+++\na = 1\n...\n+++\n", FrontMatterFormat::TOML, "a = 1\n...\n", 4},
   };
   for (const Case& c : cases) {
     Tree tree = parse(c.source, Extensions::all());
