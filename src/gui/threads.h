@@ -9,7 +9,9 @@
 // - The font baker (toolkit/platform/window_state.cpp): when text needs glyphs or sizes the
 //   atlas lacks (a long document's rest, a zoom), one thread at a time rasterises a new atlas
 //   from a plan the UI thread made; it reads only that plan and the font files it holds mapped,
-//   and posts the atlas to the UI thread, which takes it in before the next layout.
+//   and posts the atlas to the UI thread, which takes it in before the next layout. (ImGui's
+//   allocator also bumps the current context's allocation count from it: a statistic that
+//   nothing here reads.)
 // - Document loaders (gui/window_host.cpp): one thread per load reads a file, parses it and
 //   finds the reading place in it; it owns what it makes, reads only the path and the place it
 //   was given, and hands its result to the UI thread through the viewer's mailbox (the
