@@ -142,9 +142,11 @@ void CodeBody::prepareView(const tk::Rect& visible) {
 }  // namespace detail
 
 std::unique_ptr<tk::Widget> codePanel(std::string_view lang, std::string code,
-                                      const PartWidgets& widgets, PieceLeads::Lead lead) {
+                                      const PartWidgets& widgets, PieceLeads::Lead lead,
+                                      CodeColours colours) {
   auto body = std::make_unique<detail::CodeBody>(std::string(lang), std::move(code),
                                                  detail::codeStyle(), widgets.palette());
+  if (colours == CodeColours::Plain) body->keepPlain();
   const detail::CodeBody* lines = body.get();
   if (!body->children().empty()) {
     static_cast<tk::RichText&>(*body->children().front())
@@ -160,8 +162,11 @@ std::unique_ptr<tk::Widget> codePanel(std::string_view lang, std::string code,
         std::make_unique<tk::TextObject>(std::string(name), tk::themeColor("disabled"),
                                          tk::themeSize("captionText") * widgets.textScale());
     label->setMonospace(true);
-    // The button outlives the walk: it keeps its own copy of the code.
-    auto copy = std::make_unique<tk::Button>("copy", [fn = widgets.onCopy(), text = body->code()] {
+    // The button outlives the walk: it keeps its own copy of the code, given back with the
+    // line end its last line was written with, so that a pasted command runs.
+    std::string text = body->code();
+    if (!text.empty()) text += '\n';
+    auto copy = std::make_unique<tk::Button>("copy", [fn = widgets.onCopy(), text] {
       if (fn) fn(text);
     });
     copy->setImportance(tk::Importance::Low);

@@ -39,6 +39,8 @@ class CodeBody final : public toolkit::Container {
   const std::string& code() const { return code_; }
   // Gives the lines their token colours, once; done when the body first comes into view.
   void highlight();
+  // The lines stay as they are made, without token colours.
+  void keepPlain() { highlighted_ = true; }
 
   void prepareView(const toolkit::Rect& visible) override;
 

@@ -83,11 +83,11 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
       return textHeight(bytes, 1, width, size, kSansAdvance, kFontLine) + above + 8 + rule;
     }
     case NodeKind::FencedCode:
-    case NodeKind::IndentedCode: {
+    case NodeKind::IndentedCode:
+    case NodeKind::HTMLBlock: {
       bool fenced = part.node->kind == NodeKind::FencedCode;
       float code = std::max(1.0f, lines - (fenced ? 2 : 0));
-      // The last line of highlighted code is blank.
-      return (code + 1) * (sizes.helper * kCodeLineSpacing + kTextInsets) + kCodePanel +
+      return code * (sizes.helper * kCodeLineSpacing + kTextInsets) + kCodePanel +
              (part.node->language().empty() ? 0 : kCodeHeader);
     }
     case NodeKind::Table: {
@@ -105,9 +105,6 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
              2 * kTextInsets;
     case NodeKind::ThematicBreak:
       return kRuleBlock;
-    case NodeKind::HTMLBlock:
-      return textHeight(bytes, lines, width, sizes.helper, kMonoAdvance, kFontLine) +
-             kParagraphBelow;
     default:
       return textHeight(bytes, 1, width, sizes.text, kSansAdvance) + kParagraphBelow;
   }

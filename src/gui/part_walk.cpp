@@ -19,6 +19,14 @@ namespace tk = toolkit;
 using md::Node;
 using md::NodeKind;
 
+// A block's lines each end with a line feed; the last one ends the block, not a line of its
+// own, and drawn it would leave an empty line at the bottom of a panel.
+std::string withoutLastLineEnd(std::string text) {
+  if (text.ends_with('\n')) text.pop_back();
+  if (text.ends_with('\r')) text.pop_back();
+  return text;
+}
+
 constexpr std::string_view kBackLink = "\xE2\x86\xA9";  // ↩
 
 std::string valueOf(const Node* node, std::string_view source) {
@@ -363,15 +371,9 @@ class Walker {
         return false;
       case NodeKind::FencedCode:
       case NodeKind::IndentedCode:
-        sink_.literal(n, doc::linesSource(n, context_.source));
+      case NodeKind::HTMLBlock:
+        sink_.literal(n, withoutLastLineEnd(doc::linesSource(n, context_.source)));
         return false;
-      case NodeKind::HTMLBlock: {
-        std::string html = doc::linesSource(n, context_.source);
-        if (html.ends_with('\n')) html.pop_back();
-        if (html.ends_with('\r')) html.pop_back();
-        sink_.literal(n, std::move(html));
-        return false;
-      }
       case NodeKind::Text:
       case NodeKind::LiteralString:
       case NodeKind::CodeSpan:

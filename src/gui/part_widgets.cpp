@@ -255,13 +255,10 @@ class WidgetSink final : public PartSink {
         add(node->kind, card(std::move(block)));
         return;
       }
-      case NodeKind::HTMLBlock: {
-        auto block = plainBlock(std::move(text));
-        PieceLeads::Lead lead = leads_.lead(node);
-        block->setCopyLead(std::move(lead.separator), std::move(lead.prefix));
-        add(node->kind, std::move(block));
+      case NodeKind::HTMLBlock:
+        add(node->kind,
+            codePanel({}, std::move(text), owner_, leads_.lead(node), CodeColours::Plain));
         return;
-      }
       default:
         add(node->kind, codePanel(node->language(), std::move(text), owner_, leads_.lead(node)));
         return;

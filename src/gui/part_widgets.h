@@ -62,16 +62,20 @@ class PartWidgets {
 inline constexpr float kTextLineSpacing = 1.5f;
 inline constexpr float kCodeLineSpacing = 1.4f;
 
-// Monospace text in the helper size, word-wrapped, in a colour role: raw HTML, front matter
+// Monospace text in the helper size, word-wrapped, in a colour role: front matter
 // without keys.
 std::unique_ptr<toolkit::RichText> plainBlock(std::string text,
                                               std::string colorName = "foreground");
 // A horizontal rule: a 1 x 1 rectangle in the "separator" colour that boxes stretch.
 std::unique_ptr<toolkit::Widget> separator();
+// Whether a panel's lines take the colours of their language (named, or guessed from the code)
+// or stay as written: raw HTML is shown as text, not as highlighted markup.
+enum class CodeColours : std::uint8_t { Highlighted, Plain };
 // A code panel: the language and a copy button on top when it names a language, the lines
 // below, highlighted when they first come into view. The first line copies with `lead`.
 std::unique_ptr<toolkit::Widget> codePanel(std::string_view lang, std::string code,
-                                           const PartWidgets& widgets, PieceLeads::Lead lead);
+                                           const PartWidgets& widgets, PieceLeads::Lead lead,
+                                           CodeColours colours = CodeColours::Highlighted);
 
 // The room around the document's blocks inside the scroll area: none above (blocks bring their
 // own), some on the left and below, and on the right enough to keep text clear of the scroll bar.

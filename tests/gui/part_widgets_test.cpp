@@ -141,9 +141,9 @@ TEST_F(PartWidgetsTest, EveryKindIsDrawnAloneAndInsideAListItemInsideAQuote) {
       {"paragraph", "Some *text*.\n", {"Some text."}},
       {"ATX heading", "## A heading\n", {"A heading"}},
       {"setext heading", "Title\n=====\n", {"Title"}},
-      {"fenced code", "```sh\necho hi\n```\n", {"echo hi", " "}},
-      {"indented code", "    code line\n", {"code line", " "}},
-      {"HTML block", "<div>\nraw *x*\n</div>\n", {"<div>\nraw *x*\n</div>"}},
+      {"fenced code", "```sh\necho hi\n```\n", {"echo hi"}},
+      {"indented code", "    code line\n", {"code line"}},
+      {"HTML block", "<div>\nraw *x*\n</div>\n", {"<div>", "raw *x*", "</div>"}},
       {"table", "| a | b |\n|---|--:|\n| 1 | `2` |\n", {"a", "b", "1", "2"}},
       {"bullet list", "- one\n- two\n", {"one", "two"}},
       {"ordered list", "3. three\n4. four\n", {"three", "four"}},
@@ -315,7 +315,7 @@ TEST_F(PartWidgetsTest, CopiedTextIsTheSameFromWidgetsAndFromTheTree) {
   }
   EXPECT_EQ(partText(parts_.parts[2], context()), "\u2022 a\n\u2022 b\nc\n\u2611 d");
   EXPECT_EQ(partText(parts_.parts[3], context()), "h1\th2\n1\t2");
-  EXPECT_EQ(partText(parts_.parts[4], context()), "q\ncode\n");
+  EXPECT_EQ(partText(parts_.parts[4], context()), "q\ncode");
 
   // Front matter copies as rows of key and value (an empty value keeps its tab), alerts with
   // their title first; front matter without keys as its lines.
@@ -418,12 +418,22 @@ TEST_F(PartWidgetsTest, ParagraphSpacing) {
   EXPECT_EQ(list[0]->size().height, text->size().height + 10);
 }
 
-TEST_F(PartWidgetsTest, RawHtmlShowsVerbatimInSmallMonospace) {
+// As the page shows it: verbatim in a panel, as code without a language, never coloured.
+TEST_F(PartWidgetsTest, RawHtmlShowsVerbatimInAPlainPanel) {
   auto w = one("<div>\n  raw *x*\n</div>\n");
-  const auto* t = segmentsOf(*w).at(0)->as<tk::TextSegment>();
-  EXPECT_EQ(t->text, "<div>\n  raw *x*\n</div>");
-  EXPECT_TRUE(t->style.monospace);
-  EXPECT_EQ(t->style.sizeName, "helperText");
+  EXPECT_EQ(textsOf(*w), (std::vector<std::string>{"<div>", "  raw *x*", "</div>"}));
+  EXPECT_TRUE(all<tk::Button>(*w).empty());
+  EXPECT_FALSE(all<tk::Rectangle>(*w).empty());
+  auto bodies = all<detail::CodeBody>(*w);
+  ASSERT_EQ(bodies.size(), 1u);
+  bodies[0]->highlight();
+  for (tk::RichText* line : textPieces(*w)) {
+    ASSERT_EQ(line->segments().size(), 1u);
+    const auto* t = line->segments()[0]->as<tk::TextSegment>();
+    EXPECT_TRUE(t->style.monospace);
+    EXPECT_EQ(t->style.sizeName, "helperText");
+    EXPECT_EQ(t->style.colorName, "foreground");
+  }
 }
 
 TEST_F(PartWidgetsTest, ThematicBreakIsALineWithSpaceAround) {
@@ -450,11 +460,11 @@ TEST_F(PartWidgetsTest, CodePanelWithLanguage) {
   buttons[0]->tap();
   EXPECT_EQ(copied_, std::vector<std::string>{"echo one\necho two\necho three\n"});
 
+  // The code's last line end ends its last line; it leaves no blank line below.
   auto code = textPieces(*w);
-  ASSERT_EQ(code.size(), 4u);
+  ASSERT_EQ(code.size(), 3u);
   EXPECT_EQ(textOf(*code[0]), "echo one");
   EXPECT_EQ(textOf(*code[2]), "echo three");
-  EXPECT_EQ(textOf(*code[3]), " ");  // the code's last line end leaves a blank line
   for (std::size_t i = 1; i < code.size(); ++i) {
     EXPECT_FLOAT_EQ(boxIn(*code[i], *w).top(), boxIn(*code[i - 1], *w).bottom());  // they touch
   }
@@ -467,7 +477,7 @@ TEST_F(PartWidgetsTest, CodePanelWithLanguage) {
   ASSERT_FALSE(panel.empty());
   EXPECT_EQ(boxIn(*panel[0], *w).top(), 2);  // 2 above the panel
   EXPECT_EQ(w->size().height, boxIn(*panel[0], *w).bottom() + 12);
-  EXPECT_EQ(boxIn(*code[3], *w).bottom(), boxIn(*panel[0], *w).bottom() - 10);
+  EXPECT_EQ(boxIn(*code[2], *w).bottom(), boxIn(*panel[0], *w).bottom() - 10);
   EXPECT_EQ(boxIn(*code[0], *w).left(), 12);
 }
 
@@ -477,7 +487,7 @@ TEST_F(PartWidgetsTest, CodeWithoutLanguageHasNoHeader) {
     auto w = one(markdown);
     EXPECT_TRUE(all<tk::TextObject>(*w).empty());
     EXPECT_TRUE(all<tk::Button>(*w).empty());
-    EXPECT_EQ(textsOf(*w), (std::vector<std::string>{"a", " ", "b", " "}));
+    EXPECT_EQ(textsOf(*w), (std::vector<std::string>{"a", " ", "b"}));
     auto lines = textPieces(*w);
     EXPECT_EQ(lines[1]->size().height, lines[0]->size().height);  // an empty line keeps its height
   }
