@@ -532,7 +532,7 @@ void FontSystem::bake(AtlasBuild& build) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void FontSystem::adopt(std::unique_ptr<AtlasBuild> build) {
+void FontSystem::adopt(std::shared_ptr<AtlasBuild> build) {
   fonts_.clear();
   for (std::size_t i = 0; i < build->keys.size(); ++i) {
     fonts_[build->keys[i]] = build->baked.fonts[i];

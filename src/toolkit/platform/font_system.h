@@ -59,7 +59,7 @@ class FontSystem final : public TextMeasurer {
   struct AtlasBuild;
   std::unique_ptr<AtlasBuild> planBuild();
   static void bake(AtlasBuild& build);
-  void adopt(std::unique_ptr<AtlasBuild> build);
+  void adopt(std::shared_ptr<AtlasBuild> build);
   ImFont* defaultFont();
   // Milliseconds the last build took, and how many glyphs it baked.
   double lastBuildMilliseconds() const { return lastBuildMs_; }
@@ -115,7 +115,7 @@ class FontSystem final : public TextMeasurer {
   float spanPerEm(const FontFile& file);
 
   std::unique_ptr<ImFontAtlas> atlas_;
-  std::unique_ptr<AtlasBuild> current_;  // the plan the atlas was baked from
+  std::shared_ptr<AtlasBuild> current_;  // the plan the atlas was baked from
   int maxTextureSize_;
   float scale_ = 1;
   FontCatalog catalog_;
@@ -149,7 +149,9 @@ class FontSystem final : public TextMeasurer {
 struct FontSystem::AtlasBuild {
   std::vector<PixelKey> keys;  // of the plans' entries, in order
   AtlasPlan full;              // the base set and every character asked for
-  AtlasPlan base;              // the base set alone, when the full one does not fit
+  // The base set alone, for when the full one does not fit. Planned with it, though seldom
+  // baked: planning reads the catalog and the asked-for sets, which the baking thread may not.
+  AtlasPlan base;
   std::size_t glyphs = 0;
   std::size_t baseGlyphs = 0;
   BakedAtlas baked;

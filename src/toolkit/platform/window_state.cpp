@@ -281,7 +281,7 @@ bool WindowState::rebuildFonts() {
     queue->post([this, build] {
       fontsBaking = false;
       // Asked for again meanwhile (a second zoom step): that comes in the next build.
-      fonts->adopt(std::make_unique<FontSystem::AtlasBuild>(std::move(*build)));
+      fonts->adopt(build);
       takeFonts();
     });
   });
