@@ -251,8 +251,12 @@ int main(int argc, char** argv) {
   figure("switch_gap", switchGap, "ms");
   figure("switch_time", switchTime, "ms");
 
-  // Idle: the event loop with nothing to do for 5 seconds.
-  for (int i = 0; i < 5; ++i) app.step(false);
+  // Idle: the event loop with nothing to do for 5 seconds. Frames first for half a second, so
+  // that fonts the switch asked for are baked before, not counted as idle work.
+  for (double settle = wallMs(); wallMs() - settle < 500;) {
+    app.step(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::seconds(5));
     app.quit();

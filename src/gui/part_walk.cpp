@@ -515,11 +515,11 @@ void PieceLeads::close(const md::Node* node) {
 }
 
 PieceLeads::Lead PieceLeads::lead(const md::Node* piece) {
-  Lead out{"\n", std::move(prefix_)};
+  // Cells of a row stand a tab apart, and front matter reads as rows of a key and its value.
+  bool tab = (piece->kind == NodeKind::TableCell && cell_++ > 0) ||
+             (piece->kind == NodeKind::FrontMatter && cell_++ % 2 == 1);
+  Lead out{tab ? "\t" : "\n", std::move(prefix_)};
   prefix_.clear();
-  if (piece->kind == NodeKind::TableCell && cell_++ > 0) out.separator = "\t";
-  // Front matter reads as rows of a key and its value.
-  if (piece->kind == NodeKind::FrontMatter && cell_++ % 2 == 1) out.separator = "\t";
   return out;
 }
 
