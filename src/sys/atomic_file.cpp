@@ -125,7 +125,11 @@ struct Place {
   std::string name;
 
   // The prefix of every temporary name made for this file.
-  std::string temporaryPrefix() const { return "." + name.substr(0, kTempBaseLength) + ".tmp-"; }
+  std::string temporaryPrefix() const {
+    std::string prefix(1, '.');
+    prefix.append(name, 0, kTempBaseLength).append(".tmp-");
+    return prefix;
+  }
   bool isTemporaryName(std::string_view candidate) const {
     const std::string prefix = temporaryPrefix();
     if (candidate.size() != prefix.size() + kSuffixLength || !candidate.starts_with(prefix)) {

@@ -63,12 +63,13 @@ std::string sixelImage(const Picture& pixels, Rgb background) {
 
   // P2 = 1: bits left clear are not painted, so the last row of sixels paints no more than the
   // picture's own rows. The raster attributes give square pixels and the size.
-  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  std::string out = "\x1bP0;1;0q\"1;1;";
+  out.append(std::to_string(width)).append(1, ';').append(std::to_string(height));
   for (int p = 0; p < colours; ++p) {
-    out += "#" + std::to_string(p) + ";2";
+    out.append(1, '#').append(std::to_string(p)).append(";2");
     for (int c = 0; c < 3; ++c) {
-      out += ";" + std::to_string(
-                       (indexed.palette[static_cast<std::size_t>(p) * 3 + c] * 100 + 127) / 255);
+      out.append(1, ';').append(
+          std::to_string((indexed.palette[static_cast<std::size_t>(p) * 3 + c] * 100 + 127) / 255));
     }
   }
   // For each colour, its bits in every column of the current row, and its last column there.
@@ -91,7 +92,7 @@ std::string sixelImage(const Picture& pixels, Rgb background) {
     for (std::size_t i = 0; i < present.size(); ++i) {
       const auto p = static_cast<std::size_t>(present[i]);
       if (i > 0) out.push_back('$');  // back to the row's first column for the next colour
-      out += "#" + std::to_string(p);
+      out.append(1, '#').append(std::to_string(p));
       appendPass(out, bits[p], last[p]);
       std::fill(bits[p].begin(), bits[p].end(), 0);
       last[p] = -1;
