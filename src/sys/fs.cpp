@@ -76,19 +76,28 @@ Result<std::string> readAll(int fd, const std::string& name, std::uint64_t maxBy
   return data;
 }
 
-Result<std::string> readFile(const std::string& path) {
+Result<FileDescriptor> openRegularFile(const std::string& path, std::string_view verb,
+                                       struct stat* status) {
   // O_NONBLOCK: opening a FIFO that has no writer returns at once instead of waiting for one.
   // O_NOCTTY: a terminal device named as a document never becomes our controlling terminal.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return std::unexpected(osError("open", path, errno));
+  if (::fstat(fd.get(), status) != 0) return std::unexpected(osError("stat", path, errno));
+  if (!S_ISREG(status->st_mode)) {
+    return fail(std::string(verb) + " " + path + ": not a regular file");
+  }
+  return fd;
+}
+
+Result<std::string> readFile(const std::string& path) {
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(osError("stat", path, errno));
-  if (!S_ISREG(st.st_mode)) return fail("read " + path + ": not a regular file");
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  Result<FileDescriptor> fd = openRegularFile(path, "read", &st);
+  if (!fd) return std::unexpected(fd.error());
+  const int flags = ::fcntl(fd->get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd->get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return std::unexpected(osError("read", path, errno));
   }
-  return readAll(fd.get(), path);
+  return readAll(fd->get(), path);
 }
 
 int writeAll(int fd, std::string_view data) noexcept {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sys/error.h"
+#include "sys/file_descriptor.h"
 
 namespace pyx::sys {
 
@@ -20,6 +21,12 @@ inline constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{1} << 30;
 // stat(2) (following links) or lstat(2) (not following them).
 Result<struct stat> fileStatus(const std::string& path);
 Result<struct stat> linkStatus(const std::string& path);
+
+// A regular file opened for reading, and its status. The open never waits and never adopts a
+// terminal, and anything else (a FIFO, a device, a directory, also reached through a link) is
+// refused: a name can never make a read block. `verb` names the use in errors ("read", "map").
+Result<FileDescriptor> openRegularFile(const std::string& path, std::string_view verb,
+                                       struct stat* status);
 
 // The whole content of a regular file. Anything else (a FIFO, a device, a directory, also
 // reached through a link) is refused without reading, so a name can never make a read block

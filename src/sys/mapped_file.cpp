@@ -1,13 +1,12 @@
 #include "sys/mapped_file.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <utility>
 
-#include "sys/file_descriptor.h"
+#include "sys/fs.h"
 
 namespace pyx::sys {
 
@@ -28,15 +27,12 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 }
 
 Result<MappedFile> MappedFile::open(const std::string& path) {
-  // O_NONBLOCK: a FIFO in the file's place must not make the open wait for a writer.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) return std::unexpected(osError("open", path, errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(osError("stat", path, errno));
-  if (!S_ISREG(st.st_mode)) return fail("map " + path + ": not a regular file");
+  Result<FileDescriptor> fd = openRegularFile(path, "map", &st);
+  if (!fd) return std::unexpected(fd.error());
   if (st.st_size <= 0) return fail("map " + path + ": empty file");
   const auto size = static_cast<std::size_t>(st.st_size);
-  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd->get(), 0);
   if (at == MAP_FAILED) return std::unexpected(osError("map", path, errno));
   MappedFile out;
   out.data_ = static_cast<const char*>(at);

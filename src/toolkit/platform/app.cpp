@@ -109,6 +109,9 @@ App::~App() {
   context_.queue()->setWake(nullptr);
   if (window_) {
     detail::WindowState& s = window_->state();
+    // A bake still running allocates through ImGui, which counts into the context destroyed
+    // below; once it is done, what it posted is dropped with the rest.
+    s.finishFontBake();
     ImGui::SetCurrentContext(s.imgui);
     glfwMakeContextCurrent(s.window);
     // Widgets first, while their textures can still be freed; then what other threads posted

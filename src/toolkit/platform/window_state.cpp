@@ -31,8 +31,12 @@ constexpr float kClickDistance = 6;
 }  // namespace
 
 WindowState::~WindowState() {
-  if (fontBaker.joinable()) fontBaker.join();
+  finishFontBake();
   if (hand) glfwDestroyCursor(hand);
+}
+
+void WindowState::finishFontBake() {
+  if (fontBaker.joinable()) fontBaker.join();
 }
 
 Size WindowState::size() const {
@@ -273,7 +277,7 @@ bool WindowState::rebuildFonts() {
     takeFonts();
     return true;
   }
-  if (fontBaker.joinable()) fontBaker.join();
+  finishFontBake();
   fontsBaking = true;
   std::shared_ptr<FontSystem::AtlasBuild> build = fonts->planBuild();
   fontBaker = std::thread([this, build, queue = context().queue()] {

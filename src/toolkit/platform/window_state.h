@@ -94,6 +94,8 @@ struct WindowState {
   Size size() const;
   float scale() const { return fonts ? fonts->scale() : 1; }
 
+  // Waits for an atlas being baked; what it posts is not taken in.
+  void finishFontBake();
   // Frees the atlas's texture; the window's GL context must be current.
   void releaseAtlasTexture();
 
