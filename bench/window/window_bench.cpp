@@ -1,10 +1,10 @@
 // Times the window viewer on one document, the way pyx -gui shows it: from process start to the
 // first frame drawn (the window opened and the top of the document shown) and to the whole
-// document shown (with the longest frame on the way), relayout after the width changes, frame times while scrolling from top to
-// bottom, searching, a selection drag and copying everything, the longest gap between frames
-// while the document is reloaded and while it is switched to, CPU used while idle, and peak
-// memory. Prints one line per figure, "name value unit"; asserts nothing. run.sh puts the
-// figures of several documents side by side.
+// document shown (with the longest frame on the way), relayout after the width changes, frame times
+// while scrolling from top to bottom, searching, a selection drag and copying everything, the
+// longest gap between frames while the document is reloaded and while it is switched to, CPU used
+// while idle, and peak memory. Prints one line per figure, "name value unit"; asserts nothing.
+// run.sh puts the figures of several documents side by side.
 //
 // Usage: pyx_window_bench DOCUMENT [START_NS [first]]
 // START_NS is the wall clock (CLOCK_REALTIME, nanoseconds) when the process was started, so
@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
   malloc_trim(0);
   figure("resident_trimmed", residentMB(), "MB");
   figure("peak_shown", peakMB(), "MB");
+  figure("heap_shown", heapMB(), "MB");
   figure("parts", static_cast<double>(viewer.state().shown->parts.parts.size()), "");
   for (int i = 0; i < 3; ++i) app.step(false);
 

@@ -19,9 +19,11 @@ namespace pyx::toolkit::detail {
 namespace {
 
 // Besides ASCII and Latin-1, every face and size holds the marks the toolkit draws itself and
-// the punctuation documents use most. Not U+FFFD, which text asks for when it has bytes that
-// are not UTF-8: ImGui gives each font a look-up table as long as its highest code point, and
-// that one character would make every table six times as long (a third of a megabyte a font).
+// the punctuation documents use most. Not U+FFFD, which text shows for bytes that are not
+// UTF-8: ImGui gives each font a look-up table as long as its highest code point, and that one
+// character would make every table six times as long (a third of a megabyte a font). It is
+// drawn as a picture glyph instead.
+constexpr char32_t kReplacementChar = 0xFFFD;
 constexpr char32_t kBaseExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                     0x2026, 0x2190, 0x2192, 0x22EF, 0x2610, 0x2611};
 // Extra line height as a share of the font's ascent plus descent, split above and below.
@@ -101,7 +103,7 @@ void FontSystem::prepare(std::span<const FontKey> fonts, std::span<const char32_
   for (const PixelKey& key : keys) {
     if (!requested_.contains(key)) pending_[key];
     for (char32_t c : documentCodePoints_) {
-      if (c > 0x20 && c <= 0xFFFF && route(key.face, c) == Route::Atlas) ask(key, c);
+      if (documentGlyph(key.face, c)) ask(key, c);
     }
   }
 }
@@ -152,7 +154,9 @@ FontSystem::Route FontSystem::route(FontFace face, char32_t c) {
     return it->second;
   }
   Route r = Route::Missing;
-  if (catalog_.face(face).has(c)) {
+  if (c == kReplacementChar) {
+    if (catalog_.face(FontFace::Sans).has(c) || catalog_.fallback(c)) r = Route::Picture;
+  } else if (catalog_.face(face).has(c)) {
     r = Route::Atlas;
   } else if (const FontFile* f = catalog_.fallback(c)) {
     r = f->color ? Route::Picture : Route::Atlas;
@@ -163,6 +167,12 @@ FontSystem::Route FontSystem::route(FontFace face, char32_t c) {
     routes_.emplace(std::make_pair(face, c), r);
   }
   return r;
+}
+
+bool FontSystem::documentGlyph(FontFace face, char32_t c) {
+  // Text that needs shaping (marks, joining scripts, variation selectors) is drawn from the
+  // shaper's glyphs, never from the atlas.
+  return c > 0x20 && c <= 0xFFFF && !needsShaping(c) && route(face, c) == Route::Atlas;
 }
 
 void FontSystem::ask(const PixelKey& key, char32_t c) {
@@ -209,7 +219,8 @@ std::pair<float, float> FontSystem::lineExtent(const PixelKey& key) {
 
 PictureGlyph* FontSystem::picture(const PixelKey& key, char32_t c) {
   auto [ascent, descent] = lineExtent(key);
-  return pictures_.glyph(c, key.pixels, ascent, descent);
+  // Outlines at the face's em, as shaped glyphs are; colour bitmaps are scaled to the line.
+  return pictures_.glyph(c, shapePixels(key, catalog_.face(key.face)), ascent, descent);
 }
 
 const FontFile* FontSystem::fileFor(FontFace face, std::string_view cluster,
@@ -358,7 +369,8 @@ GlyphMetrics FontSystem::glyph(const FontKey& key, char32_t c) {
   }
   switch (route(pk.face, c)) {
     case Route::Atlas: {
-      ask(pk, c);
+      // Text that needs shaping is measured again by the shaper and drawn from its glyphs.
+      if (!needsShaping(c)) ask(pk, c);
       float estimate = font ? fallback : (isWide(c) ? 1.0f : kEstimatedAdvance) * key.size;
       return {estimate, GlyphKind::Text};
     }
@@ -382,7 +394,8 @@ void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, 
     drawShaped(list, run, x, baseline, scale, color);
     return;
   }
-  if (run.kind == GlyphKind::Picture) {
+  // A broken byte's run holds U+FFFD, which is a picture glyph as well.
+  if (run.kind == GlyphKind::Picture || run.kind == GlyphKind::Replacement) {
     sys::DecodedChar d = sys::decodeUTF8(run.text);
     if (PictureGlyph* g = picture(pk, d.codePoint)) {
       if (std::uintptr_t texture = pictures_.texture(*g)) {
@@ -504,7 +517,7 @@ std::unique_ptr<FontSystem::AtlasBuild> FontSystem::planBuild() {
   // once rather than again for each new character that scrolls into view.
   for (auto& [key, cps] : requested_) {
     for (char32_t c : documentCodePoints_) {
-      if (c > 0x20 && c <= 0xFFFF && route(key.face, c) == Route::Atlas) cps.insert(c);
+      if (documentGlyph(key.face, c)) cps.insert(c);
     }
   }
   requested_[pixelKey({FontFace::Sans, kDefaultTextSize})];

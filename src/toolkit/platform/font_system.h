@@ -104,6 +104,8 @@ class FontSystem final : public TextMeasurer {
                  std::vector<ShapedGlyph>& glyphs);
   void drawShaped(ImDrawList& list, const GlyphRun& run, float x, float baseline, float scale,
                   ImU32 color);
+  // Whether a character of the document is baked into the atlas for a face ahead of its use.
+  bool documentGlyph(FontFace face, char32_t c);
   // Records that text of a key uses a code point the atlas may lack (into pending_).
   void ask(const PixelKey& key, char32_t c);
   // Every face and size asked for, with the document's characters or with the base set only.
