@@ -71,7 +71,7 @@ sys::Result<std::shared_ptr<const LoadedDoc>> loadDoc(const std::string& path) {
   out->codePoints = codePointsOf(*bytes);
   out->doc = doc::parseDoc(path, std::move(*bytes));
   out->parts = partsOf(*out->doc);
-  out->fonts = fontNeedsOf(out->doc->tree.root());
+  out->fonts = fontNeedsOf(*out->doc);
   // The document stays for as long as it is shown; the parser's scratch goes back.
   toolkit::releaseFreeMemory();
   return out;
@@ -100,7 +100,7 @@ sys::Result<FirstLoad> readFirst(const std::string& path) {
     out.bytes = std::make_shared<std::string>(std::move(*bytes));
   }
   shown->parts = partsOf(*shown->doc);
-  shown->fonts = fontNeedsOf(shown->doc->tree.root());
+  shown->fonts = fontNeedsOf(*shown->doc);
   out.shown = std::move(shown);
   return out;
 }
@@ -112,7 +112,7 @@ std::shared_ptr<const LoadedDoc> parseFirst(const std::string& path, FirstLoad& 
   out->doc = doc::parseDoc(path, std::move(*first.bytes));
   first.bytes.reset();
   out->parts = partsOf(*out->doc);
-  out->fonts = fontNeedsOf(out->doc->tree.root());
+  out->fonts = fontNeedsOf(*out->doc);
   // The document stays for as long as it is shown; the parser's scratch goes back.
   toolkit::releaseFreeMemory();
   return out;

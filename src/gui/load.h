@@ -36,11 +36,14 @@ struct FontNeeds {
   bool codeInHeading[6] = {};
   bool emphasisInHeading[6] = {};
   bool languageLabel = false;
+  // The characters of the headings (beyond ASCII, distinct, ascending): the headings' sizes
+  // need no others.
+  std::vector<char32_t> headingCodePoints;
 
   friend bool operator==(const FontNeeds&, const FontNeeds&) = default;
 };
 
-FontNeeds fontNeedsOf(const md::Node* root);
+FontNeeds fontNeedsOf(const doc::ParsedDoc& doc);
 
 struct LoadedDoc {
   std::shared_ptr<const doc::ParsedDoc> doc;

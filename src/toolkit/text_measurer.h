@@ -73,6 +73,15 @@ struct ShapedCluster {
   std::uint32_t glyphCount = 0;
 };
 
+// Text about to be laid out: the fonts of running text, any of which may show any of its
+// characters, and fonts that show only some of them (headings), with those.
+struct TextToPrepare {
+  std::span<const FontKey> fonts = {};
+  std::span<const char32_t> codePoints = {};
+  std::span<const FontKey> fewFonts = {};
+  std::span<const char32_t> fewCodePoints = {};
+};
+
 class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
@@ -84,11 +93,10 @@ class TextMeasurer {
   virtual void shape(const FontKey& font, std::string_view text, bool rightToLeft,
                      std::vector<ShapedCluster>& clusters, std::vector<ShapedGlyph>& glyphs);
   // Tells what text is about to be laid out, before it is: the fonts it will use and the code
-  // points of all of it. A measurer with a font atlas builds it for them once, so that the first
-  // layout already measures real glyphs and scrolling later meets no character it lacks. With
-  // `forgetOthers`, fonts of other sizes are dropped (the text sizes changed).
-  virtual void prepare(std::span<const FontKey> /*fonts*/, std::span<const char32_t> /*codePoints*/,
-                       bool /*forgetOthers*/) {}
+  // points each will show. A measurer with a font atlas builds it for them once, so that the
+  // first layout already measures real glyphs and scrolling later meets no character it lacks.
+  // With `forgetOthers`, fonts of other sizes are dropped (the text sizes changed).
+  virtual void prepare(const TextToPrepare& /*text*/, bool /*forgetOthers*/) {}
 };
 
 // Fixed proportions: a narrow character advances 0.5 x size, a wide one (East Asian wide,

@@ -618,8 +618,9 @@ class RecordingMeasurer final : public tk::TextMeasurer {
     measured.insert(font);
     return headless_.glyph(font, c);
   }
-  void prepare(std::span<const tk::FontKey> fonts, std::span<const char32_t>, bool) override {
-    announced.insert(fonts.begin(), fonts.end());
+  void prepare(const tk::TextToPrepare& text, bool) override {
+    announced.insert(text.fonts.begin(), text.fonts.end());
+    announced.insert(text.fewFonts.begin(), text.fewFonts.end());
   }
   std::set<tk::FontKey> announced;
   std::set<tk::FontKey> measured;

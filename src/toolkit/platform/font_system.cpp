@@ -85,27 +85,40 @@ void FontSystem::setScale(float scale) {
 void FontSystem::forgetRequests() {
   requested_.clear();
   pending_.clear();
+  fewKeys_.clear();
   asked_.clear();
   askedBits_ = nullptr;
   built_ = false;
   lastFont_ = nullptr;
 }
 
-void FontSystem::prepare(std::span<const FontKey> fonts, std::span<const char32_t> codePoints,
-                         bool forgetOthers) {
+void FontSystem::prepare(const TextToPrepare& text, bool forgetOthers) {
   if (forgetOthers) forgetRequests();
-  documentCodePoints_.assign(codePoints.begin(), codePoints.end());
+  documentCodePoints_.assign(text.codePoints.begin(), text.codePoints.end());
+  fewCodePoints_.assign(text.fewCodePoints.begin(), text.fewCodePoints.end());
   std::set<PixelKey> keys;
   for (const auto& [key, cps] : requested_) keys.insert(key);
   for (const auto& [key, cps] : pending_) keys.insert(key);
-  for (const FontKey& f : fonts) keys.insert(pixelKey(f));
+  for (const FontKey& f : text.fewFonts) {
+    keys.insert(pixelKey(f));
+    fewKeys_.insert(pixelKey(f));
+  }
+  // A size that running text uses as well gets every character.
+  for (const FontKey& f : text.fonts) {
+    keys.insert(pixelKey(f));
+    fewKeys_.erase(pixelKey(f));
+  }
   // Only what a face can take from the atlas; asking again for what it holds costs nothing.
   for (const PixelKey& key : keys) {
     if (!requested_.contains(key)) pending_[key];
-    for (char32_t c : documentCodePoints_) {
+    for (char32_t c : announcedFor(key)) {
       if (documentGlyph(key.face, c)) ask(key, c);
     }
   }
+}
+
+std::span<const char32_t> FontSystem::announcedFor(const PixelKey& key) const {
+  return fewKeys_.contains(key) ? fewCodePoints_ : documentCodePoints_;
 }
 
 FontSystem::PixelKey FontSystem::pixelKey(const FontKey& key) const {
@@ -516,7 +529,7 @@ std::unique_ptr<FontSystem::AtlasBuild> FontSystem::planBuild() {
   // A size first met after prepare() gets the document's characters too, so that it is built
   // once rather than again for each new character that scrolls into view.
   for (auto& [key, cps] : requested_) {
-    for (char32_t c : documentCodePoints_) {
+    for (char32_t c : announcedFor(key)) {
       if (documentGlyph(key.face, c)) cps.insert(c);
     }
   }

@@ -68,8 +68,7 @@ class FontSystem final : public TextMeasurer {
 
   FontMetrics metrics(const FontKey& font) override;
   GlyphMetrics glyph(const FontKey& font, char32_t codePoint) override;
-  void prepare(std::span<const FontKey> fonts, std::span<const char32_t> codePoints,
-               bool forgetOthers) override;
+  void prepare(const TextToPrepare& text, bool forgetOthers) override;
   void shape(const FontKey& font, std::string_view text, bool rightToLeft,
              std::vector<ShapedCluster>& clusters, std::vector<ShapedGlyph>& glyphs) override;
   // Draws a run with its left edge on its layout's top at `topLeft` (pixels).
@@ -138,6 +137,13 @@ class FontSystem final : public TextMeasurer {
   std::map<std::string, std::shared_ptr<const sys::MappedFile>> files_;
   std::map<std::pair<std::string, int>, float> spans_;
   std::vector<char32_t> documentCodePoints_;  // every key gets these (prepare())
+  // Keys announced only for a few characters (headings), and those: a heading's large sizes
+  // would otherwise hold every character of the document, and a CJK text's would crowd the
+  // atlas out of its texture.
+  std::set<PixelKey> fewKeys_;
+  std::vector<char32_t> fewCodePoints_;
+  // What prepare() announced for a key.
+  std::span<const char32_t> announcedFor(const PixelKey& key) const;
   bool built_ = false;
   bool leftOut_ = false;  // the last build kept only the base set: the texture was too small
   PixelKey lastKey_{FontFace::Sans, 0};

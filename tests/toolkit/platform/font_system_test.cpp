@@ -22,20 +22,20 @@ std::vector<char32_t> latinAndGreek() {
 TEST(FontSystemTest, AnnouncingTheSameTextAgainBuildsNothingMore) {
   FontSystem fonts(8192);
   std::vector<char32_t> cps = latinAndGreek();
-  fonts.prepare(kKeys, cps, false);
+  fonts.prepare({kKeys, cps}, false);
   EXPECT_TRUE(fonts.hasPending());
   fonts.rebuild();
   EXPECT_FALSE(fonts.needsRebuild());
 
-  fonts.prepare(kKeys, cps, false);
+  fonts.prepare({kKeys, cps}, false);
   EXPECT_FALSE(fonts.hasPending());
   EXPECT_FALSE(fonts.needsRebuild());
 
   // A new size, or forgetting what was built (a zoom), does ask for a build.
-  fonts.prepare({{FontKey{FontFace::Sans, 18}}}, cps, false);
+  fonts.prepare({{{FontKey{FontFace::Sans, 18}}}, cps}, false);
   EXPECT_TRUE(fonts.hasPending());
   fonts.rebuild();
-  fonts.prepare(kKeys, cps, true);
+  fonts.prepare({kKeys, cps}, true);
   EXPECT_TRUE(fonts.needsRebuild());
 }
 
@@ -44,19 +44,19 @@ TEST(FontSystemTest, AnnouncingTheSameTextAgainBuildsNothingMore) {
 TEST(FontSystemTest, AFaceMetLaterIsNotBuiltAgainByTheNextAnnouncement) {
   FontSystem fonts(8192);
   std::vector<char32_t> cps = latinAndGreek();
-  fonts.prepare(kKeys, cps, false);
+  fonts.prepare({kKeys, cps}, false);
   fonts.rebuild();
   fonts.glyph({FontFace::MonoBold, 12}, 'a');  // met while measuring
   EXPECT_TRUE(fonts.needsRebuild());
   fonts.rebuild();
-  fonts.prepare(kKeys, cps, false);
+  fonts.prepare({kKeys, cps}, false);
   EXPECT_FALSE(fonts.needsRebuild());
 }
 
 TEST(FontSystemTest, AnAtlasBuiltForAGuessedTextureLimitIsBuiltAgainOnlyWhenItMustBe) {
   std::vector<char32_t> cps = latinAndGreek();
   FontSystem fonts(8192);
-  fonts.prepare(kKeys, cps, false);
+  fonts.prepare({kKeys, cps}, false);
   fonts.rebuild();
   ASSERT_GT(fonts.atlas()->TexWidth, 64);
 
@@ -67,11 +67,28 @@ TEST(FontSystemTest, AnAtlasBuiltForAGuessedTextureLimitIsBuiltAgainOnlyWhenItMu
 
   // Built with glyphs left out for lack of room: a larger limit builds them in.
   FontSystem cramped(64);
-  cramped.prepare(kKeys, cps, false);
+  cramped.prepare({kKeys, cps}, false);
   cramped.rebuild();
   EXPECT_FALSE(cramped.needsRebuild());
   cramped.setMaxTextureSize(8192);
   EXPECT_TRUE(cramped.needsRebuild());
+}
+
+// Headings' large sizes hold the headings' characters only, not the whole document's; a size
+// that running text shares gets everything.
+TEST(FontSystemTest, SizesAnnouncedForAFewCharactersHoldOnlyThose) {
+  FontSystem fonts(8192);
+  std::vector<char32_t> cps = latinAndGreek();
+  const std::vector<FontKey> running = {{FontFace::Sans, 14}};
+  const std::vector<FontKey> headings = {{FontFace::SansBold, 30}, {FontFace::Sans, 14}};
+  const std::vector<char32_t> inHeadings = {0x3A9};  // Omega
+  fonts.prepare({running, cps, headings, inHeadings}, false);
+  fonts.rebuild();
+  fonts.glyph({FontFace::SansBold, 30}, 0x3A9);
+  fonts.glyph({FontFace::Sans, 14}, 0x3B1);  // alpha
+  EXPECT_FALSE(fonts.needsRebuild());
+  fonts.glyph({FontFace::SansBold, 30}, 0x3B1);  // only in running text
+  EXPECT_TRUE(fonts.needsRebuild());
 }
 
 // ImGui gives every font of the atlas a look-up table as long as its highest code point. Text
@@ -81,7 +98,7 @@ TEST(FontSystemTest, TextDrawnOutsideTheAtlasKeepsItsTablesShort) {
   FontSystem fonts(8192);
   std::vector<char32_t> cps = latinAndGreek();
   cps.insert(cps.end(), {0x0301, 0xFE0F, 0xFFFD});
-  fonts.prepare(kKeys, cps, false);
+  fonts.prepare({kKeys, cps}, false);
   fonts.rebuild();
   for (const ImFont* font : fonts.atlas()->Fonts) {
     EXPECT_LT(font->IndexLookup.Size, 0x3000);
