@@ -90,16 +90,19 @@ const tk::RichText* firstText(const tk::Widget& w) {
   return nullptr;
 }
 
+// The first rich text with something in it among blocks.
+const tk::RichText* firstText(const tk::WidgetList& blocks) {
+  for (const auto& b : blocks) {
+    if (const tk::RichText* rt = firstText(*b)) return rt;
+  }
+  return nullptr;
+}
+
 // Whether blocks read right to left: their first text does, by its first strong character,
 // the rule its lines are laid out by. A list item puts its marker and a quote its bar on the
 // side the reading starts from.
-bool readsRightToLeft(const tk::WidgetList& blocks) {
-  for (const auto& b : blocks) {
-    if (const tk::RichText* rt = firstText(*b)) {
-      return tk::paragraphDirection(rt->plainText()) == tk::TextDirection::RightToLeft;
-    }
-  }
-  return false;
+bool readsRightToLeft(const tk::RichText* first) {
+  return first && tk::paragraphDirection(first->plainText()) == tk::TextDirection::RightToLeft;
 }
 
 // A number's marker as right-to-left text shows it: the point after the number stands on its
@@ -157,7 +160,7 @@ class WidgetSink final : public PartSink {
       case NodeKind::BlockQuote: {
         auto bar = std::make_unique<tk::Rectangle>(tk::themeColor("separator"));
         bar->setMinSize(kQuoteBar);
-        bool rtl = readsRightToLeft(f.made);
+        bool rtl = readsRightToLeft(firstText(f.made));
         add(node->kind, beside(std::move(bar), kQuoteInsets, rtl, tk::vbox(std::move(f.made))));
         return;
       }
@@ -331,11 +334,14 @@ class WidgetSink final : public PartSink {
   // read right to left. `indent` goes on the marker's side.
   std::unique_ptr<tk::Widget> markedColumn(const std::string& marker, bool monospace,
                                            tk::Insets indent, tk::WidgetList blocks) {
-    bool rtl = readsRightToLeft(blocks);
+    const tk::RichText* first = firstText(blocks);
+    bool rtl = readsRightToLeft(first);
     auto text = std::make_unique<tk::TextObject>(rtl ? rightToLeftMarker(marker) : marker,
                                                  tk::themeColor("foreground"),
                                                  tk::themeSize("text") * owner_.textScale());
     text->setMonospace(monospace);
+    // Numbers are monospace and the text beside them is not: the faces' own baselines differ.
+    text->alignBaselineWith(first);
     auto markerColumn = std::make_unique<tk::Container>(
         std::make_unique<TightLines>(),
         tk::widgets(tk::padded(rtl ? mirrored(kMarkerInsets) : kMarkerInsets, std::move(text))));

@@ -368,6 +368,12 @@ void RichText::layout() {
   }
 }
 
+std::optional<float> RichText::firstBaseline() const {
+  const TextLayout* layout = current();
+  if (!layout || layout->lines.empty()) return std::nullopt;
+  return textOrigin(*layout).y + layout->lines.front().baseline;
+}
+
 const TextLayout* RichText::current() const {
   float room = drawnRoom_;
   for (const CachedLayout& c : cache_) {

@@ -57,6 +57,9 @@ class RichText : public Widget {
   const TextLayout& layoutFor(float width);
   // Where the text of a layout starts inside the widget.
   Point textOrigin(const TextLayout& layout) const;
+  // The baseline of the first line as laid out now, in the widget's coordinates; none before
+  // it is laid out or when it has no line.
+  std::optional<float> firstBaseline() const;
   // The narrowest the widget wants to be (its longest word) and the widest (its longest line
   // unwrapped), insets included.
   WidthRange widthRange();

@@ -1,6 +1,7 @@
 #include "toolkit/text_object.h"
 
 #include "toolkit/draw_context.h"
+#include "toolkit/rich_text.h"
 
 namespace pyx::toolkit {
 
@@ -68,8 +69,14 @@ void TextObject::draw(DrawContext& ctx) const {
   Alignment alignment = segment().style.alignment;
   if (alignment == Alignment::Center) offset = (size().width - layout.size.width) / 2;
   if (alignment == Alignment::Trailing) offset = size().width - layout.size.width;
-  // Vertically centred in whatever height the layout gives it.
+  // Vertically centred in whatever height the layout gives it, or on the other text's baseline.
   Point at{std::max(0.0f, offset), std::max(0.0f, (size().height - layout.size.height) / 2)};
+  if (baselineOf_ && !layout.lines.empty()) {
+    if (std::optional<float> baseline = baselineOf_->firstBaseline()) {
+      float there = baselineOf_->absolutePosition().y + *baseline;
+      at.y = there - absolutePosition().y - layout.lines.front().baseline;
+    }
+  }
   for (const GlyphRun& run : layout.runs) ctx.run(run, at, color_);
 }
 

@@ -1,5 +1,6 @@
 // A plain piece of text in a fixed colour and size (in units, not a theme name), optionally
-// monospace or bold. It does not wrap and its minimum size is its text's.
+// monospace or bold. It does not wrap and its minimum size is its text's. Beside a rich text
+// (a list item's marker) it can stand on that text's first baseline, whatever the two fonts.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "toolkit/widget.h"
 
 namespace pyx::toolkit {
+
+class RichText;
 
 class TextObject : public Widget {
  public:
@@ -21,6 +24,9 @@ class TextObject : public Widget {
   void setMonospace(bool monospace);
   void setBold(bool bold);
   void setAlignment(Alignment alignment);
+  // Draws the text on the first baseline of `other`, which must outlive this widget (a sibling
+  // in the same block); null goes back to centring it in its height.
+  void alignBaselineWith(const RichText* other) { baselineOf_ = other; }
 
   void layout() override;
   void draw(DrawContext& ctx) const override;
@@ -38,6 +44,7 @@ class TextObject : public Widget {
   float size_;
   bool laidOut_ = false;
   TextLayout cached_;
+  const RichText* baselineOf_ = nullptr;
 };
 
 }  // namespace pyx::toolkit

@@ -706,6 +706,38 @@ TEST_F(PartWidgetsTest, MarkersSitOnTheFirstLineOfLongItems) {
   }
 }
 
+// A painter that keeps where each run of text stands: its text and its baseline.
+class BaselineRecorder final : public tk::Painter {
+ public:
+  void fillRect(const tk::Rect&, tk::Color, float) override {}
+  void strokeRect(const tk::Rect&, tk::Color, float, float) override {}
+  void line(tk::Point, tk::Point, tk::Color, float) override {}
+  void triangle(tk::Point, tk::Point, tk::Point, tk::Color) override {}
+  void image(std::uintptr_t, const tk::Rect&, tk::Color) override {}
+  void run(const tk::GlyphRun& run, tk::Point at, float scale, tk::Color) override {
+    runs.emplace_back(std::string(run.text), at.y + run.baseline * scale);
+  }
+  void pushClip(const tk::Rect&) override {}
+  void popClip() override {}
+
+  std::vector<std::pair<std::string, float>> runs;
+};
+
+// A marker stands on its item's first baseline, whatever the item starts with: a number in the
+// code face beside body text, any marker beside a heading.
+TEST_F(PartWidgetsTest, MarkersStandOnTheirItemsFirstBaseline) {
+  for (const char* item : {"1. Text\n", "- Text\n", "1. # Heading\n", "- [x] ## Heading\n"}) {
+    auto w = one(item);
+    w->prepareView({{}, w->size()});
+    BaselineRecorder recorder;
+    tk::DrawContext ctx(&recorder, 1, {{}, w->size()}, w->theme(), tk::settings().variant());
+    ctx.drawChild(*w);
+    ASSERT_GE(recorder.runs.size(), 2u) << item;
+    EXPECT_EQ(recorder.runs[0].second, recorder.runs[1].second)
+        << item << ": " << recorder.runs[0].first << " beside " << recorder.runs[1].first;
+  }
+}
+
 TEST_F(PartWidgetsTest, NestedQuotesShowTwoBars) {
   auto w = one("> outer\n>\n> > inner\n");
   std::vector<tk::Rectangle*> bars;
