@@ -40,6 +40,7 @@ using test::all;
 using test::boxIn;
 using test::drawnText;
 using test::layOut;
+using test::QuietPainter;
 using test::textOf;
 
 // The test theme's sizes: padding 10, body text 10 (a narrow character 5 wide, a line 13
@@ -707,18 +708,11 @@ TEST_F(PartWidgetsTest, MarkersSitOnTheFirstLineOfLongItems) {
 }
 
 // A painter that keeps where each run of text stands: its text and its baseline.
-class BaselineRecorder final : public tk::Painter {
+class BaselineRecorder final : public QuietPainter {
  public:
-  void fillRect(const tk::Rect&, tk::Color, float) override {}
-  void strokeRect(const tk::Rect&, tk::Color, float, float) override {}
-  void line(tk::Point, tk::Point, tk::Color, float) override {}
-  void triangle(tk::Point, tk::Point, tk::Point, tk::Color) override {}
-  void image(std::uintptr_t, const tk::Rect&, tk::Color) override {}
   void run(const tk::GlyphRun& run, tk::Point at, float scale, tk::Color) override {
     runs.emplace_back(std::string(run.text), at.y + run.baseline * scale);
   }
-  void pushClip(const tk::Rect&) override {}
-  void popClip() override {}
 
   std::vector<std::pair<std::string, float>> runs;
 };

@@ -48,19 +48,25 @@ inline std::string textOf(const toolkit::RichText& rt) {
   return out;
 }
 
-// A painter that keeps the text of every glyph run it is given, in order.
-class TextRecorder final : public toolkit::Painter {
+// A painter that draws nothing; recorders keep what they look for.
+class QuietPainter : public toolkit::Painter {
  public:
   void fillRect(const toolkit::Rect&, toolkit::Color, float) override {}
   void strokeRect(const toolkit::Rect&, toolkit::Color, float, float) override {}
   void line(toolkit::Point, toolkit::Point, toolkit::Color, float) override {}
   void triangle(toolkit::Point, toolkit::Point, toolkit::Point, toolkit::Color) override {}
   void image(std::uintptr_t, const toolkit::Rect&, toolkit::Color) override {}
+  void run(const toolkit::GlyphRun&, toolkit::Point, float, toolkit::Color) override {}
+  void pushClip(const toolkit::Rect&) override {}
+  void popClip() override {}
+};
+
+// A painter that keeps the text of every glyph run it is given, in order.
+class TextRecorder final : public QuietPainter {
+ public:
   void run(const toolkit::GlyphRun& run, toolkit::Point, float, toolkit::Color) override {
     if (run.kind == toolkit::GlyphKind::Text) text += run.text;
   }
-  void pushClip(const toolkit::Rect&) override {}
-  void popClip() override {}
 
   std::string text;
 };
