@@ -168,7 +168,9 @@ FontSystem::Route FontSystem::route(FontFace face, char32_t c) {
   }
   Route r = Route::Missing;
   if (c == kReplacementChar) {
-    if (catalog_.face(FontFace::Sans).has(c) || catalog_.fallback(c)) r = Route::Picture;
+    bool found = catalog_.face(face).has(c) || catalog_.face(FontFace::Sans).has(c) ||
+                 catalog_.fallback(c) != nullptr;
+    if (found) r = Route::Picture;
   } else if (catalog_.face(face).has(c)) {
     r = Route::Atlas;
   } else if (const FontFile* f = catalog_.fallback(c)) {
@@ -233,7 +235,8 @@ std::pair<float, float> FontSystem::lineExtent(const PixelKey& key) {
 PictureGlyph* FontSystem::picture(const PixelKey& key, char32_t c) {
   auto [ascent, descent] = lineExtent(key);
   // Outlines at the face's em, as shaped glyphs are; colour bitmaps are scaled to the line.
-  return pictures_.glyph(c, shapePixels(key, catalog_.face(key.face)), ascent, descent);
+  const FontFile& face = catalog_.face(key.face);
+  return pictures_.glyph(c, face, shapePixels(key, face), ascent, descent);
 }
 
 const FontFile* FontSystem::fileFor(FontFace face, std::string_view cluster,

@@ -39,14 +39,17 @@ FT_Face PictureGlyphs::faceFor(const FontFile& file) {
   return face;
 }
 
-PictureGlyph* PictureGlyphs::glyph(char32_t c, int pixelSize, float ascent, float descent) {
-  auto key = std::make_pair(c, pixelSize);
+PictureGlyph* PictureGlyphs::glyph(char32_t c, const FontFile& face, int pixelSize, float ascent,
+                                   float descent) {
+  // Emoji in colour where a colour font has them; then the text's face (a code face keeps its
+  // columns), the sans face, the fallbacks.
+  const FontFile* files[] = {c >= kEmojiStart ? catalog_.colorFallback(c) : nullptr, &face,
+                             &catalog_.face(FontFace::Sans), catalog_.fallback(c)};
+  auto first = std::ranges::find_if(files, [c](const FontFile* f) { return f && f->has(c); });
+  auto key = std::make_tuple(c, pixelSize, first == std::end(files) ? nullptr : *first);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second.get();
   std::unique_ptr<PictureGlyph> made;
-  // Emoji in colour where a colour font has them; then the sans face, then the fallbacks.
-  const FontFile* files[] = {c >= kEmojiStart ? catalog_.colorFallback(c) : nullptr,
-                             &catalog_.face(FontFace::Sans), catalog_.fallback(c)};
   for (const FontFile* file : files) {
     if (!file || !file->has(c)) continue;
     FT_Face face = faceFor(*file);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,8 +41,9 @@ class PictureGlyphs {
   PictureGlyphs& operator=(const PictureGlyphs&) = delete;
 
   // The glyph at a pixel size for a line whose ascent and descent (both positive, in pixels)
-  // are given, or null when no installed font has it.
-  PictureGlyph* glyph(char32_t c, int pixelSize, float ascent, float descent);
+  // are given, from the text's own face when it has it (a colour font first for emoji), or
+  // null when no installed font has it.
+  PictureGlyph* glyph(char32_t c, const FontFile& face, int pixelSize, float ascent, float descent);
   // A glyph by its index in a font file (what a shaper chose), cached under `fileKey`, a small
   // number the caller gives each file.
   PictureGlyph* glyphAt(std::uint32_t fileKey, const FontFile& file, std::uint32_t index,
@@ -59,7 +61,8 @@ class PictureGlyphs {
   FontCatalog& catalog_;
   FT_Library library_ = nullptr;
   std::map<std::pair<std::string, int>, FT_Face> faces_;
-  std::map<std::pair<char32_t, int>, std::unique_ptr<PictureGlyph>> glyphs_;
+  // By code point, pixel size and the first font that has it.
+  std::map<std::tuple<char32_t, int, const FontFile*>, std::unique_ptr<PictureGlyph>> glyphs_;
   std::unordered_map<std::uint64_t, std::unique_ptr<PictureGlyph>> shaped_;
 };
 
