@@ -162,11 +162,8 @@ std::unique_ptr<tk::Widget> codePanel(std::string_view lang, std::string code,
         std::make_unique<tk::TextObject>(std::string(name), tk::themeColor("disabled"),
                                          tk::themeSize("captionText") * widgets.textScale());
     label->setMonospace(true);
-    // The button outlives the walk: it keeps its own copy of the code, given back with the
-    // line end its last line was written with, so that a pasted command runs.
-    std::string text = body->code();
-    if (!text.empty()) text += '\n';
-    auto copy = std::make_unique<tk::Button>("copy", [fn = widgets.onCopy(), text] {
+    // The button outlives the walk: it keeps its own copy of the code, with its last line end.
+    auto copy = std::make_unique<tk::Button>("copy", [fn = widgets.onCopy(), text = body->code()] {
       if (fn) fn(text);
     });
     copy->setImportance(tk::Importance::Low);

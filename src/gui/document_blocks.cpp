@@ -86,7 +86,9 @@ float estimateHeight(const Part& part, float width, const TextSizes& sizes) {
     case NodeKind::IndentedCode:
     case NodeKind::HTMLBlock: {
       bool fenced = part.node->kind == NodeKind::FencedCode;
-      float code = std::max(1.0f, lines - (fenced ? 2 : 0));
+      // Highlighted code ends with a blank line; raw HTML does not.
+      bool html = part.node->kind == NodeKind::HTMLBlock;
+      float code = std::max(1.0f, lines - (fenced ? 2 : 0)) + (html ? 0 : 1);
       return code * (sizes.helper * kCodeLineSpacing + kTextInsets) + kCodePanel +
              (part.node->language().empty() ? 0 : kCodeHeader);
     }

@@ -19,8 +19,8 @@ namespace tk = toolkit;
 using md::Node;
 using md::NodeKind;
 
-// A block's lines each end with a line feed; the last one ends the block, not a line of its
-// own, and drawn it would leave an empty line at the bottom of a panel.
+// Raw HTML's lines each end with a line feed; the last one ends the block, not a line of its
+// own. (Code keeps it: a highlighted panel ends with a blank line.)
 std::string withoutLastLineEnd(std::string text) {
   if (text.ends_with('\n')) text.pop_back();
   if (text.ends_with('\r')) text.pop_back();
@@ -371,6 +371,8 @@ class Walker {
         return false;
       case NodeKind::FencedCode:
       case NodeKind::IndentedCode:
+        sink_.literal(n, doc::linesSource(n, context_.source));
+        return false;
       case NodeKind::HTMLBlock:
         sink_.literal(n, withoutLastLineEnd(doc::linesSource(n, context_.source)));
         return false;

@@ -142,8 +142,8 @@ TEST_F(PartWidgetsTest, EveryKindIsDrawnAloneAndInsideAListItemInsideAQuote) {
       {"paragraph", "Some *text*.\n", {"Some text."}},
       {"ATX heading", "## A heading\n", {"A heading"}},
       {"setext heading", "Title\n=====\n", {"Title"}},
-      {"fenced code", "```sh\necho hi\n```\n", {"echo hi"}},
-      {"indented code", "    code line\n", {"code line"}},
+      {"fenced code", "```sh\necho hi\n```\n", {"echo hi", " "}},
+      {"indented code", "    code line\n", {"code line", " "}},
       {"HTML block", "<div>\nraw *x*\n</div>\n", {"<div>", "raw *x*", "</div>"}},
       {"table", "| a | b |\n|---|--:|\n| 1 | `2` |\n", {"a", "b", "1", "2"}},
       {"bullet list", "- one\n- two\n", {"one", "two"}},
@@ -316,7 +316,7 @@ TEST_F(PartWidgetsTest, CopiedTextIsTheSameFromWidgetsAndFromTheTree) {
   }
   EXPECT_EQ(partText(parts_.parts[2], context()), "\u2022 a\n\u2022 b\nc\n\u2611 d");
   EXPECT_EQ(partText(parts_.parts[3], context()), "h1\th2\n1\t2");
-  EXPECT_EQ(partText(parts_.parts[4], context()), "q\ncode");
+  EXPECT_EQ(partText(parts_.parts[4], context()), "q\ncode\n");
 
   // Front matter copies as rows of key and value (an empty value keeps its tab), alerts with
   // their title first; front matter without keys as its lines.
@@ -461,11 +461,11 @@ TEST_F(PartWidgetsTest, CodePanelWithLanguage) {
   buttons[0]->tap();
   EXPECT_EQ(copied_, std::vector<std::string>{"echo one\necho two\necho three\n"});
 
-  // The code's last line end ends its last line; it leaves no blank line below.
   auto code = textPieces(*w);
-  ASSERT_EQ(code.size(), 3u);
+  ASSERT_EQ(code.size(), 4u);
   EXPECT_EQ(textOf(*code[0]), "echo one");
   EXPECT_EQ(textOf(*code[2]), "echo three");
+  EXPECT_EQ(textOf(*code[3]), " ");  // the code's last line end leaves a blank line
   for (std::size_t i = 1; i < code.size(); ++i) {
     EXPECT_FLOAT_EQ(boxIn(*code[i], *w).top(), boxIn(*code[i - 1], *w).bottom());  // they touch
   }
@@ -478,7 +478,7 @@ TEST_F(PartWidgetsTest, CodePanelWithLanguage) {
   ASSERT_FALSE(panel.empty());
   EXPECT_EQ(boxIn(*panel[0], *w).top(), 2);  // 2 above the panel
   EXPECT_EQ(w->size().height, boxIn(*panel[0], *w).bottom() + 12);
-  EXPECT_EQ(boxIn(*code[2], *w).bottom(), boxIn(*panel[0], *w).bottom() - 10);
+  EXPECT_EQ(boxIn(*code[3], *w).bottom(), boxIn(*panel[0], *w).bottom() - 10);
   EXPECT_EQ(boxIn(*code[0], *w).left(), 12);
 }
 
@@ -488,7 +488,7 @@ TEST_F(PartWidgetsTest, CodeWithoutLanguageHasNoHeader) {
     auto w = one(markdown);
     EXPECT_TRUE(all<tk::TextObject>(*w).empty());
     EXPECT_TRUE(all<tk::Button>(*w).empty());
-    EXPECT_EQ(textsOf(*w), (std::vector<std::string>{"a", " ", "b"}));
+    EXPECT_EQ(textsOf(*w), (std::vector<std::string>{"a", " ", "b", " "}));
     auto lines = textPieces(*w);
     EXPECT_EQ(lines[1]->size().height, lines[0]->size().height);  // an empty line keeps its height
   }

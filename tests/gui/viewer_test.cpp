@@ -419,7 +419,7 @@ TEST_F(SelectingTest, WordsBlocksAndShiftExtend) {
   pressAt(pointIn(*para, 8), 3);
   EXPECT_EQ(selected(), "First paragraph with words.");
   pressAt(pointIn(*piecesOf(3)[2], 0), 3);
-  EXPECT_EQ(selected(), "code line 1\n\n  code line 3");
+  EXPECT_EQ(selected(), "code line 1\n\n  code line 3\n");
   pressAt(pointIn(*para, 0));
   pressAt(pointIn(*para, 5), 1, true);
   EXPECT_EQ(selected(), "First");
