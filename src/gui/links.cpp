@@ -77,7 +77,11 @@ LinkTarget resolveLink(std::string_view url, std::string_view docPath) {
     return {Kind::Unsupported, std::string(url)};
   }
   if (!name.starts_with('/')) name = sys::joinPath(docs::baseDir(docPath), name);
-  return {Kind::Document, sys::absolutePath(name)};
+  std::string fragment;
+  if (std::size_t hash = url.find('#'); hash != std::string_view::npos) {
+    fragment = percentDecoded(url.substr(hash + 1));
+  }
+  return {Kind::Document, sys::absolutePath(name), std::move(fragment)};
 }
 
 sys::Result<void> openWebAddress(const std::string& url) {

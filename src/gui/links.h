@@ -18,6 +18,8 @@ struct LinkTarget {
   // Web: the address as written. Anchor: the fragment without "#", percent-decoded.
   // Document: the absolute, cleaned path. Unsupported: the address as written.
   std::string value;
+  // Document: the heading it leads to, as Anchor's value; empty for the document's top.
+  std::string fragment = {};
 };
 
 // `docPath` is the shown document's path; relative document links are joined to its folder.

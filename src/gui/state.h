@@ -32,7 +32,8 @@ struct PendingLoad {
   std::uint64_t id = 0;
   std::size_t index = 0;  // in docs
   LoadReason reason = LoadReason::Start;
-  bool added = false;  // a linked document that joined docs for this load
+  bool added = false;        // a linked document that joined docs for this load
+  std::string heading = {};  // a link's fragment: the heading the document opens at
 };
 
 // A search running on a worker: what it looks for and what its result then does.

@@ -39,6 +39,15 @@ std::optional<RememberPlaceCmd> leaving(const ViewerState& s) {
   return RememberPlaceCmd{s.docs[s.idx], sourceLineOf(*s.shown, s.place)};
 }
 
+// The part of the shown document that an anchor names, or the status says there is none.
+std::optional<std::size_t> partNamed(ViewerState& s, const std::string& anchor) {
+  if (s.shown) {
+    if (auto part = partOfAnchor(s.shown->parts, *s.shown->doc, anchor)) return part;
+  }
+  s.status = "open: #" + anchor + ": no such heading";
+  return std::nullopt;
+}
+
 // The whole of a document whose start was shown arrives: it replaces the preview where the
 // reader is, the search and the selection kept.
 Commands completed(ViewerState& s, const LoadedMsg& msg) {
@@ -104,7 +113,11 @@ Commands shown(ViewerState& s, const PendingLoad& load, const LoadedMsg& msg) {
     case LoadReason::Link:
       // A document switched to is watched, whatever the options said.
       out.push_back(watch(s));
-      out.push_back(ScrollToCmd{openingPlace(s, s.openLine)});
+      // A link to one of its headings opens it there.
+      if (!load.heading.empty()) {
+        if (auto part = partNamed(s, load.heading)) s.place = {*part, 0};
+      }
+      out.push_back(ScrollToCmd{s.place});
       break;
     case LoadReason::Reload:
       s.status = "reloaded " + name;
@@ -140,20 +153,21 @@ Commands followLink(ViewerState& s, const std::string& url) {
     case LinkTarget::Kind::Web:
       return {OpenWebCmd{target.value}};
     case LinkTarget::Kind::Anchor:
-      if (s.shown) {
-        const auto& shown = *s.shown;
-        if (auto part = partOfAnchor(shown.parts, *shown.doc, target.value)) {
-          return {ScrollToCmd{{*part, 0}}};
-        }
-      }
-      s.status = "open: #" + target.value + ": no such heading";
+      if (auto part = partNamed(s, target.value)) return {ScrollToCmd{{*part, 0}}};
       return {};
     case LinkTarget::Kind::Document: {
       auto known = std::find(s.docs.begin(), s.docs.end(), target.value);
       auto index = static_cast<std::size_t>(known - s.docs.begin());
+      // A heading of the document shown is only a scroll away.
+      if (s.shown && index == s.idx && !target.fragment.empty()) {
+        if (auto part = partNamed(s, target.fragment)) return {ScrollToCmd{{*part, 0}}};
+        return {};
+      }
       bool added = known == s.docs.end();
       if (added) s.docs.push_back(target.value);
-      return {load(s, index, LoadReason::Link, added)};
+      LoadCmd cmd = load(s, index, LoadReason::Link, added);
+      s.loading->heading = std::move(target.fragment);
+      return {cmd};
     }
     case LinkTarget::Kind::Unsupported:
       s.status = "open: " + target.value + ": not a web address or a Markdown file";

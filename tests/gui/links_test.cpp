@@ -15,6 +15,7 @@ TEST(Links, ResolveByWhereTheyLead) {
     std::string url;
     Kind kind;
     std::string value;
+    std::string fragment = {};
   };
   const std::vector<Case> cases = {
       {"https://a.example/x?y#z", Kind::Web, "https://a.example/x?y#z"},
@@ -23,8 +24,9 @@ TEST(Links, ResolveByWhereTheyLead) {
       {"#install-it", Kind::Anchor, "install-it"},
       {"#caf%C3%A9", Kind::Anchor, "caf\xC3\xA9"},
       {"other.md", Kind::Document, "/docs/guide/other.md"},
-      {"../up/Notes.MARKDOWN#part", Kind::Document, "/docs/up/Notes.MARKDOWN"},
+      {"../up/Notes.MARKDOWN#part", Kind::Document, "/docs/up/Notes.MARKDOWN", "part"},
       {"my%20notes.md?plain=1", Kind::Document, "/docs/guide/my notes.md"},
+      {"b.md?x=1#caf%C3%A9", Kind::Document, "/docs/guide/b.md", "caf\xC3\xA9"},
       {"/abs/x.md", Kind::Document, "/abs/x.md"},
       {"100%.md", Kind::Document, "/docs/guide/100%.md"},  // a lone "%" stays
       {"picture.png", Kind::Unsupported, "picture.png"},
@@ -39,6 +41,7 @@ TEST(Links, ResolveByWhereTheyLead) {
     LinkTarget t = resolveLink(c.url, "/docs/guide/index.md");
     EXPECT_EQ(t.kind, c.kind);
     EXPECT_EQ(t.value, c.value);
+    EXPECT_EQ(t.fragment, c.fragment);
   }
 }
 

@@ -329,6 +329,19 @@ TEST_F(UpdateTest, LinksGoWhereTheyLead) {
   EXPECT_EQ(s_.docs.size(), 1u);  // a document that cannot be shown does not join
   update(s_, OpenedMsg{"https://a.example/x", ""});
   EXPECT_EQ(s_.status, "opened https://a.example/x");
+
+  // A heading of the document shown is a scroll; of another, it is where that one opens.
+  EXPECT_EQ(only<ScrollToCmd>(send(LinkMsg{"a.md#usage"}))->place, (Anchor{2, 0}));
+  const std::string other = "# B\n\nx\n\n## Install it\n\ny\n";
+  doc = only<LoadCmd>(send(LinkMsg{"sub/b.md#install-it"}));
+  ASSERT_TRUE(doc.has_value());
+  EXPECT_EQ(only<ScrollToCmd>(arrive(*doc, other))->place, (Anchor{2, 0}));
+  EXPECT_EQ(s_.status, "");
+  doc = only<LoadCmd>(send(LinkMsg{"../d/a.md"}));
+  arrive(*doc, "# Top\n\ntext\n");
+  doc = only<LoadCmd>(send(LinkMsg{"sub/b.md#nowhere"}));
+  EXPECT_EQ(only<ScrollToCmd>(arrive(*doc, other))->place, (Anchor{0, 0}));
+  EXPECT_EQ(s_.status, "open: #nowhere: no such heading");
 }
 
 TEST_F(UpdateTest, SelectionZoomCopyAndDialogs) {
