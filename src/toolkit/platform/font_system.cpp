@@ -19,11 +19,11 @@ namespace pyx::toolkit::detail {
 namespace {
 
 // Besides ASCII and Latin-1, every face and size holds the marks the toolkit draws itself and
-// the punctuation documents use most. Not U+FFFD, which text shows for bytes that are not
-// UTF-8: ImGui gives each font a look-up table as long as its highest code point, and that one
-// character would make every table six times as long (a third of a megabyte a font). It is
-// drawn as a picture glyph instead.
-constexpr char32_t kReplacementChar = 0xFFFD;
+// the punctuation documents use most. Not U+FFFD, which text asks for when it has bytes that
+// are not UTF-8: ImGui gives each font a look-up table as long as its highest code point, and
+// that one character would make every table six times as long (a third of a megabyte a font).
+// (Drawn as a picture glyph instead, each broken byte would be a draw of its own, which a
+// legacy-encoded document has by the thousand.)
 constexpr char32_t kBaseExtras[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                     0x2026, 0x2190, 0x2192, 0x22EF, 0x2610, 0x2611};
 // Extra line height as a share of the font's ascent plus descent, split above and below.
@@ -167,11 +167,7 @@ FontSystem::Route FontSystem::route(FontFace face, char32_t c) {
     return it->second;
   }
   Route r = Route::Missing;
-  if (c == kReplacementChar) {
-    bool found = catalog_.face(face).has(c) || catalog_.face(FontFace::Sans).has(c) ||
-                 catalog_.fallback(c) != nullptr;
-    if (found) r = Route::Picture;
-  } else if (catalog_.face(face).has(c)) {
+  if (catalog_.face(face).has(c)) {
     r = Route::Atlas;
   } else if (const FontFile* f = catalog_.fallback(c)) {
     r = f->color ? Route::Picture : Route::Atlas;
@@ -410,8 +406,7 @@ void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, 
     drawShaped(list, run, x, baseline, scale, color);
     return;
   }
-  // A broken byte's run holds U+FFFD, which is a picture glyph as well.
-  if (run.kind == GlyphKind::Picture || run.kind == GlyphKind::Replacement) {
+  if (run.kind == GlyphKind::Picture) {
     sys::DecodedChar d = sys::decodeUTF8(run.text);
     if (PictureGlyph* g = picture(pk, d.codePoint)) {
       if (std::uintptr_t texture = pictures_.texture(*g)) {

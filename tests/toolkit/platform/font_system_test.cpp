@@ -92,20 +92,19 @@ TEST(FontSystemTest, SizesAnnouncedForAFewCharactersHoldOnlyThose) {
 }
 
 // ImGui gives every font of the atlas a look-up table as long as its highest code point. Text
-// that is drawn some other way must not lengthen them: U+FFFD (a broken byte's mark) is a
-// picture glyph, and variation selectors and marks are drawn from the shaper's glyphs.
-TEST(FontSystemTest, TextDrawnOutsideTheAtlasKeepsItsTablesShort) {
+// that is drawn from the shaper's glyphs (marks, variation selectors) must not lengthen them,
+// nor make the atlas build again when it is measured.
+TEST(FontSystemTest, TextDrawnFromTheShaperStaysOutOfTheAtlas) {
   FontSystem fonts(8192);
   std::vector<char32_t> cps = latinAndGreek();
-  cps.insert(cps.end(), {0x0301, 0xFE0F, 0xFFFD});
+  cps.insert(cps.end(), {0x0301, 0xFE0F});
   fonts.prepare({kKeys, cps}, false);
   fonts.rebuild();
   for (const ImFont* font : fonts.atlas()->Fonts) {
     EXPECT_LT(font->IndexLookup.Size, 0x3000);
   }
-  GlyphMetrics mark = fonts.glyph(kKeys[0], 0xFFFD);
-  EXPECT_EQ(mark.kind, GlyphKind::Picture);
-  EXPECT_GT(mark.advance, 0);
+  fonts.glyph(kKeys[0], 0xFE0F);
+  fonts.glyph(kKeys[0], 0x0301);
   EXPECT_FALSE(fonts.needsRebuild());
 }
 
