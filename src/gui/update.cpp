@@ -165,9 +165,7 @@ Commands followLink(ViewerState& s, const std::string& url) {
       }
       bool added = known == s.docs.end();
       if (added) s.docs.push_back(target.value);
-      LoadCmd cmd = load(s, index, LoadReason::Link, added);
-      s.loading->heading = std::move(target.fragment);
-      return {cmd};
+      return {load(s, index, LoadReason::Link, added, std::move(target.fragment))};
     }
     case LinkTarget::Kind::Unsupported:
       s.status = "open: " + target.value + ": not a web address or a Markdown file";
@@ -202,8 +200,9 @@ std::optional<std::size_t> readingEntryAt(const ViewerState& s, std::size_t part
 
 }  // namespace
 
-LoadCmd load(ViewerState& s, std::size_t index, LoadReason reason, bool added) {
-  s.loading = PendingLoad{++s.lastLoad, index, reason, added};
+LoadCmd load(ViewerState& s, std::size_t index, LoadReason reason, bool added,
+             std::string heading) {
+  s.loading = PendingLoad{++s.lastLoad, index, reason, added, std::move(heading)};
   LoadCmd cmd{s.lastLoad, s.docs[index], std::nullopt};
   bool keep = reason == LoadReason::Reload || reason == LoadReason::Theme;
   if (keep && s.shown) cmd.keep = placeKey(*s.shown, s.place);

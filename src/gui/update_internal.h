@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "gui/commands.h"
@@ -10,8 +11,10 @@
 
 namespace pyx::gui {
 
-// Asks for document `index` to be read, for a reason; the load replaces one in flight.
-LoadCmd load(ViewerState& s, std::size_t index, LoadReason reason, bool added = false);
+// Asks for document `index` to be read, for a reason; the load replaces one in flight. A
+// link's `heading` is where the document opens.
+LoadCmd load(ViewerState& s, std::size_t index, LoadReason reason, bool added = false,
+             std::string heading = {});
 // Watches the shown document.
 WatchCmd watch(ViewerState& s);
 Commands stepDoc(ViewerState& s, std::int64_t step);
