@@ -21,13 +21,15 @@ RE2::Options byteOptions() {
   return options;
 }
 
+// The patterns are never destroyed: a loader still parsing on its own thread when the program
+// exits may use them after static destructors have run.
 const RE2& blankRun() {
-  static const RE2 kPattern("[ \t]+", byteOptions());
+  static const RE2& kPattern = *new RE2("[ \t]+", byteOptions());
   return kPattern;
 }
 
 const RE2& slugDropRun() {
-  static const RE2 kPattern("[^a-z0-9\\- ]+", byteOptions());
+  static const RE2& kPattern = *new RE2("[^a-z0-9\\- ]+", byteOptions());
   return kPattern;
 }
 

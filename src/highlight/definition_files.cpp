@@ -39,8 +39,10 @@ std::vector<std::string> findDirs() {
 
 }  // namespace
 
+// Never destroyed, like the other tables here: a renderer thread still at work when the program
+// exits may read them after static destructors have run.
 const std::vector<std::string>& definitionDirs() {
-  static const std::vector<std::string> kDirs = findDirs();
+  static const std::vector<std::string>& kDirs = *new std::vector<std::string>(findDirs());
   return kDirs;
 }
 

@@ -132,8 +132,10 @@ struct Registry {
   }
 };
 
+// Never destroyed: a renderer thread still at work when the program exits may read it after
+// static destructors have run.
 const Registry& registry() {
-  static const Registry kR;
+  static const Registry& kR = *new Registry;
   return kR;
 }
 

@@ -56,10 +56,12 @@ Style build(const StyleTable& table) {
   return Style(std::string(table.name), parseColour(table.background), entries);
 }
 
+// Never destroyed: a renderer thread still at work when the program exits may read it after
+// static destructors have run.
 const std::deque<Style>& styles() {
-  static const std::deque<Style> kAll = [] {
-    std::deque<Style> built;
-    for (const StyleTable& table : styleTables()) built.push_back(build(table));
+  static const std::deque<Style>& kAll = *[] {
+    auto* built = new std::deque<Style>;
+    for (const StyleTable& table : styleTables()) built->push_back(build(table));
     return built;
   }();
   return kAll;

@@ -133,8 +133,10 @@ struct CompiledCache {
   std::map<std::string, std::shared_ptr<const Compiled>, std::less<>> byFile;
 };
 
+// Never destroyed: a renderer thread still highlighting when the program exits may use it after
+// static destructors have run.
 CompiledCache& cache() {
-  static CompiledCache c;
+  static CompiledCache& c = *new CompiledCache;
   return c;
 }
 

@@ -109,10 +109,12 @@ Style build(std::string_view name, const std::initializer_list<Entry>& own,
 
 }  // namespace
 
+// The styles are never destroyed: a rendering thread still at work when the program exits may
+// read them after static destructors have run.
 const Style* styleNamed(std::string_view name) {
-  static const Style kDarkStyle = build("dark", kDark, kDarkAlerts, kDarkBackground);
-  static const Style kLightStyle =
-      build("light", kLight, kLightAlerts, kLightBackground, kLightCodeContrast);
+  static const Style& kDarkStyle = *new Style(build("dark", kDark, kDarkAlerts, kDarkBackground));
+  static const Style& kLightStyle =
+      *new Style(build("light", kLight, kLightAlerts, kLightBackground, kLightCodeContrast));
   for (const Style* style : {&kDarkStyle, &kLightStyle}) {
     if (style->name == name) return style;
   }
