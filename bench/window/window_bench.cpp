@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -130,6 +131,15 @@ int main(int argc, char** argv) {
       (std::filesystem::temp_directory_path() / ("pyx-bench-" + std::to_string(getpid()) + ".md"))
           .string();
   std::ofstream(other) << "";
+  // Both go on every way out, the early one after the first frame included.
+  struct Cleanup {
+    std::string file, folder;
+    ~Cleanup() {
+      std::error_code ignored;
+      std::filesystem::remove(file, ignored);
+      std::filesystem::remove_all(folder, ignored);
+    }
+  } cleanup{other, state};
   gui::Options opts;
   opts.docs = {pyx::sys::absolutePath(argv[1]), other};
   auto session = gui::start(opts);
@@ -267,7 +277,5 @@ int main(int argc, char** argv) {
   stopper.join();
   figure("idle_cpu_5s", cpuMs() - idle, "ms");
   figure("peak_at_end", peakMB(), "MB");
-  std::filesystem::remove(other);
-  std::filesystem::remove_all(state);
   return 0;
 }
