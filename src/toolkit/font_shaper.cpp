@@ -4,7 +4,29 @@
 
 #include <algorithm>
 
+#include "sys/utf8.h"
+
 namespace pyx::toolkit {
+
+namespace {
+
+// Marks after one base that are shaped together; a longer run is shaped in pieces of this
+// many. HarfBuzz's work on one cluster grows with the square of its marks, and a line of
+// "Zalgo" text with 100,000 of them froze the window. Unicode's stream-safe form allows 30.
+constexpr int kMarksPerPiece = 30;
+
+bool isMark(hb_unicode_funcs_t* unicode, char32_t c) {
+  switch (hb_unicode_general_category(unicode, c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 FontShaper::FontShaper() : buffer_(hb_buffer_create()) {}
 
@@ -41,6 +63,32 @@ void FontShaper::shape(std::uint32_t font, float pixels, std::string_view text,
   if (!hb) return;
   int scale = std::max(1, static_cast<int>(pixels * 64));
   hb_font_set_scale(hb, scale, scale);
+  // Cut before the mark that would make a run too long. A piece that starts with marks has no
+  // base; HarfBuzz adds a dotted circle for that only at the beginning of a text, which no
+  // piece claims to be.
+  hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+  std::size_t pieceStart = 0;
+  int marks = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    sys::DecodedChar c = sys::decodeUTF8(text.substr(at));
+    marks = c.valid && isMark(unicode, c.codePoint) ? marks + 1 : 0;
+    if (marks > kMarksPerPiece) {
+      shapePiece(hb, font, text.substr(pieceStart, at - pieceStart),
+                 offset + static_cast<std::uint32_t>(pieceStart), rightToLeft, pixelsPerUnit,
+                 clusters, glyphs);
+      pieceStart = at;
+      marks = 1;
+    }
+    at += c.length;
+  }
+  shapePiece(hb, font, text.substr(pieceStart), offset + static_cast<std::uint32_t>(pieceStart),
+             rightToLeft, pixelsPerUnit, clusters, glyphs);
+}
+
+void FontShaper::shapePiece(hb_font_t* hb, std::uint32_t font, std::string_view text,
+                            std::uint32_t offset, bool rightToLeft, float pixelsPerUnit,
+                            std::vector<ShapedCluster>& clusters,
+                            std::vector<ShapedGlyph>& glyphs) {
   hb_buffer_clear_contents(buffer_);
   hb_buffer_add_utf8(buffer_, text.data(), static_cast<int>(text.size()), 0,
                      static_cast<int>(text.size()));

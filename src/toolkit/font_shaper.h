@@ -34,6 +34,11 @@ class FontShaper {
              std::vector<ShapedGlyph>& glyphs);
 
  private:
+  // Shapes one piece of a stretch.
+  void shapePiece(hb_font_t* hb, std::uint32_t font, std::string_view text, std::uint32_t offset,
+                  bool rightToLeft, float pixelsPerUnit, std::vector<ShapedCluster>& clusters,
+                  std::vector<ShapedGlyph>& glyphs);
+
   struct Font {
     std::string path;
     int index = 0;

@@ -67,6 +67,40 @@ TEST(FontShaperTest, EmojiSequencesAreOneGlyphOfTheColourFont) {
   }
 }
 
+// Runs of marks far longer than any script needs are shaped in pieces: quickly (one piece of
+// 100,000 took HarfBuzz minutes), still covering every byte in order, and with no dotted
+// circle standing in for the base that a later piece lacks. In both directions.
+TEST(FontShaperTest, ALongRunOfMarksIsShapedInPiecesWithoutDottedCircles) {
+  if (!std::filesystem::exists(kSans)) GTEST_SKIP() << kSans << " not installed";
+  FontShaper shaper;
+  struct Case {
+    std::string base;
+    std::string mark;
+    bool rightToLeft;
+  };
+  for (const Case& c : {Case{"a", "\u0301", false}, Case{"\u05E9", "\u05B8", true}}) {
+    SCOPED_TRACE(c.base);
+    std::string text = c.base;
+    constexpr std::size_t kMarks = 100000;
+    for (std::size_t i = 0; i < kMarks; ++i) text += c.mark;
+    text += "b";
+    Shaped s = shape(shaper, kSans, text, c.rightToLeft);
+    ASSERT_FALSE(s.clusters.empty());
+    std::uint32_t at = 0;
+    for (const ShapedCluster& cluster : s.clusters) {
+      ASSERT_EQ(cluster.begin, at);
+      at = cluster.end;
+    }
+    EXPECT_EQ(at, text.size());
+    // Every mark is drawn (a base may take the first into a composed glyph), none beside a
+    // dotted circle.
+    EXPECT_GE(s.glyphs.size(), kMarks + 1);
+    std::uint32_t dottedCircle = alone(shaper, "\u25CC");
+    ASSERT_NE(dottedCircle, 0u);
+    for (const ShapedGlyph& g : s.glyphs) ASSERT_NE(g.index, dottedCircle);
+  }
+}
+
 TEST(FontShaperTest, AFileThatIsNotAFontShapesNothing) {
   FontShaper shaper;
   EXPECT_EQ(shaper.open("/nonexistent/font.ttf", 0), 0u);
