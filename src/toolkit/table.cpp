@@ -126,9 +126,13 @@ void Table::draw(DrawContext& ctx) const {
   drawChildren(ctx);
   if (!ruled_) return;
   Color line = ctx.color("separator");
+  // Only the lines between rows in view: a table of many thousand rows would otherwise add
+  // each of them to every frame.
+  float clipTop = ctx.clip().top() - ctx.origin().y;
+  float clipBottom = ctx.clip().bottom() - ctx.origin().y;
   float y = 0;
-  for (std::size_t row = 0; row <= rows_; ++row) {
-    ctx.fillRect({{0, y}, {width, kBorder}}, line);
+  for (std::size_t row = 0; row <= rows_ && y <= clipBottom; ++row) {
+    if (y + kBorder >= clipTop) ctx.fillRect({{0, y}, {width, kBorder}}, line);
     if (row < rows_) y += heights_[row] + kBorder;
   }
   float x = 0;

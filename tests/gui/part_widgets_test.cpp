@@ -652,6 +652,27 @@ TEST_F(PartWidgetsTest, TablesAreSizedByTheirContent) {
   EXPECT_EQ(t->columnWidths(kWidth), (std::vector<float>{5 + 16, 5 + 16}));
 }
 
+// A long table draws the lines between the rows in view, not all of them on every frame.
+TEST_F(PartWidgetsTest, ALongTableRulesOnlyTheRowsInView) {
+  std::string markdown = "| a | b |\n|---|---|\n";
+  for (int i = 0; i < 1000; ++i) markdown += "| 1 | 2 |\n";
+  auto w = one(markdown);
+  layOut(*w, kWidth);
+  auto* table = all<tk::Table>(*w).at(0);
+  struct RectCounter final : QuietPainter {
+    void fillRect(const tk::Rect&, tk::Color, float) override { ++count; }
+    int count = 0;
+  };
+  auto rectsWithin = [&](float height) {
+    RectCounter counter;
+    tk::DrawContext ctx(&counter, 1, {{}, {kWidth, height}}, w->theme(), tk::settings().variant());
+    ctx.drawChild(*table);
+    return counter.count;
+  };
+  EXPECT_GT(rectsWithin(table->size().height), 1001);  // every row's line and more
+  EXPECT_LT(rectsWithin(200), 30);
+}
+
 // ---- lists and quotes ----------------------------------------------------------------------
 
 TEST_F(PartWidgetsTest, ListMarkers) {
