@@ -359,7 +359,7 @@ void FontSystem::drawShaped(ImDrawList& list, const GlyphRun& run, float x, floa
     ImVec2 a{std::round(gx + p->left), baseline - std::round(g.rise * scale) + p->top};
     ImVec2 b{a.x + p->width, a.y + p->height};
     ImU32 tint = p->color ? (color | 0x00FFFFFFu) : color;
-    list.AddImage(std::bit_cast<ImTextureID>(texture), a, b, {0, 0}, {1, 1}, tint);
+    list.AddImage(std::bit_cast<ImTextureID>(texture), a, b, {p->u0, p->v0}, {p->u1, p->v1}, tint);
   }
 }
 
@@ -413,7 +413,8 @@ void FontSystem::drawRun(ImDrawList& list, const GlyphRun& run, ImVec2 topLeft, 
         ImVec2 a{std::round(x + g->left), baseline + g->top};
         ImVec2 b{a.x + g->width, a.y + g->height};
         ImU32 tint = g->color ? (color | 0x00FFFFFFu) : color;
-        list.AddImage(std::bit_cast<ImTextureID>(texture), a, b, {0, 0}, {1, 1}, tint);
+        list.AddImage(std::bit_cast<ImTextureID>(texture), a, b, {g->u0, g->v0}, {g->u1, g->v1},
+                      tint);
       }
       return;
     }

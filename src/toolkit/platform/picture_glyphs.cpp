@@ -15,6 +15,18 @@ namespace {
 constexpr float kColorGlyphFill = 0.92f;
 // From here on, code points are mostly emoji and pictographs.
 constexpr char32_t kEmojiStart = 0x1F000;
+// The side of a page of glyphs, in pixels: some hundred glyphs of reading sizes.
+constexpr int kPageSize = 512;
+// Empty pixels around each glyph in a page, so that filtering never reads a neighbour.
+constexpr int kGap = 1;
+
+// Sets the filtering of the bound texture.
+void setSampling() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
 }  // namespace
 
@@ -169,19 +181,54 @@ bool PictureGlyphs::render(FT_Face face, const FontFile& file, FT_UInt index, in
   return true;
 }
 
+bool PictureGlyphs::pack(PictureGlyph& g) {
+  int w = g.bitmapWidth + 2 * kGap;
+  int h = g.bitmapHeight + 2 * kGap;
+  if (w > kPageSize || h > kPageSize) return false;
+  if (!pages_.empty() && pages_.back().x + w > kPageSize) {
+    Page& last = pages_.back();
+    last.x = 0;
+    last.y += last.rowHeight;
+    last.rowHeight = 0;
+  }
+  if (pages_.empty() || pages_.back().y + h > kPageSize) {
+    Page page;
+    glGenTextures(1, &page.texture);
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    std::vector<std::uint8_t> clear(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 clear.data());
+    setSampling();
+    pages_.push_back(page);
+  }
+  Page& page = pages_.back();
+  glBindTexture(GL_TEXTURE_2D, page.texture);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, page.x + kGap, page.y + kGap, g.bitmapWidth, g.bitmapHeight,
+                  GL_RGBA, GL_UNSIGNED_BYTE, g.rgba.data());
+  auto side = static_cast<float>(kPageSize);
+  g.texture = page.texture;
+  g.u0 = static_cast<float>(page.x + kGap) / side;
+  g.v0 = static_cast<float>(page.y + kGap) / side;
+  g.u1 = static_cast<float>(page.x + kGap + g.bitmapWidth) / side;
+  g.v1 = static_cast<float>(page.y + kGap + g.bitmapHeight) / side;
+  page.x += w;
+  page.rowHeight = std::max(page.rowHeight, h);
+  return true;
+}
+
 std::uintptr_t PictureGlyphs::texture(PictureGlyph& g) {
   if (g.texture == 0 && !g.rgba.empty()) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glGenTextures(1, &g.texture);
-    glBindTexture(GL_TEXTURE_2D, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, g.bitmapWidth, g.bitmapHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, g.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!pack(g)) {
+      glGenTextures(1, &g.texture);
+      glBindTexture(GL_TEXTURE_2D, g.texture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, g.bitmapWidth, g.bitmapHeight, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, g.rgba.data());
+      setSampling();
+      g.ownTexture = true;
+    }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     g.rgba.clear();
     g.rgba.shrink_to_fit();
@@ -192,15 +239,14 @@ std::uintptr_t PictureGlyphs::texture(PictureGlyph& g) {
 void PictureGlyphs::releaseTextures() {
   auto release = [](auto& glyphs) {
     for (auto& [key, g] : glyphs) {
-      if (g && g->texture != 0) {
-        glDeleteTextures(1, &g->texture);
-        g->texture = 0;
-      }
+      if (g && g->ownTexture) glDeleteTextures(1, &g->texture);
     }
     glyphs.clear();
   };
   release(glyphs_);
   release(shaped_);
+  for (Page& page : pages_) glDeleteTextures(1, &page.texture);
+  pages_.clear();
 }
 
 }  // namespace pyx::toolkit::detail
