@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -91,7 +92,7 @@ const tk::RichText* firstText(const tk::Widget& w) {
 }
 
 // The first rich text with something in it among blocks.
-const tk::RichText* firstText(const tk::WidgetList& blocks) {
+const tk::RichText* firstText(std::span<const std::unique_ptr<tk::Widget>> blocks) {
   for (const auto& b : blocks) {
     if (const tk::RichText* rt = firstText(*b)) return rt;
   }
@@ -165,12 +166,15 @@ class WidgetSink final : public PartSink {
         return;
       }
       case NodeKind::Alert: {
+        // The bar and the title go to the side the body is read from, as a quote's bar does.
+        bool rtl = readsRightToLeft(firstText(f.made));
         auto bar =
             std::make_unique<tk::Rectangle>(tk::themeColor(alertColorRole(node->alertType())));
         bar->setMinSize(kAlertBar);
-        add(node->kind,
-            tk::border(nullptr, nullptr, std::move(bar), nullptr,
-                       tk::widgets(tk::padded(kAlertInsets, tk::vbox(std::move(f.made))))));
+        tk::WidgetList body;
+        if (f.title) body.push_back(alertTitle(node->alertType(), std::move(f.title), rtl));
+        for (auto& w : f.made) body.push_back(std::move(w));
+        add(node->kind, beside(std::move(bar), kAlertInsets, rtl, tk::vbox(std::move(body))));
         return;
       }
       case NodeKind::FrontMatter: {
@@ -239,7 +243,7 @@ class WidgetSink final : public PartSink {
         frames_.back().cells.push_back(std::move(rt));
         return;
       case NodeKind::Alert:
-        frames_.back().made.push_back(alertTitle(node->alertType(), std::move(rt)));
+        frames_.back().title = std::move(rt);
         return;
       default:
         add(node->kind, std::move(rt));
@@ -279,6 +283,8 @@ class WidgetSink final : public PartSink {
     std::vector<std::unique_ptr<tk::RichText>> cells;
     std::size_t columns = 0;
     std::size_t headerRows = 0;
+    // Alerts: the kind's name, placed when the body's direction is known.
+    std::unique_ptr<tk::RichText> title;
   };
 
   void add(NodeKind kind, std::unique_ptr<tk::Widget> w) {
@@ -309,15 +315,26 @@ class WidgetSink final : public PartSink {
     return tk::padded({look.above, kHeadingBelow, 0, 0}, std::move(inner));
   }
 
-  // The icon of the alert's kind before its title, on the title's first line.
-  std::unique_ptr<tk::Widget> alertTitle(md::AlertType type, std::unique_ptr<tk::RichText> title) {
+  // The icon of the alert's kind before its title, on the title's first line; both on the
+  // right of an alert read right to left.
+  std::unique_ptr<tk::Widget> alertTitle(md::AlertType type, std::unique_ptr<tk::RichText> title,
+                                         bool rightToLeft) {
     float side = tk::themeSize("text") * owner_.textScale() * 1.15f;
     auto icon = std::make_unique<AlertIcon>(type, side);
+    tk::Insets gap{2, 0, 0, kAlertIconGap};
     auto iconColumn = std::make_unique<tk::Container>(
         std::make_unique<TightLines>(),
-        tk::widgets(tk::padded({2, 0, 0, kAlertIconGap}, std::move(icon))));
-    return tk::padded(kAlertTitleInsets, tk::border(nullptr, nullptr, std::move(iconColumn),
-                                                    nullptr, tk::widgets(std::move(title))));
+        tk::widgets(tk::padded(rightToLeft ? mirrored(gap) : gap, std::move(icon))));
+    if (rightToLeft) {
+      for (auto& segment : title->segments()) {
+        if (auto* t = segment->as<tk::TextSegment>()) t->style.alignment = tk::Alignment::Trailing;
+      }
+    }
+    std::unique_ptr<tk::Widget> left = rightToLeft ? nullptr : std::move(iconColumn);
+    std::unique_ptr<tk::Widget> right = rightToLeft ? std::move(iconColumn) : nullptr;
+    return tk::padded(kAlertTitleInsets,
+                      tk::border(nullptr, nullptr, std::move(left), std::move(right),
+                                 tk::widgets(std::move(title))));
   }
 
   // A small rounded panel in the subtle background around `inside`: front matter.

@@ -827,6 +827,29 @@ TEST_F(PartWidgetsTest, AlertsShowTheirIconTitleAndBarInTheirColour) {
   EXPECT_TRUE(all<AlertIcon>(*quote).empty());
 }
 
+// An alert whose body reads right to left has its bar, icon and title on the right, as a
+// quote has its bar; the English title does not decide it.
+TEST_F(PartWidgetsTest, ARightToLeftAlertTurnsAround) {
+  auto w = one("> [!NOTE]\n> \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n");
+  tk::Rectangle* bar = nullptr;
+  for (tk::Rectangle* r : all<tk::Rectangle>(*w)) {
+    if (r->size().width == 4) bar = r;
+  }
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(boxIn(*bar, *w).right(), kWidth);
+  tk::Rect icon = boxIn(*all<AlertIcon>(*w).at(0), *w);
+  tk::RichText* title = textPieces(*w).at(0);
+  tk::Rect titleBox = boxIn(*title, *w);
+  EXPECT_GE(icon.left(), titleBox.right());
+  EXPECT_LT(icon.right(), boxIn(*bar, *w).left());
+  // The title's word ends beside the icon.
+  const tk::TextLayout& layout = title->layoutFor(titleBox.size.width);
+  ASSERT_FALSE(layout.lines.empty());
+  EXPECT_NEAR(layout.lines[0].left + layout.lines[0].width, titleBox.size.width, 0.5f);
+  tk::Rect body = boxIn(*textPieces(*w).at(1), *w);
+  EXPECT_LE(body.right(), boxIn(*bar, *w).left());
+}
+
 TEST(AlertColours, StandOutFromTheBackgroundInBothVariants) {
   auto rgb = [](tk::Color c) {
     return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
