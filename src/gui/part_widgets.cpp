@@ -330,11 +330,8 @@ class WidgetSink final : public PartSink {
         if (auto* t = segment->as<tk::TextSegment>()) t->style.alignment = tk::Alignment::Trailing;
       }
     }
-    std::unique_ptr<tk::Widget> left = rightToLeft ? nullptr : std::move(iconColumn);
-    std::unique_ptr<tk::Widget> right = rightToLeft ? std::move(iconColumn) : nullptr;
     return tk::padded(kAlertTitleInsets,
-                      tk::border(nullptr, nullptr, std::move(left), std::move(right),
-                                 tk::widgets(std::move(title))));
+                      beside(std::move(iconColumn), {}, rightToLeft, std::move(title)));
   }
 
   // A small rounded panel in the subtle background around `inside`: front matter.
